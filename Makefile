@@ -1,0 +1,29 @@
+# Set-up commands for a Debian bookworm machine (run as root).
+#   make run   builds in Release and starts the program
+#   make test  builds in Release and runs every test through CTest
+BUILD_DIR ?= build
+PACKAGES := cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev
+
+.PHONY: run test build deps clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR)
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+run: build
+	./$(BUILD_DIR)/src/cli/tarnwick-cli --help
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,124 @@
+#include "readers.hpp"
+
+#include "messages.hpp"
+#include "report_lines.hpp"
+
+#include <cmath>
+
+bool InputError = false;
+
+namespace {
+
+enum class ScanResult { Ok, Failed };
+
+// Scans `text` as an optional leading minus, digits, one decimal point and
+// blanks anywhere. Stops at the first fault; `value` is what was read so far
+// (0 after a misplaced minus or a foreign character).
+ScanResult Scan(const std::string& text, bool commaIsPoint, double& value, bool& negative)
+{
+    value = 0;
+    negative = false;
+    bool fraction = false;
+    int k = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ') continue;
+        if (c == '-') {
+            if (i == 0) {
+                negative = true;
+                continue;
+            }
+            value = 0;
+            return ScanResult::Failed;
+        }
+        if (c == '.' || (commaIsPoint && c == ',')) {
+            if (fraction) return ScanResult::Failed;
+            fraction = true;
+            k = 1;
+            continue;
+        }
+        if (c >= '0' && c <= '9') {
+            const int d = c - '0';
+            if (!fraction) {
+                value = value * 10 + d;
+            } else {
+                // The power of ten is exact in a 32-bit integer up to nine
+                // digits; beyond that an extended power keeps it exact.
+                long double power = 1;
+                for (int e = 0; e < k; ++e) power *= 10;
+                value = static_cast<double>(static_cast<long double>(value) + d / power);
+                ++k;
+            }
+            continue;
+        }
+        value = 0;
+        return ScanResult::Failed;
+    }
+    return ScanResult::Ok;
+}
+
+bool RangeFailure(const std::string& label, long double value, const char* reason)
+{
+    ShowMessage(MsgType::Warning,
+                "INPUT ERROR\r(  " + label + "  " + Format("%3.3Lf", value) + "  )\r" + reason);
+    return false;
+}
+
+bool IsWhole(long double value)
+{
+    return value - std::trunc(value) == 0;
+}
+
+} // namespace
+
+long double ReadNumericField(const std::string& text, const std::string& label)
+{
+    if (text.empty()) {
+        InputError = true;
+        ShowMessage(MsgType::Warning,
+                    "INPUT ERROR\r\r(  " + label + "  )\r\rData have not been entered in this field.");
+        return 0;
+    }
+    double value;
+    bool negative;
+    InputError = Scan(text, false, value, negative) == ScanResult::Failed;
+    if (InputError)
+        ShowMessage(MsgType::Warning, "INPUT ERROR\r(  " + label + "  " + text + "  )\r\rEnter numeric data only.");
+    return negative ? -static_cast<long double>(value) : value;
+}
+
+long double ParseNumericText(const std::string& text)
+{
+    double value;
+    bool negative;
+    InputError = Scan(text, true, value, negative) == ScanResult::Failed;
+    if (InputError)
+        ShowMessage(MsgType::Warning, "There is an invalid data entry, which will be highlighted once you "
+                                      "click 'OK', please re-enter.");
+    return negative ? -static_cast<long double>(value) : value;
+}
+
+bool CheckCovariateCount(const std::string& label, long double value)
+{
+    const long double whole = std::trunc(value);
+    if (IsWhole(value) && whole >= 1 && whole <= 5) return true;
+    return RangeFailure(label, value, "The value must be a positive integer and be less than 6.");
+}
+
+bool CheckSampleSizeAbove2(const std::string& label, long double value)
+{
+    if (IsWhole(value) && std::trunc(value) > 2) return true;
+    return RangeFailure(label, value, "The value for sample size must be an integer greater than 2.");
+}
+
+bool CheckSampleSizeAbove4(const std::string& label, long double value)
+{
+    if (IsWhole(value) && std::trunc(value) > 4) return true;
+    return RangeFailure(label, value, "The value for sample size must be an integer greater than 4.");
+}
+
+bool CheckPositiveSD(const std::string& label, long double value)
+{
+    if (value > 0) return true;
+    return RangeFailure(label, value, "Standard deviations must have a positive value.");
+}

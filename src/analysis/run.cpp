@@ -1,0 +1,57 @@
+#include "run.hpp"
+
+#include "distrib.hpp"
+#include "messages.hpp"
+
+const char* const kNotPositiveDefiniteMessage =
+    "Analysis cannot proceed as the correlation matrix is not positive definite: check that you entered the "
+    "correct values for the correlations (alternatively it may be that one variable is linearly dependent on "
+    "other variables and should be dropped)";
+
+const char* const kNumericalFaultMessage =
+    "Analysis cannot proceed: the computation met a numerical fault (check the inputs for extreme values)";
+
+tVector Standardize(const tVector& x, const tVector& mean, const tVector& sd, int n, long double newMean,
+                    long double newSD)
+{
+    tVector out;
+    for (int i = 1; i <= n; ++i) {
+        const long double factor = newSD / sd[i];
+        out[i] = factor * x[i] - (factor * mean[i] - newMean);
+    }
+    return out;
+}
+
+std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing,
+                                           EngineControl* control)
+{
+    const int k = request.n_covariates + 2;
+    if (!IsPositiveDefinite(k, request.corr)) {
+        ShowMessage(MsgType::Error, kNotPositiveDefiniteMessage);
+        return std::nullopt;
+    }
+
+    AnalysisResults r;
+    r.CaseZ = Standardize(request.case_scores, request.means, request.sds, k, 0, 1);
+
+    EngineControl localControl;
+    EngineControl& ctl = control ? *control : localControl;
+    bool testingFlag = testing;
+    auto engine = request.prior == PriorKind::StandardTheory ? StandardTheoryEngine : CalibratedPriorEngine;
+    EngineOutcome outcome;
+    try {
+        outcome = engine(request.n_covariates, request.n_controls, kAnalysisTrials, true, request.two_sided,
+                         kCredibleLevel, request.sds, request.means, request.case_scores, request.corr,
+                         r.cond_means_out, r.cond_sds_out, r.partial_r_out, r.z_y1_out, r.z_y2_out,
+                         r.results_out, memo, testingFlag, &ctl);
+    } catch (const EArgumentError&) {
+        outcome = EngineOutcome::NumericalFault;
+    }
+    if (outcome == EngineOutcome::Cancelled) return std::nullopt;
+    if (outcome == EngineOutcome::NumericalFault) {
+        ShowMessage(MsgType::Error, kNumericalFaultMessage);
+        return std::nullopt;
+    }
+    r.trial_count = ctl.trial_count;
+    return r;
+}

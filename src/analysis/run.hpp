@@ -1,0 +1,34 @@
+#pragma once
+// The road from a validated request to every number of the report.
+
+#include "Bayes_Engines.hpp"
+#include "analysis_request.hpp"
+
+#include <optional>
+
+struct AnalysisResults {
+    tVector CaseZ;
+    tVector cond_means_out;
+    tVector cond_sds_out;
+    long double partial_r_out = 0;
+    long double z_y1_out = 0;
+    long double z_y2_out = 0;
+    EngineResults results_out;
+    long long trial_count = 0; // attempts of the calibrated engine; 0 otherwise
+};
+
+constexpr int kAnalysisTrials = 1000000;
+constexpr int kCredibleLevel = 95;
+
+extern const char* const kNotPositiveDefiniteMessage;
+extern const char* const kNumericalFaultMessage;
+
+tVector Standardize(const tVector& x, const tVector& mean, const tVector& sd, int n, long double newMean,
+                    long double newSD);
+
+// Runs one analysis. Returns nothing when the request is refused (a matrix
+// that is not positive definite, a numerical fault, or a cancelled run);
+// it shows its one message itself. `memo` receives the engines' testing
+// output only.
+std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing = false,
+                                           EngineControl* control = nullptr);

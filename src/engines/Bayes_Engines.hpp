@@ -1,0 +1,51 @@
+#pragma once
+// The two Monte Carlo engines, one per prior, with their shared set-up,
+// per-trial computation and summary.
+
+#include "matrix_handling.hpp"
+#include "report_lines.hpp"
+
+#include <functional>
+
+// The eight Bayesian results, indexed from 1.
+struct EngineResults {
+    long double e[8] = {};
+    long double& operator[](int i) { return e[i - 1]; }
+    long double operator[](int i) const { return e[i - 1]; }
+};
+
+enum class EngineOutcome {
+    Completed,
+    Cancelled,      // the progress hook asked to stop
+    NumericalFault, // a failed inversion or factorisation, or a non-finite value
+};
+
+constexpr int kMaxTrials = 1000000;
+
+// Optional link between a run and its caller. The hook never changes a draw.
+struct EngineControl {
+    // Called every few thousand trials (and every few thousand attempts of the
+    // calibrated engine) with the trials completed; false cancels the run.
+    std::function<bool(long long done, long long total)> progress;
+    // Set by the calibrated engine: attempts made, accepts plus rejects.
+    long long trial_count = 0;
+};
+
+void SampleRegressionEstimates(tMatrix corr, tVector sds, tVector means, int d, int m, int N,
+                               tMatrix& bayes_betas_out, tMatrix& bayes_sigma_out, tMatrix& XTX_Inv_out);
+
+EngineOutcome StandardTheoryEngine(int n_covariates, int n_controls, int n_trials, bool reseed,
+                                   bool two_sided, int credible_pct, tVector sds, tVector means,
+                                   tVector case_scores, tMatrix corr, tVector& cond_means_out,
+                                   tVector& cond_sds_out, long double& partial_r_out,
+                                   long double& z_y1_out, long double& z_y2_out,
+                                   EngineResults& results_out, ReportLines& memo, bool& testing,
+                                   EngineControl* control = nullptr);
+
+EngineOutcome CalibratedPriorEngine(int n_covariates, int n_controls, int n_trials, bool reseed,
+                                    bool two_sided, int credible_pct, tVector sds, tVector means,
+                                    tVector case_scores, tMatrix corr, tVector& cond_means_out,
+                                    tVector& cond_sds_out, long double& partial_r_out,
+                                    long double& z_y1_out, long double& z_y2_out,
+                                    EngineResults& results_out, ReportLines& memo, bool& testing,
+                                    EngineControl* control = nullptr);

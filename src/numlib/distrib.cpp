@@ -1,0 +1,365 @@
+#include "distrib.hpp"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr long double kE = std::numbers::e_v<long double>;
+constexpr long double kTwoPi = 2 * std::numbers::pi_v<long double>;
+
+} // namespace
+
+// ---- tDistribution ------------------------------------------------------
+
+void tDistribution::SetParameterRecord(int i, long double value, long double lower, long double upper)
+{
+    tDistributionParameter& p = FParameters[i - 1];
+    p.Value = value;
+    p.IsIntegral = false;
+    p.LowerBound = lower;
+    p.UpperBound = upper;
+}
+
+bool tDistribution::SetParameters(long double p1, long double p2, long double p3)
+{
+    FParameters[0].Value = p1;
+    FParameters[1].Value = p2;
+    FParameters[2].Value = p3;
+    for (int i = 1; i <= FParameterCount; ++i) {
+        const tDistributionParameter& p = FParameters[i - 1];
+        CheckBound(4 * i + 1297, p.Value, p.LowerBound);
+        CheckBound(1303, p.Value, p.UpperBound);
+    }
+    FSupportLow = -kIntegerRange;
+    FSupportHigh = kIntegerRange;
+    return true;
+}
+
+bool tDistribution::InSupport(long double x) const
+{
+    return FSupportLow <= x && x <= FSupportHigh;
+}
+
+long double tDistribution::Density(long double) const
+{
+    return 0;
+}
+
+long double tDistribution::PointMass(long double) const
+{
+    return 0;
+}
+
+long double tDistribution::Cdf(long double x) const
+{
+    if (x < FSupportLow) return 0;
+    if (x >= FSupportHigh) return 1;
+    return IntervalProbability(FSupportLow, x);
+}
+
+long double tDistribution::IntervalProbability(long double a, long double b) const
+{
+    if (a < FSupportLow) a = FSupportLow;
+    if (b > FSupportHigh) b = FSupportHigh;
+    long double result;
+    if (b >= kIntegerRange)
+        result = (1 - Cdf(a)) + PointMass(a);
+    else if (a <= -kIntegerRange)
+        result = Cdf(b);
+    else
+        result = (Cdf(b) - Cdf(a)) + PointMass(a);
+    if (result < 0) result = 0;
+    if (result > 1) result = 1;
+    return result;
+}
+
+bool tDistribution::HasMean() const
+{
+    return true;
+}
+
+bool tDistribution::HasVariance() const
+{
+    return true;
+}
+
+long double tDistribution::StdDev() const
+{
+    RaiseIf(!HasVariance(), 1363);
+    return std::sqrt(Variance());
+}
+
+long double tDistribution::Random()
+{
+    return Quantile(UniformRandom());
+}
+
+// ---- tContinuous_distribution ---------------------------------------------
+
+long double tContinuous_distribution::Quantile(long double p) const
+{
+    CheckBound(1302, p, 0);
+    if (NearlyEqual(p, 0)) return FSupportLow;
+    CheckBound(1315, p, 1);
+    if (NearlyEqual(1, p)) return FSupportHigh;
+
+    long double lo = FSupportLow;
+    long double hi = FSupportHigh;
+    const long double m = HasMean() ? Mean() : (lo + hi) / 2;
+    const long double w = HasVariance() ? 2 * StdDev() : 8;
+    if (hi > m + w) hi = m + w;
+    if (lo < m - w) lo = m - w;
+
+    while (Cdf(hi) < p) {
+        lo = hi;
+        hi = m + 8 * (hi - m);
+        if (hi > FSupportHigh) hi = FSupportHigh;
+    }
+    if (NearlyEqual(hi - lo, 2 * w)) {
+        while (Cdf(lo) > p) {
+            hi = lo;
+            lo = m + 8 * (lo - m);
+            if (lo < FSupportLow) lo = FSupportLow;
+        }
+    }
+
+    long double x = (lo + hi) / 2;
+    long double previous;
+    do {
+        const long double f = Cdf(x) - p;
+        const long double d = Density(x);
+        previous = x;
+        if (f <= 0) lo = x;
+        if (f >= 0) hi = x;
+        if ((hi - lo) * d > std::fabs(2 * f))
+            x = x - f / d;
+        else
+            x = (lo + hi) / 2;
+    } while (!(std::fabs(x - previous) < kTolerance));
+    return x;
+}
+
+// ---- tNormal_distribution ---------------------------------------------------
+
+tNormal_distribution::tNormal_distribution(long double mean, long double variance)
+{
+    FParameterCount = 2;
+    SetParameterRecord(1, mean, -kIntegerRange, kIntegerRange);
+    SetParameterRecord(2, variance, 0, kIntegerRange);
+    tNormal_distribution::SetParameters(mean, variance, 0);
+}
+
+bool tNormal_distribution::SetParameters(long double p1, long double p2, long double p3)
+{
+    tDistribution::SetParameters(p1, p2, p3);
+    FMu = p1;
+    FVariance = p2;
+    FSigma = std::sqrt(p2);
+    FLogConstant = -(std::log(kTwoPi) + std::log(FVariance)) / 2;
+    FRatioBound = std::sqrt(2 / kE);
+    return true;
+}
+
+long double tNormal_distribution::Density(long double x) const
+{
+    if (!InSupport(x)) return 0;
+    const long double d = x - FMu;
+    return std::exp(FLogConstant - d * d / (2 * FVariance));
+}
+
+long double tNormal_distribution::Cdf(long double x) const
+{
+    if (!InSupport(x)) return tDistribution::Cdf(x);
+    const long double z = (x - FMu) / FSigma;
+    const long double halfSquare = z * z / 2;
+    // Beyond the incomplete gamma's range the probability is 0 or 1 to every
+    // digit; return the limit instead of letting the range check fail.
+    if (halfSquare > kIntegerRange) return z < 0 ? 0 : 1;
+    const long double t = RegularizedGammaP(halfSquare, 0.5L);
+    return z < 0 ? 0.5L - 0.5L * t : 0.5L + 0.5L * t;
+}
+
+long double tNormal_distribution::Random()
+{
+    // Ratio of uniforms with quadratic squeezes.
+    long double x;
+    for (;;) {
+        const long double u = UniformRandom();
+        const long double v = (2 * UniformRandom() - 1) * FRatioBound;
+        x = v / u;
+        const long double x2 = x * x;
+        if (x2 <= 6 - 8 * u + 2 * u * u) break;
+        if (x2 >= 2 / u - 2 * u) continue;
+        if (x2 <= -4 * std::log(u)) break;
+    }
+    return FMu + FSigma * x;
+}
+
+// ---- tGamma_distribution ----------------------------------------------------
+
+tGamma_distribution::tGamma_distribution(long double shape, long double rate)
+{
+    FParameterCount = 2;
+    SetParameterRecord(1, shape, 0, kIntegerRange);
+    SetParameterRecord(2, rate, 0, kIntegerRange);
+    tGamma_distribution::SetParameters(shape, rate, 0);
+}
+
+bool tGamma_distribution::SetParameters(long double p1, long double p2, long double p3)
+{
+    tDistribution::SetParameters(p1, p2, p3);
+    return SetGammaParameters(p1, p2);
+}
+
+bool tGamma_distribution::SetGammaParameters(long double shape, long double rate)
+{
+    FShape = shape;
+    FRate = rate;
+    FLogConstant = FShape * std::log(FRate) - LogGamma(FShape);
+    FSupportLow = 0;
+    FSupportHigh = kIntegerRange;
+    const long double a = FShape;
+    if (a > 1) {
+        // Ends of the v range of the ratio-of-uniforms method about the mode.
+        const long double s = std::sqrt(2 * a - 1);
+        FAux1 = (1 - s) * std::sqrt(std::exp((a - 1) * (std::log(a - s) - std::log(a - 1)) + s - 1));
+        FAux2 = (1 + s) * std::sqrt(std::exp((a - 1) * (std::log(a + s) - std::log(a - 1)) - s - 1));
+    } else if (a < 1) {
+        FAux1 = (kE + a) / kE;
+        FAux2 = 1 / a;
+    }
+    return true;
+}
+
+bool tGamma_distribution::InSupport(long double x) const
+{
+    if (FShape < 1 && !(x > FSupportLow)) return false;
+    return tDistribution::InSupport(x);
+}
+
+long double tGamma_distribution::Density(long double x) const
+{
+    if (InSupport(x) && x > 0) return std::exp((FShape - 1) * std::log(x) + FLogConstant - FRate * x);
+    if (NearlyEqual(FShape, 1) && x == 0) return FRate;
+    return 0;
+}
+
+long double tGamma_distribution::Cdf(long double x) const
+{
+    if (x <= 0) return 0;
+    if (!InSupport(x)) return tDistribution::Cdf(x);
+    const long double a = FShape;
+    if (a <= 500) return RegularizedGammaP(FRate * x, a);
+    // Wilson-Hilferty: the cube root of a gamma variate is nearly normal.
+    const long double w = RealPower(FRate * x / a, 1.0L / 3) - 1 + 1 / (9 * a);
+    const long double t = RegularizedGammaP(4.5L * a * w * w, 0.5L);
+    return w >= 0 ? (1 + t) / 2 : (1 - t) / 2;
+}
+
+long double tGamma_distribution::Random()
+{
+    const long double a = FShape;
+    long double x;
+    if (a == 1) {
+        x = -std::log(UniformRandom());
+    } else if (a > 1) {
+        const long double am1 = a - 1;
+        for (;;) {
+            const long double u = UniformRandom();
+            const long double v = UniformRandom() * (FAux2 - FAux1) + FAux1;
+            const long double z = v / u;
+            const long double y = z + am1;
+            const long double q = -2 * u * u + 8 * u - 6;
+            const long double z2 = z * z;
+            bool quickAccept, quickReject;
+            if (z >= 0) {
+                quickAccept = -z2 * (z + y) >= q * y * y;
+                quickReject = -u * z2 <= (2 * u * u - 2) * y;
+            } else {
+                quickAccept = -z2 >= q * y;
+                quickReject = -u * z2 <= (2 * u * u - 2) * am1;
+            }
+            if (quickAccept) {
+                x = y;
+                break;
+            }
+            if (quickReject) continue;
+            if (y <= 0) continue;
+            if (2 * std::log(u) + z <= am1 * std::log(1 + z / am1)) {
+                x = y;
+                break;
+            }
+        }
+    } else {
+        // Ahrens and Dieter's GS method for shapes below 1.
+        for (;;) {
+            const long double u1 = UniformRandom();
+            const long double p = FAux1 * u1;
+            const long double u2 = UniformRandom();
+            if (p <= 1) {
+                x = RealPower(p, 1 / a);
+                if (std::log(u2) <= -x) break;
+            } else {
+                x = -std::log((FAux1 - p) * FAux2);
+                if (u2 <= RealPower(x, a - 1)) break;
+            }
+        }
+    }
+    return x / FRate;
+}
+
+// ---- tChi_square_distribution -----------------------------------------------
+
+tChi_square_distribution::tChi_square_distribution(long double df)
+{
+    FParameterCount = 2;
+    SetParameterRecord(1, df / 2, 0, kIntegerRange);
+    SetParameterRecord(2, 0.5L, 0, kIntegerRange);
+    tChi_square_distribution::SetParameters(df, 0, 0);
+}
+
+bool tChi_square_distribution::SetParameters(long double p1, long double, long double)
+{
+    tGamma_distribution::SetParameters(p1 / 2, 0.5L, 0);
+    FDf = p1;
+    return true;
+}
+
+// ---- tUniform_distribution --------------------------------------------------
+
+tUniform_distribution::tUniform_distribution(long double a, long double b)
+{
+    FParameterCount = 2;
+    SetParameterRecord(1, a, -kIntegerRange, b);
+    SetParameterRecord(2, b, a, kIntegerRange);
+    tUniform_distribution::SetParameters(a, b, 0);
+}
+
+bool tUniform_distribution::SetParameters(long double p1, long double p2, long double p3)
+{
+    FParameters[0].UpperBound = p2;
+    FParameters[1].LowerBound = p1;
+    tDistribution::SetParameters(p1, p2, p3);
+    FA = p1;
+    FB = p2;
+    FSupportLow = FA;
+    FSupportHigh = FB;
+    return true;
+}
+
+long double tUniform_distribution::Density(long double x) const
+{
+    return InSupport(x) ? 1 / (FB - FA) : 0;
+}
+
+long double tUniform_distribution::Cdf(long double x) const
+{
+    if (InSupport(x)) return (x - FA) / (FB - FA);
+    return tDistribution::Cdf(x);
+}
+
+long double tUniform_distribution::Random()
+{
+    return FA + UniformRandom() * (FB - FA);
+}

@@ -1,0 +1,149 @@
+#pragma once
+// Special functions, the program's uniform generator and the probability
+// distributions the engines draw from.
+
+#include <stdexcept>
+#include <string>
+
+// ---- Special functions ----------------------------------------------------
+
+class EArgumentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr long double kTolerance = 5e-12L;
+constexpr long double kIntegerRange = 2147483647.0L;
+
+bool NearlyEqual(long double a, long double b);
+bool IsInteger(long double x);
+std::string FormatBound(long double x);
+bool RaiseIf(bool condition, int id);
+bool CheckBound(int id, long double v, long double b);
+long double IntegerPower(long double x, int n);
+long double RealPower(long double base, long double exponent);
+long double LogGamma(long double xx);
+long double GammaSeriesP(long double x, long double a);
+long double GammaFractionQ(long double x, long double a);
+long double RegularizedGammaP(long double x, long double a);
+
+// ---- The generator ----------------------------------------------------------
+
+extern int RandomSeed1;
+extern int RandomSeed2;
+constexpr int kStartSeed1 = 897183450;
+constexpr int kStartSeed2 = 1841323562;
+constexpr int kEngineSeed1 = 1111931815;
+constexpr int kEngineSeed2 = 2056071926;
+
+long double UniformRandom();
+
+// ---- Distributions ------------------------------------------------------
+
+struct tDistributionParameter {
+    long double Value = 0;
+    bool IsIntegral = false;
+    long double LowerBound = 0; // exclusive
+    long double UpperBound = 0; // exclusive
+};
+
+class tDistribution {
+public:
+    virtual ~tDistribution() = default;
+
+    virtual bool SetParameters(long double p1, long double p2, long double p3);
+    virtual bool InSupport(long double x) const;
+    virtual long double Density(long double x) const;
+    virtual long double PointMass(long double x) const;
+    virtual long double Cdf(long double x) const;
+    virtual long double IntervalProbability(long double a, long double b) const;
+    virtual long double Quantile(long double p) const = 0;
+    virtual bool HasMean() const;
+    virtual bool HasVariance() const;
+    virtual long double Mean() const = 0;
+    virtual long double Variance() const = 0;
+    virtual long double StdDev() const;
+    virtual long double Random();
+
+    int ParameterCount() const { return FParameterCount; }
+    const tDistributionParameter& Parameter(int i) const { return FParameters[i - 1]; }
+    long double SupportLow() const { return FSupportLow; }
+    long double SupportHigh() const { return FSupportHigh; }
+
+protected:
+    tDistribution() = default;
+    void SetParameterRecord(int i, long double value, long double lower, long double upper);
+
+    unsigned char FParameterCount = 2;
+    tDistributionParameter FParameters[3];
+    long double FSupportLow = -kIntegerRange;
+    long double FSupportHigh = kIntegerRange;
+};
+
+class tContinuous_distribution : public tDistribution {
+public:
+    long double Quantile(long double p) const override;
+
+protected:
+    tContinuous_distribution() = default;
+};
+
+class tNormal_distribution : public tContinuous_distribution {
+public:
+    tNormal_distribution(long double mean, long double variance);
+    bool SetParameters(long double p1, long double p2, long double p3) override;
+    long double Density(long double x) const override;
+    long double Cdf(long double x) const override;
+    long double Mean() const override { return FMu; }
+    long double Variance() const override { return FVariance; }
+    long double Random() override;
+
+private:
+    long double FMu = 0, FVariance = 1, FSigma = 1, FLogConstant = 0, FRatioBound = 0;
+};
+
+class tGamma_distribution : public tContinuous_distribution {
+public:
+    tGamma_distribution(long double shape, long double rate);
+    bool SetParameters(long double p1, long double p2, long double p3) override;
+    bool InSupport(long double x) const override;
+    long double Density(long double x) const override;
+    long double Cdf(long double x) const override;
+    long double Mean() const override { return FShape / FRate; }
+    long double Variance() const override { return FShape / (FRate * FRate); }
+    long double Random() override;
+
+    long double Shape() const { return FShape; }
+    long double Rate() const { return FRate; }
+
+protected:
+    tGamma_distribution() = default;
+    bool SetGammaParameters(long double shape, long double rate);
+
+private:
+    long double FShape = 1, FRate = 1, FLogConstant = 0, FAux1 = 0, FAux2 = 0;
+};
+
+class tChi_square_distribution : public tGamma_distribution {
+public:
+    explicit tChi_square_distribution(long double df);
+    bool SetParameters(long double p1, long double p2, long double p3) override;
+    long double DegreesOfFreedom() const { return FDf; }
+
+private:
+    long double FDf = 1;
+};
+
+class tUniform_distribution : public tContinuous_distribution {
+public:
+    tUniform_distribution(long double a, long double b);
+    bool SetParameters(long double p1, long double p2, long double p3) override;
+    long double Density(long double x) const override;
+    long double Cdf(long double x) const override;
+    long double Mean() const override { return (FA + FB) / 2; }
+    long double Variance() const override { return (FB - FA) * (FB - FA) / 12; }
+    long double Random() override;
+
+private:
+    long double FA = 0, FB = 1;
+};

@@ -1,0 +1,45 @@
+#include "messages.hpp"
+
+#include <cstdio>
+
+namespace {
+
+class StderrSink final : public MessageSink {
+public:
+    MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) override
+    {
+        std::string flat = text;
+        for (char& c : flat)
+            if (c == '\r') c = '\n';
+        std::fprintf(stderr, "%s: %s\n", MsgTypeWord(type), flat.c_str());
+        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
+    }
+};
+
+StderrSink g_stderrSink;
+MessageSink* g_sink = &g_stderrSink;
+
+} // namespace
+
+const char* MsgTypeWord(MsgType type)
+{
+    switch (type) {
+    case MsgType::Warning: return "Warning";
+    case MsgType::Error: return "Error";
+    case MsgType::Information: return "Information";
+    case MsgType::Confirm: return "Confirm";
+    }
+    return "";
+}
+
+MessageSink* SetMessageSink(MessageSink* sink)
+{
+    MessageSink* previous = g_sink;
+    g_sink = sink ? sink : &g_stderrSink;
+    return previous;
+}
+
+MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons)
+{
+    return g_sink->Show(type, text, buttons);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The one way the core talks to the user: a modal message with a type, a
+// text and a set of buttons. The GUI installs a Qt implementation, the
+// command-line tool one that writes to standard error, tests a recorder.
+
+#include <string>
+
+enum class MsgType { Warning, Error, Information, Confirm };
+enum class MsgButtons { OK, YesNo };
+enum class MsgResult { OK, Yes, No };
+
+// The word that titles a message box of this type ("Warning", ...).
+const char* MsgTypeWord(MsgType type);
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) = 0;
+};
+
+// Installs the sink every later ShowMessage goes to and returns the previous
+// one. A null sink restores the default, which writes "Type: text" to
+// standard error and answers OK (or Yes to a question).
+MessageSink* SetMessageSink(MessageSink* sink);
+
+MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons = MsgButtons::OK);

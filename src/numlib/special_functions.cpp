@@ -1,0 +1,153 @@
+#include "distrib.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// No texts are defined for the check identifiers, so every message is the
+// formatted bound alone, or empty.
+std::string CheckText(int /*id*/)
+{
+    return std::string();
+}
+
+constexpr long double kLanczos[6] = {
+    76.18009172947146L,     -86.50532032941677L,    24.01409824083091L,
+    -1.231739572450155L,    0.1208650973866179e-2L, -0.5395239384953e-5L,
+};
+constexpr long double kSqrtTwoPi = 2.5066282746310005L;
+
+} // namespace
+
+bool NearlyEqual(long double a, long double b)
+{
+    return std::fabs(a - b) < kTolerance;
+}
+
+bool IsInteger(long double x)
+{
+    return std::fabs(x) < kIntegerRange && NearlyEqual(x, std::nearbyint(x));
+}
+
+std::string FormatBound(long double x)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.12Lf", x);
+    std::string s = buf;
+    const auto point = s.find_first_not_of("-0123456789");
+    if (point != std::string::npos) {
+        const auto last = s.find_last_not_of('0');
+        s.erase(last == point ? point : last + 1);
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
+bool RaiseIf(bool condition, int id)
+{
+    if (condition) throw EArgumentError(CheckText(id));
+    return true;
+}
+
+bool CheckBound(int id, long double v, long double b)
+{
+    bool fails = false;
+    switch (id) {
+    case 1301: case 1305: case 1309: fails = b >= v; break;
+    case 1302: case 1306: case 1310: fails = b > v; break;
+    case 1303: case 1307: case 1311: fails = !(v < b); break;
+    case 1315: fails = !(v <= b); break;
+    default: break;
+    }
+    if (fails) throw EArgumentError(CheckText(id) + FormatBound(b));
+    return true;
+}
+
+long double IntegerPower(long double x, int n)
+{
+    if (n == 0) return 1;
+    unsigned long e = n < 0 ? -static_cast<long>(n) : n;
+    long double result = 1;
+    long double power = x;
+    for (;;) {
+        const bool bit = e & 1u;
+        e >>= 1;
+        if (bit) {
+            result = result * power;
+            if (e == 0) break;
+        }
+        power = power * power;
+    }
+    return n < 0 ? 1 / result : result;
+}
+
+long double RealPower(long double base, long double exponent)
+{
+    if (exponent == 0) return 1;
+    if (base == 0 && exponent > 0) return 0;
+    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= kIntegerRange)
+        return IntegerPower(base, static_cast<int>(exponent));
+    return std::exp(exponent * std::log(base));
+}
+
+long double LogGamma(long double xx)
+{
+    long double x = xx - 1;
+    long double t = x + 5.5L;
+    t = (x + 0.5L) * std::log(t) - t;
+    long double s = 1;
+    for (long double c : kLanczos) {
+        x = x + 1;
+        s = s + c / x;
+    }
+    return t + std::log(kSqrtTwoPi * s);
+}
+
+long double GammaSeriesP(long double x, long double a)
+{
+    if (NearlyEqual(x, 0)) return 0;
+    long double ap = a;
+    long double sum = 1 / a;
+    long double term = sum;
+    for (int i = 0; i < 100; ++i) {
+        ap = ap + 1;
+        term = (term * x) / ap;
+        sum = sum + term;
+        if (std::fabs(term) < std::fabs(sum) * kTolerance) break;
+    }
+    return sum * std::exp(a * std::log(x) - x - LogGamma(a));
+}
+
+long double GammaFractionQ(long double x, long double a)
+{
+    // A NaN never satisfies the stopping test: it would loop for ever.
+    if (std::isnan(x) || std::isnan(a)) return NAN;
+    long double g = 0, gold = 1;
+    long double a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1;
+    for (int n = 1;; ++n) {
+        const long double ana = n - a;
+        a0 = (a0 * ana + a1) * fac;
+        b0 = (b0 * ana + b1) * fac;
+        const long double anf = n * fac;
+        a1 = x * a0 + anf * a1;
+        b1 = x * b0 + anf * b1;
+        if (a1 != 0) {
+            gold = g;
+            fac = 1 / a1;
+            g = b1 * fac;
+        }
+        if (std::fabs((g - gold) / g) < kTolerance) break;
+    }
+    return std::exp(a * std::log(x) - x - LogGamma(a)) * g;
+}
+
+long double RegularizedGammaP(long double x, long double a)
+{
+    CheckBound(1302, x, 0);
+    RaiseIf(x > kIntegerRange, 1361);
+    CheckBound(1301, a, 0);
+    RaiseIf(a > kIntegerRange, 1361);
+    if (x < a + 1) return GammaSeriesP(x, a);
+    return 1 - GammaFractionQ(x, a);
+}
