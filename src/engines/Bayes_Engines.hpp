@@ -31,7 +31,8 @@ struct EngineControl {
     long long trial_count = 0;
 };
 
-void SampleRegressionEstimates(tMatrix corr, tVector sds, tVector means, int d, int m, int N,
+// Returns false when the cross-product matrix could not be inverted.
+bool SampleRegressionEstimates(tMatrix corr, tVector sds, tVector means, int d, int m, int N,
                                tMatrix& bayes_betas_out, tMatrix& bayes_sigma_out, tMatrix& XTX_Inv_out);
 
 EngineOutcome StandardTheoryEngine(int n_covariates, int n_controls, int n_trials, bool reseed,

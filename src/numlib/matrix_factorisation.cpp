@@ -129,14 +129,14 @@ void PartitionMatrix(tMatrix A, int n, int p, tMatrix& A11, tMatrix& A12, tMatri
     MatTransposeRect(A12, p, n - p, A21);
 }
 
-void ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVector x,
+bool ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVector x,
                        tMatrix& condCov, tVector& condMean)
 {
     const int m = n - q;
     tMatrix S, T;
     CorrToCov(R, n, sd, S);
-    MatInverse(S, n, T);
-    MatInverse(T, m, condCov);
+    bool ok = MatInverse(S, n, T);
+    ok = MatInverse(T, m, condCov) && ok;
 
     tVector d;
     for (int k = 1; k <= q; ++k) d[k] = x[m + k] - mean[m + k];
@@ -145,7 +145,7 @@ void ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVecto
     for (int i = 1; i <= n; ++i) mask[i] = i > m;
     tMatrix S22, S22inv;
     ExtractSubMatrix(S, n, mask, S22);
-    MatInverse(S22, q, S22inv);
+    ok = MatInverse(S22, q, S22inv) && ok;
 
     tMatrix S11, S12, S21, S22again;
     PartitionMatrix(S, n, m, S11, S12, S21, S22again);
@@ -155,6 +155,7 @@ void ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVecto
     MatMultiplyRect(S12, S22inv, m, q, q, C);
     MatVecMultiplyRect(C, m, q, d, w);
     VecAdd(m, mean, w, condMean);
+    return ok;
 }
 
 void Kronecker(tMatrix A, tMatrix B, int ra, int ca, int rb, int cb,

@@ -66,7 +66,8 @@ bool Cholesky(int n, tMatrix& A);
 bool IsPositiveDefinite(int n, tMatrix A);
 void ExtractSubMatrix(tMatrix A, int n, tBoolVector mask, tMatrix& B);
 void PartitionMatrix(tMatrix A, int n, int p, tMatrix& A11, tMatrix& A12, tMatrix& A21, tMatrix& A22);
-void ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVector x,
+// Returns false when one of its inversions failed.
+bool ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVector x,
                        tMatrix& condCov, tVector& condMean);
 void Kronecker(tMatrix A, tMatrix B, int ra, int ca, int rb, int cb,
                tMatrix& C, int& rowsC, int& colsC, bool& ok);

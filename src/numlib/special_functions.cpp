@@ -18,6 +18,14 @@ constexpr long double kLanczos[6] = {
 };
 constexpr long double kSqrtTwoPi = 2.5066282746310005L;
 
+// The normal distribution function asks for LogGamma(0.5) on every call;
+// the value is the same each time, so it is worked out once.
+long double LogGammaOfShape(long double a)
+{
+    static const long double logGammaHalf = LogGamma(0.5L);
+    return a == 0.5L ? logGammaHalf : LogGamma(a);
+}
+
 } // namespace
 
 bool NearlyEqual(long double a, long double b)
@@ -116,7 +124,7 @@ long double GammaSeriesP(long double x, long double a)
         sum = sum + term;
         if (std::fabs(term) < std::fabs(sum) * kTolerance) break;
     }
-    return sum * std::exp(a * std::log(x) - x - LogGamma(a));
+    return sum * std::exp(a * std::log(x) - x - LogGammaOfShape(a));
 }
 
 long double GammaFractionQ(long double x, long double a)
@@ -139,7 +147,7 @@ long double GammaFractionQ(long double x, long double a)
         }
         if (std::fabs((g - gold) / g) < kTolerance) break;
     }
-    return std::exp(a * std::log(x) - x - LogGamma(a)) * g;
+    return std::exp(a * std::log(x) - x - LogGammaOfShape(a)) * g;
 }
 
 long double RegularizedGammaP(long double x, long double a)

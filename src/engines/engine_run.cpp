@@ -1,0 +1,419 @@
+#include "engine_run.hpp"
+
+#include "messages.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPrintSize = 10;
+constexpr long long kTrialsPerProgress = 4096;
+constexpr long long kAttemptsPerProgress = 65536;
+
+class NumericalFault {};
+class RunCancelled {};
+
+void RequireFinite(long double x)
+{
+    if (!std::isfinite(x)) throw NumericalFault();
+}
+
+void RequireFinite(const tMatrix& M, int rows, int cols)
+{
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j) RequireFinite(M(i, j));
+}
+
+} // namespace
+
+EngineRun::EngineRun(Prior prior, const EngineInputs& in, ReportLines& memo, bool testing, EngineControl* control)
+    : prior_(prior), in_(in), memo_(memo), testing_(testing), control_(control), m_(in.m), p_(in.m + 1),
+      k_(in.m + 2)
+{
+}
+
+EngineOutcome EngineRun::Run(EngineOutputs out)
+{
+    try {
+        SetUp(out);
+        if (prior_ == Prior::Standard)
+            StandardTrials();
+        else
+            CalibratedTrials();
+        Summarise(out.results_out);
+    } catch (const NumericalFault&) {
+        return EngineOutcome::NumericalFault;
+    } catch (const RunCancelled&) {
+        return EngineOutcome::Cancelled;
+    }
+    if (control_) control_->trial_count = trialCount_;
+    return EngineOutcome::Completed;
+}
+
+void EngineRun::ScaleInputs()
+{
+    sds_ = in_.sds;
+    means_ = in_.means;
+    case_ = in_.caseScores;
+    for (int a = 1; a <= 2; ++a) {
+        case_[a] = (in_.caseScores[a] - in_.means[a]) / in_.sds[a];
+        means_[a] = 0;
+        sds_[a] = 1;
+    }
+    for (int c = 3; c <= k_; ++c) {
+        means_[c] = in_.means[c] / in_.sds[c];
+        case_[c] = in_.caseScores[c] / in_.sds[c];
+        sds_[c] = 1;
+    }
+    for (int i = 1; i <= k_; ++i) {
+        RequireFinite(means_[i]);
+        RequireFinite(case_[i]);
+    }
+}
+
+void EngineRun::SetUp(EngineOutputs& out)
+{
+    VecFill(kMaxDim, out.cond_means_out, 0);
+    MatZero(averagedLambda_);
+    trialCount_ = 0;
+    zlist_.assign(static_cast<size_t>(in_.T), 0);
+
+    ScaleInputs();
+    scoreVec_[1] = 1;
+    for (int i = 2; i <= p_; ++i) scoreVec_[i] = case_[i + 1];
+
+    if (!SampleRegressionEstimates(in_.corr, sds_, means_, 2, m_, in_.N, betas_, sigma_, XTXInv_))
+        throw NumericalFault();
+    RequireFinite(XTXInv_, p_, p_);
+    RequireFinite(betas_, p_, 2);
+    RequireFinite(sigma_, 2, 2);
+
+    for (int i = 1; i <= p_; ++i) {
+        bStar_[i] = betas_(i, 1);
+        bStar_[p_ + i] = betas_(i, 2);
+    }
+
+    if (testing_) WriteSetUpLines();
+
+    normal_ = std::make_unique<tNormal_distribution>(0, 1);
+    if (prior_ == Prior::Calibrated) uniform_ = std::make_unique<tUniform_distribution>(0, 1);
+
+    phiSum_ = 0;
+    if (in_.reseed) {
+        RandomSeed1 = kEngineSeed1;
+        RandomSeed2 = kEngineSeed2;
+    }
+
+    ConditionalStatistics(out);
+    FormScaleMatrix();
+
+    // The coefficients' covariance in a trial is Sigma* (x) XTX_Inv_out, whose
+    // lower factor is the Kronecker product of the two factors: XTX_Inv_out's
+    // is worked out once here.
+    MatCopy(XTXInv_, p_, XTXInvFactor_);
+    factorUsable_ = IsPositiveDefinite(p_, XTXInv_) && Cholesky(p_, XTXInvFactor_);
+    minFactorPivot_ = 0;
+    if (factorUsable_) {
+        minFactorPivot_ = XTXInvFactor_(1, 1) * XTXInvFactor_(1, 1);
+        for (int f = 2; f <= p_; ++f)
+            minFactorPivot_ = std::min(minFactorPivot_, XTXInvFactor_(f, f) * XTXInvFactor_(f, f));
+    }
+
+    // The standard-theory engine's chi-square objects depend only on their
+    // degrees of freedom: one of each serves every trial.
+    if (prior_ == Prior::Standard) {
+        chi1_ = std::make_unique<tChi_square_distribution>(in_.N - m_);
+        chi2_ = std::make_unique<tChi_square_distribution>(in_.N - m_ - 1);
+    } else {
+        chi1_ = std::make_unique<tChi_square_distribution>(in_.N - m_ - 2);
+        chi2_ = std::make_unique<tChi_square_distribution>(in_.N - m_ - 3);
+    }
+    nextProgress_ = kTrialsPerProgress;
+}
+
+void EngineRun::ConditionalStatistics(EngineOutputs& out)
+{
+    tMatrix Q;
+    tVector condMeans;
+    if (!ConditionalNormal(k_, m_, in_.corr, sds_, means_, case_, Q, condMeans)) throw NumericalFault();
+    const long double sd1 = std::sqrt(Q(1, 1));
+    const long double sd2 = std::sqrt(Q(2, 2));
+    out.z_y1_out = (case_[1] - condMeans[1]) / sd1;
+    out.z_y2_out = (case_[2] - condMeans[2]) / sd2;
+    out.partial_r_out = Q(1, 2) / std::sqrt(Q(1, 1) * Q(2, 2));
+    out.results_out[6] = (out.z_y1_out - out.z_y2_out) / std::sqrt(2 - 2 * out.partial_r_out);
+    // Back to the caller's units.
+    for (int a = 1; a <= 2; ++a) {
+        out.cond_means_out[a] = in_.means[a] + in_.sds[a] * condMeans[a];
+        out.cond_sds_out[a] = in_.sds[a] * (a == 1 ? sd1 : sd2);
+        RequireFinite(out.cond_means_out[a]);
+        RequireFinite(out.cond_sds_out[a]);
+    }
+    RequireFinite(out.z_y1_out);
+    RequireFinite(out.z_y2_out);
+    RequireFinite(out.partial_r_out);
+    RequireFinite(out.results_out[6]);
+}
+
+void EngineRun::FormScaleMatrix()
+{
+    tMatrix S, Sinv, chol, cholT;
+    MatScale(2, sigma_, S, static_cast<long double>(in_.N - m_ - 1));
+    if (prior_ == Prior::Calibrated)
+        MatScaleBy(2, S, static_cast<long double>(in_.N - m_ - 2) / static_cast<long double>(in_.N - m_ - 1));
+    if (!MatInverse(S, 2, Sinv)) throw NumericalFault();
+    MatCopy(Sinv, 2, chol);
+    if (!Cholesky(2, chol)) throw NumericalFault();
+    MatTranspose(chol, 2, cholT);
+    RequireFinite(chol, 2, 2);
+    chol_ = FromMatrix(chol);
+    cholT_ = FromMatrix(cholT);
+}
+
+// Bartlett construction: W = chol * (A' A) * chol', Sigma* = W^-1.
+Mat2 EngineRun::DrawSigma(long double a11, long double a22, long double a12) const
+{
+    const Mat2 A{a11, a12, 0, a22};
+    const Mat2 W = Multiply2(Multiply2(chol_, Multiply2(Transpose2(A), A)), cholT_);
+    Mat2 sigma;
+    if (!Invert2(W, sigma)) throw NumericalFault();
+    return sigma;
+}
+
+void EngineRun::StandardTrials()
+{
+    for (long j = 1; j <= in_.T; ++j) {
+        const long double a11 = std::sqrt(chi1_->Random());
+        const long double a12 = normal_->Random();
+        const long double a22 = std::sqrt(chi2_->Random());
+        FinishTrial(j, DrawSigma(a11, a22, a12));
+        ReportProgress(j);
+    }
+}
+
+void EngineRun::CalibratedTrials()
+{
+    const bool testingTrialOfNote = testing_;
+    for (long j = 1; j <= in_.T; ++j) {
+        Mat2 sigma;
+        for (bool accepted = false; !accepted;) {
+            ++trialCount_;
+            const long double a11 = std::sqrt(chi1_->Random());
+            const long double a22 = std::sqrt(chi2_->Random());
+            const long double a12 = normal_->Random();
+            sigma = DrawSigma(a11, a22, a12);
+            if (testingTrialOfNote && (j == 10 || j == 1000 || j == 10000 || j == 999999))
+                ShowMessage(MsgType::Information,
+                            Format("j =  %3ld ; trial_count = %8lld  ; chol[1,1] = %2.4Lf;  chol_T [1,1] =  %2.4Lf ",
+                                   j, trialCount_, chol_.a11 / in_.sds[1], cholT_.a11 / in_.sds[1]));
+            const long double rho = sigma.a12 / std::sqrt(sigma.a11 * sigma.a22);
+            // A NaN would never be accepted: the loop must not spin on it.
+            RequireFinite(rho);
+            const long double u = uniform_->Random();
+            accepted = 1 - rho * rho >= u * u;
+            if (trialCount_ % kAttemptsPerProgress == 0) ReportProgress(j - 1);
+        }
+        FinishTrial(j, sigma);
+        ReportProgress(j);
+    }
+}
+
+void EngineRun::DrawNoise(const Mat2& sigma, long double* noise)
+{
+    const int twoP = 2 * p_;
+    // Lower factor of Sigma*, and the smallest pivot of the factorisation of
+    // Lambda that it implies; near the threshold the factorisation of Lambda
+    // itself decides, as it would without the shortcut.
+    bool shortcut = factorUsable_ && sigma.a11 > 0;
+    long double l11 = 0, l21 = 0, l22 = 0;
+    if (shortcut) {
+        l11 = std::sqrt(sigma.a11);
+        l21 = sigma.a21 / l11;
+        const long double d = sigma.a22 - l21 * l21;
+        shortcut = d > 0 && std::min(sigma.a11, d) * minFactorPivot_ >= 2 * kPosDefThreshold;
+        l22 = shortcut ? std::sqrt(d) : 0;
+    }
+
+    long double g[2 * kMaxDim];
+    if (!shortcut) {
+        tMatrix S, lambda, F;
+        ToMatrix(sigma, S);
+        int rows = 0, cols = 0;
+        bool ok = false;
+        Kronecker(S, XTXInv_, 2, 2, p_, p_, lambda, rows, cols, ok);
+        MatCopy(lambda, twoP, F);
+        if (!Cholesky(twoP, F)) throw NumericalFault();
+        tVector gv, nv;
+        for (int i = 1; i <= twoP; ++i) gv[i] = normal_->Random();
+        MatVecMultiply(F, twoP, gv, nv);
+        for (int i = 1; i <= twoP; ++i) noise[i - 1] = nv[i];
+        return;
+    }
+
+    for (int i = 0; i < twoP; ++i) g[i] = normal_->Random();
+    for (int f = 1; f <= p_; ++f) {
+        long double h1 = 0, h2 = 0;
+        for (int h = 1; h <= f; ++h) {
+            h1 = XTXInvFactor_(f, h) * g[h - 1] + h1;
+            h2 = XTXInvFactor_(f, h) * g[p_ + h - 1] + h2;
+        }
+        noise[f - 1] = l11 * h1;
+        noise[p_ + f - 1] = l21 * h1 + l22 * h2;
+    }
+}
+
+void EngineRun::FinishTrial(long j, const Mat2& sigma)
+{
+    long double noise[2 * kMaxDim];
+    DrawNoise(sigma, noise);
+    long double b[2 * kMaxDim];
+    for (int i = 0; i < 2 * p_; ++i) b[i] = bStar_[i + 1] + noise[i];
+    if (testing_) RecordTrialForTesting(j, sigma, b);
+
+    long double mu1 = 0, mu2 = 0;
+    for (int c = 1; c <= p_; ++c) {
+        mu1 = b[c - 1] * scoreVec_[c] + mu1;
+        mu2 = b[p_ + c - 1] * scoreVec_[c] + mu2;
+    }
+    const long double z1 = (case_[1] - mu1) / std::sqrt(sigma.a11);
+    const long double z2 = (case_[2] - mu2) / std::sqrt(sigma.a22);
+    const long double rho = sigma.a12 / std::sqrt(sigma.a11 * sigma.a22);
+    const long double z_star = (z1 - z2) / std::sqrt(2 - 2 * rho);
+    RequireFinite(z_star);
+
+    phiSum_ += normal_->Cdf(z_star);
+    zlist_[j - 1] = z_star;
+
+    if (testing_) {
+        if (z_star > 100) ShowMessage(MsgType::Information, Format(" j =  %2ld z_star = %8.3Lf ", j, z_star));
+        if (z_star < -100) ShowMessage(MsgType::Information, Format(" j =  %2ld z_star = %8.3Lf ", j, z_star));
+        if (zlist_[j - 1] > 100)
+            ShowMessage(MsgType::Information, Format(" j =  %2ld zlist = %8.3Lf ", j, zlist_[j - 1]));
+        if (zlist_[j - 1] < -100)
+            ShowMessage(MsgType::Information, Format(" j =  %2ld zlist = %8.3Lf ", j, zlist_[j - 1]));
+    }
+}
+
+void EngineRun::ReportProgress(long long done)
+{
+    if (!control_ || !control_->progress) return;
+    const bool attemptTick = done < nextProgress_ && trialCount_ % kAttemptsPerProgress == 0 && trialCount_ > 0;
+    if (done < nextProgress_ && done != in_.T && !attemptTick) return;
+    if (done >= nextProgress_) nextProgress_ = done + kTrialsPerProgress;
+    if (!control_->progress(done, in_.T)) throw RunCancelled();
+}
+
+void EngineRun::Summarise(EngineResults& results_out)
+{
+    if (testing_) WriteClosingLines();
+
+    const long T = in_.T;
+    long double pct = phiSum_ / T * 100;
+    bool reversed = false;
+    if (pct > 50) {
+        pct = 100 - pct;
+        reversed = true;
+    }
+    results_out[3] = pct;
+    results_out[1] = pct / 100;
+    results_out[2] = pct / 50;
+
+    const long double L = in_.credible;
+    long lo, hi;
+    if (in_.twoSided) {
+        lo = std::lround(std::nearbyint((100 - L) / 2 / 100 * T));
+        hi = std::lround(std::nearbyint((L + (100 - L) / 2) / 100 * T)) + 1;
+    } else {
+        lo = std::lround(std::nearbyint((100 - L) / 100 * T));
+        hi = std::lround(std::nearbyint(L / 100 * T)) + 1;
+    }
+    // Runs of fewer trials than the analysis's million would index outside
+    // the list.
+    lo = std::clamp(lo, 1L, T);
+    hi = std::clamp(hi, lo, T);
+
+    // Only two order statistics are read, so they are selected rather than
+    // the whole list sorted: the values are the same.
+    auto first = zlist_.begin();
+    std::nth_element(first, first + (lo - 1), zlist_.end());
+    if (hi > lo) std::nth_element(first + lo, first + (hi - 1), zlist_.end());
+    results_out[7] = zlist_[lo - 1];
+    results_out[8] = zlist_[hi - 1];
+    if (reversed) {
+        results_out[4] = 100 * (1 - normal_->Cdf(results_out[8]));
+        results_out[5] = 100 * (1 - normal_->Cdf(results_out[7]));
+    } else {
+        results_out[4] = 100 * normal_->Cdf(results_out[7]);
+        results_out[5] = 100 * normal_->Cdf(results_out[8]);
+    }
+}
+
+// ---- Testing-mode output ----------------------------------------------------
+// The engine works on rescaled data; what it prints is converted back to the
+// units the caller passed, as the matrices would have been without rescaling.
+
+void EngineRun::WriteSetUpLines()
+{
+    tMatrix betas, sigma;
+    SampleRegressionEstimates(in_.corr, in_.sds, in_.means, 2, m_, in_.N, betas, sigma, printXTXInv_);
+    tVector scores, bStar;
+    scores[1] = 1;
+    for (int i = 2; i <= p_; ++i) scores[i] = in_.caseScores[i + 1];
+    for (int i = 1; i <= p_; ++i) {
+        bStar[i] = betas(i, 1);
+        bStar[p_ + i] = betas(i, 2);
+    }
+
+    if (prior_ == Prior::Standard)
+        memo_.push_back("Testing: Df for chi square starts at n - m, reducing by 1 until k elements of "
+                        "leading diagonal have been filled");
+    memo_.push_back("");
+    PrintVector(scores, kPrintSize, " Contents of score_vec_for_intercept_plus_COVS", memo_);
+    memo_.push_back("");
+    PrintMatrix(sigma, kPrintSize, "bayes_sigma_out = Sample Sigma matrix", memo_);
+    memo_.push_back("");
+    PrintMatrix(printXTXInv_, kPrintSize, " Sample XTX_Inv_out matrix", memo_);
+    memo_.push_back("");
+    PrintMatrix(betas, kPrintSize, " bayes_betas_out = Sample beta weights ie B star matrix", memo_);
+    memo_.push_back("");
+    PrintVector(bStar, kPrintSize, " B_Star_Mat_As_A_Vector=Sample beta weights ie B star matrix as a VECTOR", memo_);
+}
+
+void EngineRun::RecordTrialForTesting(long j, const Mat2& sigma, const long double* b)
+{
+    const int twoP = 2 * p_;
+    const long double s1 = in_.sds[1], s2 = in_.sds[2];
+    tMatrix S, lambda;
+    ToMatrix({sigma.a11 * s1 * s1, sigma.a12 * s1 * s2, sigma.a21 * s2 * s1, sigma.a22 * s2 * s2}, S);
+    int rows = 0, cols = 0;
+    bool ok = false;
+    Kronecker(S, printXTXInv_, 2, 2, p_, p_, lambda, rows, cols, ok);
+    MatAddToRect(lambda, twoP, twoP, averagedLambda_);
+    if (j != 1) return;
+    PrintMatrix(lambda, kPrintSize,
+                " TRIAL 1: Lambda Matrix formed by Kronecker multiplication of inverse wishart and XTX^-1", memo_);
+    if (prior_ != Prior::Standard) return;
+    tMatrix bHatsT;
+    for (int a = 1; a <= 2; ++a) {
+        const long double s = in_.sds[a];
+        const long double* row = b + (a - 1) * p_;
+        bHatsT(a, 1) = in_.means[a] + s * row[0];
+        for (int c = 2; c <= p_; ++c) bHatsT(a, c) = s * row[c - 1] / in_.sds[c + 1];
+    }
+    PrintMatrix(bHatsT, kPrintSize, " TRIAL 1: B_hats_Mat_Transpose ie constructed matrix but transposed", memo_);
+}
+
+void EngineRun::WriteClosingLines()
+{
+    if (prior_ == Prior::Calibrated) {
+        memo_.push_back(Format("Testing: Trial count for calibrated (accepts plus rejects) = %8lld", trialCount_));
+        memo_.push_back("");
+        memo_.push_back(Format("Testing: Trial count for calibrated as percentage of trials = %3.2Lf",
+                               static_cast<long double>(trialCount_) / in_.T * 100));
+        memo_.push_back("");
+    }
+    const int twoP = 2 * p_;
+    MatDivideBy(twoP, twoP, averagedLambda_, in_.T);
+    PrintMatrix(averagedLambda_, 8, "Averaged_Lambda Matrix", memo_);
+}

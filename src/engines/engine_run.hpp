@@ -1,0 +1,83 @@
+#pragma once
+// One run of either engine: set-up, trial loop and summary.
+
+#include "Bayes_Engines.hpp"
+#include "distrib.hpp"
+#include "small_matrix.hpp"
+
+#include <memory>
+#include <vector>
+
+enum class Prior { Standard, Calibrated };
+
+struct EngineInputs {
+    int m = 0, N = 0, T = 0;
+    bool reseed = true, twoSided = true;
+    int credible = 95;
+    tVector sds, means, caseScores;
+    tMatrix corr;
+};
+
+struct EngineOutputs {
+    tVector& cond_means_out;
+    tVector& cond_sds_out;
+    long double& partial_r_out;
+    long double& z_y1_out;
+    long double& z_y2_out;
+    EngineResults& results_out;
+};
+
+class EngineRun {
+public:
+    EngineRun(Prior prior, const EngineInputs& in, ReportLines& memo, bool testing, EngineControl* control);
+    EngineOutcome Run(EngineOutputs out);
+
+private:
+    void SetUp(EngineOutputs& out);
+    void ScaleInputs();
+    void ConditionalStatistics(EngineOutputs& out);
+    void FormScaleMatrix();
+    void StandardTrials();
+    void CalibratedTrials();
+    Mat2 DrawSigma(long double a11, long double a22, long double a12) const;
+    void FinishTrial(long j, const Mat2& sigma);
+    void DrawNoise(const Mat2& sigma, long double* noise);
+    void Summarise(EngineResults& results_out);
+    void ReportProgress(long long done);
+
+    // Testing-mode output, in the caller's units.
+    void WriteSetUpLines();
+    void RecordTrialForTesting(long j, const Mat2& sigma, const long double* b);
+    void WriteClosingLines();
+
+    Prior prior_;
+    EngineInputs in_;
+    ReportLines& memo_;
+    bool testing_;
+    EngineControl* control_;
+
+    int m_, p_, k_;
+    // The inputs with the tasks standardized and each covariate divided by
+    // its SD: the results do not depend on the units of measurement, and the
+    // thresholds of the inversion and factorisation act on matrices of
+    // ordinary scale.
+    tVector sds_, means_, case_;
+    tVector scoreVec_;           // score_vec_for_intercept_plus_COVS
+    tMatrix XTXInv_, betas_, sigma_;
+    tVector bStar_;              // B_Star_Mat_As_A_Vector
+    tMatrix XTXInvFactor_;       // lower Cholesky factor of XTX_Inv_out
+    bool factorUsable_ = false;
+    long double minFactorPivot_ = 0;
+    Mat2 chol_, cholT_;
+    std::unique_ptr<tNormal_distribution> normal_;
+    std::unique_ptr<tUniform_distribution> uniform_;
+    std::unique_ptr<tChi_square_distribution> chi1_, chi2_;
+    std::vector<long double> zlist_;
+    long double phiSum_ = 0;
+    long long trialCount_ = 0;
+    long long nextProgress_ = 0;
+
+    // Testing mode only.
+    tMatrix printXTXInv_;
+    tMatrix averagedLambda_;
+};
