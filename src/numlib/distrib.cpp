@@ -176,7 +176,7 @@ long double tNormal_distribution::Cdf(long double x) const
     // Beyond the incomplete gamma's range the probability is 0 or 1 to every
     // digit; return the limit instead of letting the range check fail.
     if (halfSquare > kIntegerRange) return z < 0 ? 0 : 1;
-    const long double t = RegularizedGammaP(halfSquare, 0.5L);
+    const long double t = RegularizedGammaPHalf(halfSquare);
     return z < 0 ? 0.5L - 0.5L * t : 0.5L + 0.5L * t;
 }
 

@@ -26,6 +26,9 @@ long double LogGamma(long double xx);
 long double GammaSeriesP(long double x, long double a);
 long double GammaFractionQ(long double x, long double a);
 long double RegularizedGammaP(long double x, long double a);
+// RegularizedGammaP(x, 0.5), that is erf(sqrt(x)), for 0 <= x <= 2147483647,
+// as the normal distribution function needs it millions of times.
+long double RegularizedGammaPHalf(long double x);
 
 // ---- The generator ----------------------------------------------------------
 

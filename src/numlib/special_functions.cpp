@@ -1,5 +1,6 @@
 #include "distrib.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -112,25 +113,49 @@ long double LogGamma(long double xx)
     return t + std::log(kSqrtTwoPi * s);
 }
 
-long double GammaSeriesP(long double x, long double a)
+namespace {
+
+constexpr int kSeriesTerms = 100;
+
+long double SeriesSum(long double x, long double a)
 {
-    if (NearlyEqual(x, 0)) return 0;
     long double ap = a;
     long double sum = 1 / a;
     long double term = sum;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < kSeriesTerms; ++i) {
         ap = ap + 1;
         term = (term * x) / ap;
         sum = sum + term;
         if (std::fabs(term) < std::fabs(sum) * kTolerance) break;
     }
-    return sum * std::exp(a * std::log(x) - x - LogGammaOfShape(a));
+    return sum;
 }
 
-long double GammaFractionQ(long double x, long double a)
+// The series for shape 1/2, with the divisors' reciprocals worked out once:
+// the terms differ from SeriesSum's only in their last bits.
+long double HalfShapeSeriesSum(long double x)
 {
-    // A NaN never satisfies the stopping test: it would loop for ever.
-    if (std::isnan(x) || std::isnan(a)) return NAN;
+    static const auto reciprocals = [] {
+        std::array<long double, kSeriesTerms> r{};
+        long double ap = 0.5L;
+        for (auto& value : r) {
+            ap = ap + 1;
+            value = 1 / ap;
+        }
+        return r;
+    }();
+    long double sum = 2;
+    long double term = sum;
+    for (int i = 0; i < kSeriesTerms; ++i) {
+        term = (term * x) * reciprocals[i];
+        sum = sum + term;
+        if (std::fabs(term) < std::fabs(sum) * kTolerance) break;
+    }
+    return sum;
+}
+
+long double FractionValue(long double x, long double a)
+{
     long double g = 0, gold = 1;
     long double a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1;
     for (int n = 1;; ++n) {
@@ -147,7 +172,57 @@ long double GammaFractionQ(long double x, long double a)
         }
         if (std::fabs((g - gold) / g) < kTolerance) break;
     }
-    return std::exp(a * std::log(x) - x - LogGammaOfShape(a)) * g;
+    return g;
+}
+
+// FractionValue with the relative change tested without a division.
+long double HalfShapeFractionValue(long double x)
+{
+    const long double a = 0.5L;
+    long double g = 0, gold = 1;
+    long double a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1;
+    for (int n = 1;; ++n) {
+        const long double ana = n - a;
+        a0 = (a0 * ana + a1) * fac;
+        b0 = (b0 * ana + b1) * fac;
+        const long double anf = n * fac;
+        a1 = x * a0 + anf * a1;
+        b1 = x * b0 + anf * b1;
+        if (a1 != 0) {
+            gold = g;
+            fac = 1 / a1;
+            g = b1 * fac;
+        }
+        if (std::fabs(g - gold) < kTolerance * std::fabs(g)) break;
+    }
+    return g;
+}
+
+} // namespace
+
+long double GammaSeriesP(long double x, long double a)
+{
+    if (NearlyEqual(x, 0)) return 0;
+    return SeriesSum(x, a) * std::exp(a * std::log(x) - x - LogGammaOfShape(a));
+}
+
+long double GammaFractionQ(long double x, long double a)
+{
+    // A NaN never satisfies the stopping test: it would loop for ever.
+    if (std::isnan(x) || std::isnan(a)) return NAN;
+    return std::exp(a * std::log(x) - x - LogGammaOfShape(a)) * FractionValue(x, a);
+}
+
+long double RegularizedGammaPHalf(long double x)
+{
+    if (std::isnan(x)) return NAN;
+    // x^a e^-x / Gamma(a) with a = 1/2, a square root in place of a logarithm.
+    static const long double logGammaHalf = LogGamma(0.5L);
+    if (x < 1.5L) {
+        if (NearlyEqual(x, 0)) return 0;
+        return HalfShapeSeriesSum(x) * (std::sqrt(x) * std::exp(-x - logGammaHalf));
+    }
+    return 1 - (std::sqrt(x) * std::exp(-x - logGammaHalf)) * HalfShapeFractionValue(x);
 }
 
 long double RegularizedGammaP(long double x, long double a)

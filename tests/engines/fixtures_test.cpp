@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -91,6 +92,15 @@ TEST_P(FixtureTest, ReproducesEveryNumber)
             << name << ": got " << static_cast<double>(actual[name]) << " expected " << static_cast<double>(value);
     }
     EXPECT_EQ(actual.size(), expected.size());
+
+    const EngineResults& out = results->results_out;
+    EXPECT_EQ(out[2], 2 * out[1]);
+    EXPECT_LE(out[2], 1);
+    EXPECT_LE(out[3], 50);
+    EXPECT_LE(out[7], out[8]);
+    EXPECT_LE(out[4], out[5]);
+    for (int i = 3; i <= kMaxDim; ++i) EXPECT_EQ(results->cond_means_out[i], 0) << i;
+    if (f.prior == PriorKind::Calibrated) EXPECT_GE(results->trial_count, kAnalysisTrials);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reference, FixtureTest, testing::ValuesIn(FindRawFixtures()),

@@ -1,0 +1,112 @@
+// Inputs of extreme but typeable scale give the results of the same data in
+// ordinary units.
+
+#include "fixture_inputs.hpp"
+#include "message_recorder.hpp"
+#include "run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct ScaleCase {
+    const char* name;
+    const char* extreme;  // inputs
+    const char* baseline; // literal results for the same data in other units
+    PriorKind prior;
+    // baseline task value = (extreme value - shift) * factor; SDs by factor only
+    long double shift, factor;
+};
+
+class ExtremeScale : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ExtremeScale, GivesTheUnitFreeResultsOfTheBaseline)
+{
+    const ScaleCase& c = GetParam();
+    MessageRecorder recorder;
+    ReportLines memo;
+    const AnalysisRequest request =
+        ReadFixtureRequest(FixturePath(std::string("extreme/") + c.extreme), c.prior, LimitKind::TwoSided);
+    const auto r = RunAnalysis(request, memo);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.messages.front().text;
+
+    auto expected = ReadRawResults(FixturePath(std::string("extreme/") + c.baseline));
+    auto near = [](long double actual, long double wanted) {
+        return std::fabs(actual - wanted) <= 1e-9L * std::fmax(1.0L, std::fabs(wanted));
+    };
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_PRED2(near, r->results_out[i], expected["results_out[" + std::to_string(i) + "]"]) << i;
+    EXPECT_PRED2(near, r->partial_r_out, expected["partial_r_out"]);
+    EXPECT_PRED2(near, r->z_y1_out, expected["z_y1_out"]);
+    EXPECT_PRED2(near, r->z_y2_out, expected["z_y2_out"]);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_PRED2(near, r->CaseZ[i], expected["CaseZ[" + std::to_string(i) + "]"]) << i;
+    for (int a = 1; a <= 2; ++a) {
+        const std::string k = "[" + std::to_string(a) + "]";
+        EXPECT_PRED2(near, (r->cond_means_out[a] - c.shift) * c.factor, expected["cond_means_out" + k]) << a;
+        EXPECT_PRED2(near, r->cond_sds_out[a] * c.factor, expected["cond_sds_out" + k]) << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ExtremeScale,
+    testing::Values(
+        ScaleCase{"SmallTaskSds", "small_task_sds.txt", "small_task_sds.units10.standard.two.raw.txt",
+                  PriorKind::StandardTheory, 0, 10},
+        ScaleCase{"LargeTaskSds", "large_task_sds.txt", "large_task_sds.baseline.calibrated.two.raw.txt",
+                  PriorKind::Calibrated, 0, 1e-4L},
+        ScaleCase{"BigSample", "big_n.txt", "big_n.baseline.calibrated.two.raw.txt", PriorKind::Calibrated, 0,
+                  0.01L},
+        ScaleCase{"HugeMeansTinySds", "huge_means_tiny_sds.txt", "huge_means_tiny_sds.baseline.calibrated.two.raw.txt",
+                  PriorKind::Calibrated, 999999, 1e4L}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+TEST(ExtremeCase, FarCaseGivesProbabilitiesOfZero)
+{
+    MessageRecorder recorder;
+    ReportLines memo;
+    const auto r = RunAnalysis(
+        ReadFixtureRequest(FixturePath("extreme/far_case.txt"), PriorKind::Calibrated, LimitKind::TwoSided), memo);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(recorder.messages.empty());
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(r->results_out[i], 0) << i;
+    // z_star lies far beyond the range where the incomplete gamma function
+    // would refuse its argument.
+    EXPECT_GT(r->results_out[7], 40000);
+    EXPECT_GT(r->results_out[6], r->results_out[7]);
+    EXPECT_LT(r->results_out[6], r->results_out[8]);
+}
+
+TEST(ExtremeCase, CovariateFarFromZeroIsRefusedWithOneFaultMessage)
+{
+    // A covariate mean a million of its SDs from 0: no rescaling saves the
+    // cross-products.
+    AnalysisRequest request =
+        ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::Calibrated, LimitKind::TwoSided);
+    request.means[3] = 999999;
+    request.case_scores[3] = 999999;
+    request.sds[3] = 1;
+    MessageRecorder recorder;
+    ReportLines memo;
+    EXPECT_FALSE(RunAnalysis(request, memo));
+    ASSERT_FALSE(recorder.messages.empty());
+    ASSERT_LE(recorder.messages.size(), 2u);
+    const RecordedMessage& last = recorder.messages.back();
+    EXPECT_EQ(last.type, MsgType::Error);
+    EXPECT_EQ(last.buttons, MsgButtons::OK);
+    EXPECT_EQ(last.text, kNumericalFaultMessage);
+    EXPECT_EQ(std::string(kNumericalFaultMessage),
+              "Analysis cannot proceed: the computation met a numerical fault (check the inputs for extreme values)");
+    EXPECT_TRUE(memo.empty());
+
+    // The next analysis works normally.
+    recorder.messages.clear();
+    EXPECT_TRUE(RunAnalysis(
+        ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::StandardTheory, LimitKind::TwoSided), memo));
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+} // namespace

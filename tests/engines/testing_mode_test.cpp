@@ -1,0 +1,113 @@
+// Testing mode: the diagnostic lines and dialogs, and that they change
+// nothing else. The expected texts come from a run of 1,000 trials on the
+// one-covariate example.
+
+#include "Bayes_Engines.hpp"
+#include "fixture_inputs.hpp"
+#include "message_recorder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> ReadDataLines(const std::string& name)
+{
+    std::ifstream in(std::string(TARNWICK_TEST_DATA_DIR) + "/" + name);
+    EXPECT_TRUE(in.good()) << name;
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+struct EngineRunRecord {
+    ReportLines memo;
+    std::vector<RecordedMessage> messages;
+    EngineResults results;
+    tVector condMeans, condSds;
+    long double partialR = 0, z1 = 0, z2 = 0;
+    EngineOutcome outcome = EngineOutcome::Completed;
+};
+
+EngineRunRecord RunExample(PriorKind prior, bool testing, int trials = 1000)
+{
+    const AnalysisRequest r = ReadFixtureRequest(FixturePath("example1.txt"), prior, LimitKind::TwoSided);
+    MessageRecorder recorder;
+    EngineRunRecord run;
+    run.memo = {"existing line"};
+    auto engine = prior == PriorKind::Calibrated ? CalibratedPriorEngine : StandardTheoryEngine;
+    run.outcome = engine(r.n_covariates, r.n_controls, trials, true, true, 95, r.sds, r.means, r.case_scores, r.corr,
+                         run.condMeans, run.condSds, run.partialR, run.z1, run.z2, run.results, run.memo, testing,
+                         nullptr);
+    run.messages = recorder.messages;
+    return run;
+}
+
+void ExpectSameLines(const ReportLines& actual, const std::vector<std::string>& expected)
+{
+    ASSERT_GE(actual.size(), 1u);
+    EXPECT_EQ(actual.front(), "existing line");
+    const ReportLines written(actual.begin() + 1, actual.end());
+    for (size_t i = 0; i < std::min(written.size(), expected.size()); ++i)
+        ASSERT_EQ(written[i], expected[i]) << "first difference at line " << i + 1;
+    EXPECT_EQ(written.size(), expected.size());
+}
+
+TEST(TestingMode, StandardTheoryWritesItsDiagnostics)
+{
+    const EngineRunRecord run = RunExample(PriorKind::StandardTheory, true);
+    ASSERT_EQ(run.outcome, EngineOutcome::Completed);
+    ExpectSameLines(run.memo, ReadDataLines("testing_example1_standard_T1000.txt"));
+    EXPECT_TRUE(run.messages.empty());
+}
+
+TEST(TestingMode, CalibratedWritesItsDiagnosticsAndOneDialogPerAttempt)
+{
+    const EngineRunRecord run = RunExample(PriorKind::Calibrated, true);
+    ASSERT_EQ(run.outcome, EngineOutcome::Completed);
+    ExpectSameLines(run.memo, ReadDataLines("testing_example1_calibrated_T1000.txt"));
+    const auto expected = ReadDataLines("testing_example1_calibrated_T1000.messages.txt");
+    ASSERT_EQ(run.messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(run.messages[i].text, expected[i]);
+        EXPECT_EQ(run.messages[i].type, MsgType::Information);
+        EXPECT_EQ(run.messages[i].buttons, MsgButtons::OK);
+    }
+}
+
+TEST(TestingMode, ChangesNoNumberAndWithoutItTheMemoIsUntouched)
+{
+    for (PriorKind prior : {PriorKind::StandardTheory, PriorKind::Calibrated}) {
+        const EngineRunRecord on = RunExample(prior, true);
+        const EngineRunRecord off = RunExample(prior, false);
+        EXPECT_EQ(off.memo, ReportLines{"existing line"});
+        EXPECT_TRUE(off.messages.empty());
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(on.results[i], off.results[i]) << i;
+        EXPECT_EQ(on.condMeans[1], off.condMeans[1]);
+        EXPECT_EQ(on.partialR, off.partialR);
+    }
+}
+
+TEST(TestingMode, ThousandTrialRunsAgreeWithTheirReference)
+{
+    // pct, lower and upper limit of the effect size for 1,000 trials.
+    struct Expected {
+        PriorKind prior;
+        long double pct, lower, upper;
+    };
+    const Expected cases[] = {
+        {PriorKind::StandardTheory, 6.40540185480697012513L, -2.36894406327720991956L, -0.921304694505864475121L},
+        {PriorKind::Calibrated, 7.33899995002132143332L, -2.26742251243894893734L, -0.823219387796864605802L},
+    };
+    for (const Expected& e : cases) {
+        const EngineRunRecord run = RunExample(e.prior, false);
+        EXPECT_NEAR(run.results[3], e.pct, 1e-12L * e.pct);
+        EXPECT_NEAR(run.results[7], e.lower, 1e-12L);
+        EXPECT_NEAR(run.results[8], e.upper, 1e-12L);
+    }
+}
+
+} // namespace
