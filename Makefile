@@ -2,7 +2,7 @@
 #   make run   builds in Release and starts the program
 #   make test  builds in Release and runs every test through CTest
 BUILD_DIR ?= build
-PACKAGES := cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev
+PACKAGES := cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev locales
 
 .PHONY: run test build deps clean
 
@@ -14,6 +14,8 @@ deps:
 	  echo "Installing:$$missing"; \
 	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
+	@# The tests write files under a locale whose decimal separator is a comma.
+	@locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$$' || localedef -i de_DE -f UTF-8 de_DE.UTF-8
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release

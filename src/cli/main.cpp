@@ -1,12 +1,11 @@
-#include <cstdio>
-#include <cstring>
+// tarnwick-cli: one analysis from a saved-inputs file, without a window.
+
+#include "cli_run.hpp"
+
+#include <iostream>
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::puts("usage: tarnwick-cli INPUTS");
-        return 0;
-    }
-    std::fputs("usage: tarnwick-cli INPUTS\n", stderr);
-    return 2;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return RunCli(args, std::cout, std::cerr);
 }

@@ -100,7 +100,9 @@ TEST_P(FixtureTest, ReproducesEveryNumber)
     EXPECT_LE(out[7], out[8]);
     EXPECT_LE(out[4], out[5]);
     for (int i = 3; i <= kMaxDim; ++i) EXPECT_EQ(results->cond_means_out[i], 0) << i;
-    if (f.prior == PriorKind::Calibrated) EXPECT_GE(results->trial_count, kAnalysisTrials);
+    if (f.prior == PriorKind::Calibrated) {
+        EXPECT_GE(results->trial_count, kAnalysisTrials);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Reference, FixtureTest, testing::ValuesIn(FindRawFixtures()),

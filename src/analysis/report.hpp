@@ -1,0 +1,30 @@
+#pragma once
+// The results report: the text that one Compute command appends to the
+// results viewer, line by line.
+
+#include "analysis_request.hpp"
+#include "report_lines.hpp"
+#include "run.hpp"
+#include "worksheet_record.hpp"
+
+#include <string>
+
+// The reference lines printed under the citation heading: three for the
+// paper, two for the thesis (when ThesisCitation is set). Each begins with
+// one blank.
+inline constexpr int PaperReferenceLineCount = 3;
+inline constexpr int ThesisReferenceLineCount = 2;
+extern const char* const PaperReferenceLines[PaperReferenceLineCount];
+extern const char* const ThesisReferenceLines[ThesisReferenceLineCount];
+
+// One line of the INPUTS block from a field's label caption and its text as
+// typed: " " + the trimmed caption up to its last colon + "= " + text, with
+// the "Unnamed input" forms for a caption that is blank or has no colon.
+std::string FormatInputLine(const std::string& label, const std::string& text);
+
+// Appends one report to `lines`, preceded by a rule of 102 underscores when
+// `lines` already holds a line. Reads the worksheet's visible fields, their
+// captions and the notes; the prior and the kind of limit come from the
+// request.
+void WriteReport(const AnalysisRequest& request, const AnalysisResults& results, const WorksheetRecord& worksheet,
+                 ReportLines& lines);

@@ -1,0 +1,23 @@
+#pragma once
+// From the worksheet's texts to a validated analysis request.
+
+#include "analysis_request.hpp"
+#include "worksheet_record.hpp"
+
+// Where the focus goes after a validation failure.
+enum class FocusTarget { None, Field1, Field2, GridCell };
+
+struct ValidationOutcome {
+    bool passed = false;
+    int m = 0; // number of covariates, when passed
+    int N = 0; // control sample size, when passed
+    FocusTarget focus = FocusTarget::None;
+    int column = 0, row = 0; // the grid cell, for FocusTarget::GridCell
+};
+
+// Reads and checks the fields and the grid, stopping at the first fault
+// with its message shown.
+ValidationOutcome ValidateInputs(const WorksheetRecord& worksheet);
+
+// Collects the validated values, and the stored correlations, into a request.
+AnalysisRequest AssembleRequest(const WorksheetRecord& worksheet, int m, int N);

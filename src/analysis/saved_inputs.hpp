@@ -1,0 +1,77 @@
+#pragma once
+// The saved-inputs file: the worksheet's last inputs kept between runs, as
+// plain text, one value per line, each line ended by CR LF. With m covariates
+// and n = m + 2 variables (Y1, Y2, covariate 1..m), in this order:
+//   fields 1..SavedInputCount       the texts as typed (number of covariates,
+//                                   control sample size)
+//   4 lines per grid row            name, mean, SD, case's score as typed
+//   n(n + 1)/2 lines                the correlations, lower triangle by rows
+//                                   (row i, columns 1..i), three decimals
+// One covariate gives 20 lines, two give 28, five give 58.
+//
+// Nothing here knows about widgets: the worksheet and the command-line tool
+// both hand over and receive a WorksheetRecord.
+
+#include "worksheet_record.hpp"
+
+#include <string>
+
+// The text of a restore that met something other than a number where a
+// number belongs (and of a number of covariates the worksheet cannot hold).
+inline constexpr const char* InvalidNumericInputMessage = "Invalid numeric input";
+
+// Writes fields 1..SavedInputCount, every row of record.grid (columns 1..4)
+// and the lower triangle of record.correlations for `matrixColumns`
+// variables, value (i, k) for i = 1..n, k = 1..i, formatted like "%1.3f" but
+// always with a point as the decimal separator, whatever the locale.
+//
+// The file is replaced atomically: the new contents go to a temporary file in
+// the same folder, which is flushed, synced and closed and then renamed over
+// the old file. On any failure the temporary is removed, a previous file is
+// left exactly as it was, `error` receives a plain message naming the cause
+// and the result is false. Refused without touching anything: a matrix size
+// outside 0..20, or a correlation that is not a finite number (it would not
+// read back). A line break inside a typed text would shift every later line
+// of the file, so it is written as a blank. Never throws.
+bool SaveCurrentData(const std::string& path, const WorksheetRecord& record, int matrixColumns,
+                     std::string& error);
+
+enum class LoadOutcome {
+    NoFile,  // nothing at the path: the record is an empty worksheet of 4 rows
+    Loaded,  // the file was read (a file cut short is no fault)
+    Damaged, // the restore stopped at a fault; `error` says which
+};
+
+// Restores `record` from the file at `path`. The whole record is replaced:
+// it starts as WorksheetRecord::Empty(DefaultGridRowCount) (empty fields,
+// rows "Y1", "Y2", "Cov 1", "Cov 2", the identity matrix) and receives what
+// the file holds.
+//
+// - Fields 1..SavedInputCount: each reads a number (blanks and line ends
+//   before it are skipped; it runs to the next blank or control character,
+//   at most 64 characters; at the end of the file it is 0), the rest of its
+//   line is skipped, and the field's text becomes the number formatted like
+//   "%1.6g" with a point: a typed "020" or "20.0" comes back as "20".
+// - The grid gets m + 2 rows, m being field 1's new text as a whole number;
+//   each row reads four whole lines (name, mean, SD, score); a line missing at
+//   the end of the file is an empty text. Column 0 numbers the rows "1", "2"...
+// - For i = 1..m+2, k = 1..i a number is read and stored at correlations(k, i),
+//   row k, column i: the upper half. The diagonal is always 1 and the lower
+//   half keeps the identity's zeros (the matrix dialog shows and mirrors the
+//   restored half when it accepts a matrix). Numbers missing at the end are 0.
+// Numbers are read with a point as the decimal separator in any locale; CR LF,
+// LF and a lone CR all end a line; anything after the matrix is ignored.
+//
+// Damaged, with `error` = InvalidNumericInputMessage: a token where a number
+// belongs that is not a finite number, or a number of covariates that is not
+// a whole number from 0 to MaxStoredCovariates. Damaged with a message naming
+// the cause: a file that exists but cannot be opened or read. A damaged
+// restore keeps what was read before the fault and the empty worksheet's
+// defaults for everything from the fault on; with a bad number of covariates
+// both fields keep their restored texts (so the worksheet shows the faulty
+// count), while the grid stays at 4 default rows and the matrix the identity.
+// NoFile and Loaded clear `error`. Never throws.
+//
+// The worksheet treats only Loaded as "previous data loaded": after a damaged
+// restore its correlation matrix is not the previous run's.
+LoadOutcome LoadPreviousData(const std::string& path, WorksheetRecord& record, std::string& error);

@@ -1,0 +1,95 @@
+#include "settings.hpp"
+
+#include <cctype>
+
+int GridRowCount = DefaultGridRowCount;
+bool PreviousDataLoaded = false;
+bool ThesisCitation = false;
+bool TestingMode = false;
+tStoredMatrix StoredCorrelations = tStoredMatrix::Identity();
+
+tStoredMatrix tStoredMatrix::Identity()
+{
+    tStoredMatrix m;
+    for (int i = 1; i <= 20; ++i) m(i, i) = 1;
+    return m;
+}
+
+std::string DescriptionText()
+{
+    if (ThesisCitation) return "xxx";
+    std::string t;
+    t += "This computer program (Tarnwick.exe) is one of six programs accompanying the paper by";
+    t += "  ";
+    t += "the Tarnwick project: Bayesian tests for a standardized difference in the single case controlling for "
+         "covariate(s), method document docs/METHOD.md distributed with this program";
+    t += " ";
+    t += " The program tests whether the standardized difference between a case's scores on two tasks (Y1 and Y2) "
+         "is significantly different from the standardized differences between these tasks in a control sample, "
+         "while controlling for the effects of covariates.";
+    t += "  For example, it could be used to test whether a case's standardized difference between two tasks is "
+         "significantly greater than the standardized differences in controls when controlling for a measure of "
+         "processing speed.";
+    t += "  Under the null hypothesis the case's standardized difference, conditioned on the covariate(s), is an "
+         "observation from the distribution of conditional standardized differences in the control population.";
+    t += "  The program provides (a) a signficance test, (b) point and interval estimates of the effect size for the "
+         "difference between the case and controls, and (c) point and interval estimates of the abnormality of the "
+         "case's standardized difference (i.e., it estimates the percentage of controls that would exhibit a more "
+         "extreme standardized difference).";
+    t += "    This program takes SUMMARY data for the control sample on the two tasks of interest and covariate(s) "
+         "as input (means, SDs, and correlation matrix).";
+    t += " A companion program (TarnwickRaw.exe) takes raw data for the controls as inputs.";
+    t += "  To use the current program first fill in the fields specifying the number of covariate(s) and number of "
+         "controls.";
+    t += "  Thereafter, use the datagrid to enter the means and SDs for the tasks in the control sample and finally "
+         "the case's scores in the last column (Note: the names assigned to the tasks of interest and covariates "
+         "can be changed by the user).";
+    t += "  The method requires the correlations between the tasks and covariates in the control sample.";
+    t += " After completing entry of the other required data, click on \"Continue\" to enter these correlations.";
+    t += "  The methods are computationally intensive, so there will be a delay (typically under 30 seconds) before "
+         "the results are displayed.";
+    t += " The results can be viewed on screen, printed, or saved to file.";
+    t += "  ( Current version of program compiled on 22/03/2011 ).";
+    return t;
+}
+
+namespace {
+
+// The folder before the last backslash ahead of the first ".exe" in the
+// path (any case), or nothing when the path holds no ".exe" or no backslash
+// before it.
+std::string FolderBeforeExe(const std::string& p)
+{
+    size_t lastBackslash = 0; // position counted from 1; 0: none seen
+    bool exeFound = false;
+    for (size_t i = 1; i < p.size() && !exeFound; ++i) {
+        const char c = p[i - 1];
+        if (c == '\\') lastBackslash = i;
+        if (c == '.' && i + 3 <= p.size() && std::tolower(static_cast<unsigned char>(p[i])) == 'e' &&
+            std::tolower(static_cast<unsigned char>(p[i + 1])) == 'x' &&
+            std::tolower(static_cast<unsigned char>(p[i + 2])) == 'e')
+            exeFound = true;
+    }
+    return exeFound && lastBackslash > 1 ? p.substr(0, lastBackslash - 1) : std::string();
+}
+
+} // namespace
+
+std::string GetDataFolder(const std::string& executablePath)
+{
+    const std::string exeFolder = FolderBeforeExe(executablePath);
+    if (!exeFolder.empty()) return exeFolder;
+    // Otherwise the executable's own folder; never an empty folder, which
+    // would put the file at the root of the file system.
+    const auto slash = executablePath.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return executablePath.substr(0, slash);
+}
+
+std::string SavedInputsPathFor(const std::string& executablePath)
+{
+    if (!FolderBeforeExe(executablePath).empty()) return GetDataFolder(executablePath) + "\\" + DataFileName;
+    const std::string folder = GetDataFolder(executablePath);
+    return folder == "/" ? folder + DataFileName : folder + "/" + DataFileName;
+}

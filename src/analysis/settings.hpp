@@ -1,0 +1,49 @@
+#pragma once
+// Program-wide settings and state: fixed at start-up unless noted.
+
+#include <string>
+
+inline constexpr const char* ProgramTitle =
+    "Tarnwick.exe: Bayesian test for a standardized difference in the single case controlling for covariate(s)";
+inline constexpr const char* DataFileName = "Tarnwick.txt";
+inline constexpr int InputFieldCount = 2;
+inline constexpr int SavedInputCount = 2;
+inline constexpr bool MatrixRequired = true;
+inline constexpr bool GridInUse = true;
+inline constexpr int GridColumnCount = 5;
+inline constexpr int DefaultGridRowCount = 4;
+inline constexpr int MaxCovariates = 5;
+// The grid and the stored matrix have room for this many covariates at most
+// (13 variables less the two tasks would index past the 20 by 20 matrix).
+inline constexpr int MaxStoredCovariates = 12;
+
+// The correlation matrix of the current inputs, 64-bit reals indexed [row][column]
+// from 1, as the matrix dialog accepted it or the saved-inputs file restored it.
+struct tStoredMatrix {
+    double e[20][20] = {};
+    double& operator()(int i, int j) { return e[i - 1][j - 1]; }
+    double operator()(int i, int j) const { return e[i - 1][j - 1]; }
+    static tStoredMatrix Identity();
+};
+
+extern int GridRowCount;          // number of covariates + 2 once one is entered
+extern bool PreviousDataLoaded;   // the saved-inputs file was read at start-up
+extern bool ThesisCitation;       // cite the thesis instead of the paper
+extern bool TestingMode;          // engines write diagnostics; never set by the program
+extern tStoredMatrix StoredCorrelations;
+
+// Captions of the worksheet's labels that the validation and the report quote.
+inline constexpr const char* Label1Caption = "Number of covariates : ";
+inline constexpr const char* Label2Caption = "Sample size (N) of control sample:";
+inline constexpr const char* ItemsCaption = "Var No.";      // lblItems
+inline constexpr const char* SdColumnCaption = "SD";        // lblCol3
+inline constexpr const char* CommentsCaption = "User's Notes:"; // lblComments
+
+// The worksheet's description memo (one paragraph), or "xxx" with the thesis citation.
+std::string DescriptionText();
+
+// The folder of the saved-inputs file for an executable at `executablePath`,
+// without a trailing separator.
+std::string GetDataFolder(const std::string& executablePath);
+// GetDataFolder, the separator and DataFileName.
+std::string SavedInputsPathFor(const std::string& executablePath);

@@ -1,0 +1,24 @@
+#include "worksheet_record.hpp"
+
+const char* DefaultRowName(int row)
+{
+    static const char* const names[] = {"Y1", "Y2", "Cov 1", "Cov 2", "Cov 3", "Cov 4", "Cov 5"};
+    return row >= 0 && row < 7 ? names[row] : "";
+}
+
+WorksheetRecord WorksheetRecord::Empty(int rows)
+{
+    WorksheetRecord r;
+    r.ResizeGrid(rows);
+    return r;
+}
+
+void WorksheetRecord::ResizeGrid(int rows)
+{
+    const size_t old = grid.size();
+    grid.resize(static_cast<size_t>(rows < 0 ? 0 : rows));
+    for (size_t i = old; i < grid.size(); ++i) {
+        grid[i][0] = std::to_string(i + 1);
+        grid[i][1] = DefaultRowName(static_cast<int>(i));
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The worksheet's contents as texts, without any widget: what validation,
+// request assembly, the report and the saved-inputs file work from.
+
+#include "settings.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+inline constexpr int WorksheetFieldCount = 8;
+
+struct WorksheetRecord {
+    // txtInput1..txtinput8 as typed, whether each is shown, and their labels' captions.
+    std::array<std::string, WorksheetFieldCount> fieldTexts{};
+    std::array<bool, WorksheetFieldCount> fieldVisible{true, true, false, false, false, false, false, false};
+    std::array<std::string, WorksheetFieldCount> labelCaptions{Label1Caption, Label2Caption};
+    // Grid cell texts [row][column]: column 0 row number ("1", "2", ...),
+    // 1 name, 2 mean, 3 SD, 4 case's score; rows in variable order.
+    std::vector<std::array<std::string, GridColumnCount>> grid;
+    std::string itemsCaption = ItemsCaption;
+    std::string sdCaption = SdColumnCaption;
+    std::string commentsCaption = CommentsCaption;
+    std::vector<std::string> notes; // lines of memoComments
+    int priorIndex = 0;             // Prior_radio: 0 calibrated, 1 standard theory
+    int limitIndex = 0;             // RadioGroup1: 0 two-sided, 1 lower, 2 upper
+    tStoredMatrix correlations = tStoredMatrix::Identity();
+
+    // An empty worksheet of `rows` grid rows with the default names.
+    static WorksheetRecord Empty(int rows = DefaultGridRowCount);
+    // Gives the grid `rows` rows, keeping the texts of rows that stay and
+    // numbering and naming the new ones.
+    void ResizeGrid(int rows);
+};
+
+// Default names of grid rows 0..6.
+const char* DefaultRowName(int row);

@@ -1,0 +1,87 @@
+#include "cli_options.hpp"
+
+const char* const kCliUsage =
+    "usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
+    "                    [--notes TEXT]... [--format report|json] [--output FILE] INPUTS\n"
+    "\n"
+    "Runs one analysis from a saved-inputs file (INPUTS, or - for standard input)\n"
+    "and writes its report, or its inputs and results as JSON.\n"
+    "\n"
+    "  --prior    calibrated (default) or standard (Jeffreys prior)\n"
+    "  --limit    95% credible limit: two-sided (default), lower or upper\n"
+    "  --notes    a line of user's notes for the report; may be repeated\n"
+    "  --format   report (default) or json\n"
+    "  --output   write to FILE instead of standard output\n"
+    "  --help     show this text\n"
+    "\n"
+    "Exit status: 0 done, 1 inputs refused (the reason on standard error), 2 usage error.\n";
+
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error)
+{
+    CliOptions o;
+    bool haveInputs = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--prior") {
+            if (!value(v)) return std::nullopt;
+            if (v == "calibrated") o.priorIndex = 0;
+            else if (v == "standard") o.priorIndex = 1;
+            else {
+                error = "unknown prior '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--limit") {
+            if (!value(v)) return std::nullopt;
+            if (v == "two-sided") o.limitIndex = 0;
+            else if (v == "lower") o.limitIndex = 1;
+            else if (v == "upper") o.limitIndex = 2;
+            else {
+                error = "unknown limit '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--notes") {
+            if (!value(v)) return std::nullopt;
+            o.notes.push_back(v);
+        } else if (a == "--format") {
+            if (!value(v)) return std::nullopt;
+            if (v == "report") o.json = false;
+            else if (v == "json") o.json = true;
+            else {
+                error = "unknown format '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--output") {
+            if (!value(o.outputPath)) return std::nullopt;
+            if (o.outputPath.empty()) {
+                error = "empty output file name";
+                return std::nullopt;
+            }
+        } else if (a.size() > 1 && a[0] == '-' ) {
+            error = "unknown option " + a;
+            return std::nullopt;
+        } else {
+            if (haveInputs) {
+                error = "more than one INPUTS file";
+                return std::nullopt;
+            }
+            o.inputsPath = a;
+            haveInputs = true;
+        }
+    }
+    if (!o.help && !haveInputs) {
+        error = "no INPUTS file given";
+        return std::nullopt;
+    }
+    return o;
+}

@@ -1,0 +1,151 @@
+// The digit-by-digit readers and the range checks, with their exact warnings.
+
+#include "message_recorder.hpp"
+#include "readers.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kInvalidEntry =
+    "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter.";
+
+struct ReadCase {
+    std::string text;
+    bool strictError;   // ReadNumericField refuses it
+    bool lenientError;  // ParseNumericText refuses it
+    long double value;  // what both return (when accepted)
+};
+
+TEST(Readers, TableOfTexts)
+{
+    const ReadCase cases[] = {
+        {"12", false, false, 12},
+        {"1 2", false, false, 12},
+        {" 7 ", false, false, 7},
+        {"-3.5", false, false, -3.5L},
+        {"-", false, false, 0},
+        {".", false, false, 0},
+        {"   ", false, false, 0},
+        {"0.600", false, false, static_cast<long double>(0.6)},
+        {"100", false, false, 100},
+        {"1,5", true, false, static_cast<long double>(1.5)},
+        {"+1", true, true, 0},
+        {"1e3", true, true, 0},
+        {"3-", true, true, 0},
+        {"12a", true, true, 0},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE("text '" + c.text + "'");
+        MessageRecorder recorder;
+        const long double strict = ReadNumericField(c.text, "Label");
+        EXPECT_EQ(InputError, c.strictError);
+        if (!c.strictError) {
+            EXPECT_EQ(strict, c.value);
+        }
+        const long double lenient = ParseNumericText(c.text);
+        EXPECT_EQ(InputError, c.lenientError);
+        if (!c.lenientError) {
+            EXPECT_EQ(lenient, c.value);
+        }
+        const size_t expectedMessages = (c.strictError ? 1 : 0) + (c.lenientError ? 1 : 0);
+        EXPECT_EQ(recorder.messages.size(), expectedMessages);
+    }
+}
+
+TEST(Readers, SecondDecimalPointKeepsTheValueSoFar)
+{
+    MessageRecorder recorder;
+    EXPECT_EQ(ReadNumericField("1.2.3", "L"), static_cast<long double>(1.2));
+    EXPECT_TRUE(InputError);
+    EXPECT_EQ(ParseNumericText("1.2,3"), static_cast<long double>(1.2));
+    EXPECT_TRUE(InputError);
+}
+
+TEST(Readers, FractionDigitsAccumulateInDoublePrecision)
+{
+    MessageRecorder recorder;
+    // Every value read is a 64-bit double widened to extended.
+    for (const char* text : {"0.1", "0.001", "0.123", "15.75", "999999"}) {
+        const long double v = ParseNumericText(text);
+        EXPECT_EQ(v, static_cast<long double>(static_cast<double>(v))) << text;
+    }
+    EXPECT_EQ(ParseNumericText("0.001"), static_cast<long double>(0.001));
+    EXPECT_EQ(ParseNumericText("0.0000000001"), static_cast<long double>(1e-10));
+}
+
+TEST(Readers, WarningsQuoteTheLabelAndTheText)
+{
+    MessageRecorder recorder;
+    ReadNumericField("", "Sample size (N) of control sample:");
+    EXPECT_TRUE(InputError);
+    ReadNumericField("12a", "Var No.3");
+    ParseNumericText("x");
+    ASSERT_EQ(recorder.messages.size(), 3u);
+    EXPECT_EQ(recorder.messages[0].text,
+              "INPUT ERROR\r\r(  Sample size (N) of control sample:  )\r\rData have not been entered in this field.");
+    EXPECT_EQ(recorder.messages[1].text, "INPUT ERROR\r(  Var No.3  12a  )\r\rEnter numeric data only.");
+    EXPECT_EQ(recorder.messages[2].text, kInvalidEntry);
+    for (const auto& m : recorder.messages) {
+        EXPECT_EQ(m.type, MsgType::Warning);
+        EXPECT_EQ(m.buttons, MsgButtons::OK);
+    }
+}
+
+TEST(Readers, EmptyTextIsZeroForTheLenientReader)
+{
+    MessageRecorder recorder;
+    InputError = true;
+    EXPECT_EQ(ParseNumericText(""), 0);
+    EXPECT_FALSE(InputError);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+struct RangeCase {
+    bool (*check)(const std::string&, long double);
+    long double value;
+    bool passes;
+};
+
+TEST(RangeChecks, TableOfValues)
+{
+    const char* covariates = "The value must be a positive integer and be less than 6.";
+    const char* above2 = "The value for sample size must be an integer greater than 2.";
+    const char* above4 = "The value for sample size must be an integer greater than 4.";
+    const char* sd = "Standard deviations must have a positive value.";
+    auto text = [](const char* value, const char* reason) {
+        return std::string("INPUT ERROR\r(  L  ") + value + "  )\r" + reason;
+    };
+    const struct {
+        RangeCase c;
+        std::string expected;
+    } cases[] = {
+        {{CheckCovariateCount, 2, true }, ""},
+        {{CheckCovariateCount, 5, true }, ""},
+        {{CheckCovariateCount, 2.5L, false }, text("2.500", covariates)},
+        {{CheckCovariateCount, 0, false }, text("0.000", covariates)},
+        {{CheckCovariateCount, 6, false }, text("6.000", covariates)},
+        {{CheckCovariateCount, -1, false }, text("-1.000", covariates)},
+        {{CheckSampleSizeAbove2, 2, false }, text("2.000", above2)},
+        {{CheckSampleSizeAbove2, 3, true }, ""},
+        {{CheckSampleSizeAbove4, 4, false }, text("4.000", above4)},
+        {{CheckSampleSizeAbove4, 5, true }, ""},
+        {{CheckSampleSizeAbove4, 20.5L, false }, text("20.500", above4)},
+        {{CheckPositiveSD, 0, false }, text("0.000", sd)},
+        {{CheckPositiveSD, -2, false }, text("-2.000", sd)},
+        {{CheckPositiveSD, 0.001L, true }, ""},
+    };
+    for (const auto& [c, expected] : cases) {
+        MessageRecorder recorder;
+        EXPECT_EQ(c.check("L", c.value), c.passes) << static_cast<double>(c.value);
+        if (c.passes) {
+            EXPECT_TRUE(recorder.messages.empty());
+        } else {
+            ASSERT_EQ(recorder.messages.size(), 1u);
+            EXPECT_EQ(recorder.messages[0].text, expected);
+            EXPECT_EQ(recorder.messages[0].type, MsgType::Warning);
+        }
+    }
+}
+
+} // namespace

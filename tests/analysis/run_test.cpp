@@ -1,0 +1,48 @@
+// The analysis run's refusal and its case z scores.
+
+#include "fixture_inputs.hpp"
+#include "message_recorder.hpp"
+#include "run.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RunAnalysis, RefusesAJointlyImpossibleMatrix)
+{
+    AnalysisRequest r = ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::Calibrated, LimitKind::TwoSided);
+    r.corr(1, 2) = r.corr(2, 1) = 0.9L;
+    r.corr(1, 3) = r.corr(3, 1) = 0.9L;
+    r.corr(2, 3) = r.corr(3, 2) = -0.9L;
+    MessageRecorder recorder;
+    ReportLines memo;
+    EXPECT_FALSE(RunAnalysis(r, memo));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, MsgType::Error);
+    EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(recorder.messages[0].text,
+              "Analysis cannot proceed as the correlation matrix is not positive definite: check that you entered "
+              "the correct values for the correlations (alternatively it may be that one variable is linearly "
+              "dependent on other variables and should be dropped)");
+    EXPECT_TRUE(memo.empty());
+}
+
+TEST(Standardize, ScoresAgainstMeansAndSds)
+{
+    tVector x, mean, sd;
+    x[1] = 85;  mean[1] = 100; sd[1] = 15;
+    x[2] = 50;  mean[2] = 50;  sd[2] = 10;
+    x[3] = 28;  mean[3] = 30;  sd[3] = 5;
+    x[4] = 99;  // beyond n: not written
+    const tVector z = Standardize(x, mean, sd, 3, 0, 1);
+    EXPECT_EQ(z[1], -1);
+    EXPECT_EQ(z[2], 0); // a score equal to the mean
+    EXPECT_NEAR(z[3], -0.4L, 1e-18L);
+    // As (newSD / sd) x - ((newSD / sd) mean - newMean), in extended precision.
+    EXPECT_EQ(z[3], 0.2L * 28 - (0.2L * 30 - 0));
+    EXPECT_EQ(z[4], 0);
+    const tVector t = Standardize(x, mean, sd, 1, 50, 10);
+    EXPECT_NEAR(t[1], 40, 1e-15L);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// Program-wide settings: the saved-inputs file's folder and the description.
+
+#include "settings.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GetDataFolder, PathsWithAndWithoutExe)
+{
+    const struct {
+        const char* executable;
+        const char* folder;
+        const char* savedInputs;
+    } cases[] = {
+        {"C:\\Programs\\Tarnwick\\Tarnwick.exe", "C:\\Programs\\Tarnwick", "C:\\Programs\\Tarnwick\\Tarnwick.txt"},
+        // The scan stops at the first ".exe", even inside a folder name.
+        {"C:\\Tools.EXE\\bin\\Tarnwick.exe", "C:", "C:\\Tarnwick.txt"},
+        {"D:\\a.ExE\\Tarnwick.exe", "D:", "D:\\Tarnwick.txt"},
+        // This platform: the executable's own folder.
+        {"/usr/local/bin/Tarnwick", "/usr/local/bin", "/usr/local/bin/Tarnwick.txt"},
+        {"/opt/tarnwick/build/src/app/Tarnwick", "/opt/tarnwick/build/src/app",
+         "/opt/tarnwick/build/src/app/Tarnwick.txt"},
+        {"/Tarnwick", "/", "/Tarnwick.txt"},
+        // Never an empty folder, which would mean the root of the file system.
+        {"Tarnwick", ".", "./Tarnwick.txt"},
+        {"Tarnwick.exe", ".", "./Tarnwick.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetDataFolder(c.executable), c.folder) << c.executable;
+        EXPECT_EQ(SavedInputsPathFor(c.executable), c.savedInputs) << c.executable;
+    }
+}
+
+TEST(Settings, TitlesCaptionsAndDescription)
+{
+    EXPECT_STREQ(ProgramTitle,
+                 "Tarnwick.exe: Bayesian test for a standardized difference in the single case controlling for "
+                 "covariate(s)");
+    EXPECT_STREQ(DataFileName, "Tarnwick.txt");
+    EXPECT_STREQ(Label1Caption, "Number of covariates : ");
+    EXPECT_STREQ(Label2Caption, "Sample size (N) of control sample:");
+
+    const std::string text = DescriptionText();
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_GT(text.size(), 550u); // the memo shows its scroll bar
+    EXPECT_EQ(text.rfind("This computer program (Tarnwick.exe) is one of six programs accompanying the paper by  ", 0),
+              0u);
+    for (const char* joint :
+         {"more extreme standardized difference).    This program takes SUMMARY data",
+          "correlation matrix). A companion program (TarnwickRaw.exe) takes raw data",
+          "in the control sample. After completing entry of the other required data, click on \"Continue\" to enter "
+          "these correlations.  The methods are computationally intensive",
+          "displayed. The results can be viewed on screen, printed, or saved to file.  ( Current version of program "
+          "compiled on 22/03/2011 )."})
+        EXPECT_NE(text.find(joint), std::string::npos) << joint;
+    EXPECT_EQ(text.substr(text.size() - 2), ").");
+
+    ThesisCitation = true;
+    EXPECT_EQ(DescriptionText(), "xxx");
+    ThesisCitation = false;
+}
+
+TEST(Settings, StoredCorrelationsStartAsTheIdentity)
+{
+    const tStoredMatrix I = tStoredMatrix::Identity();
+    for (int i = 1; i <= 20; ++i)
+        for (int j = 1; j <= 20; ++j) EXPECT_EQ(I(i, j), i == j ? 1.0 : 0.0);
+    EXPECT_FALSE(TestingMode);
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+// The uniform generator's sequence, how many generator values each kind of
+// draw consumes, and the distribution of large samples from every class.
+
+#include "distrib.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr long double kFactor = 4.656613e-10L;
+
+void SetSeeds(int s1, int s2)
+{
+    RandomSeed1 = s1;
+    RandomSeed2 = s2;
+}
+
+std::pair<int, int> Seeds()
+{
+    return {RandomSeed1, RandomSeed2};
+}
+
+} // namespace
+
+// ---- The generator ---------------------------------------------------------------
+
+struct GeneratorStart {
+    const char* name;
+    int seed1, seed2;
+    long double values[3];
+    long z[3];
+};
+
+void PrintTo(const GeneratorStart& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
+class GeneratorSequence : public ::testing::TestWithParam<GeneratorStart> {};
+
+TEST_P(GeneratorSequence, FirstThreeValues)
+{
+    const GeneratorStart& s = GetParam();
+    SetSeeds(s.seed1, s.seed2);
+    for (int k = 0; k < 3; ++k) {
+        const long double u = UniformRandom();
+        EXPECT_NEAR(u, s.values[k], 1e-16L) << "value " << k + 1;
+        EXPECT_EQ(std::lround(u / kFactor), s.z[k]) << "value " << k + 1;
+        EXPECT_EQ(u, s.z[k] * kFactor) << "value " << k + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, GeneratorSequence,
+    ::testing::Values(GeneratorStart{"ProgramStart", kStartSeed1, kStartSeed2,
+                                     {0.5218831019230361L, 0.1752744006269087L, 0.1156913916448745L},
+                                     {1120735397, 376398899, 248445365}},
+                      GeneratorStart{"EngineReseed", kEngineSeed1, kEngineSeed2,
+                                     {0.7215885581618831L, 0.27926844374572L, 0.1648573911048246L},
+                                     {1549599587, 599724400, 354028542}}),
+    [](const ::testing::TestParamInfo<GeneratorStart>& info) { return std::string(info.param.name); });
+
+TEST(UniformRandom, SeedConstants)
+{
+    EXPECT_EQ(kStartSeed1, 897183450);
+    EXPECT_EQ(kStartSeed2, 1841323562);
+    EXPECT_EQ(kEngineSeed1, 1111931815);
+    EXPECT_EQ(kEngineSeed2, 2056071926);
+}
+
+TEST(UniformRandom, SeedsAndValuesStayInRange)
+{
+    SetSeeds(kStartSeed1, kStartSeed2);
+    for (int k = 0; k < 100000; ++k) {
+        const long double u = UniformRandom();
+        ASSERT_GE(u, 4.656613e-10L);
+        ASSERT_LE(u, 0.99999998720955L);
+        ASSERT_GE(RandomSeed1, 1);
+        ASSERT_LE(RandomSeed1, 2147483562);
+        ASSERT_GE(RandomSeed2, 1);
+        ASSERT_LE(RandomSeed2, 2147483398);
+    }
+}
+
+TEST(UniformRandom, ExtremeSeedsDoNotOverflow)
+{
+    // Largest seeds: every product of Schrage's method stays in 32 bits.
+    SetSeeds(2147483562, 2147483398);
+    const long double u = UniformRandom();
+    EXPECT_GT(u, 0);
+    EXPECT_LT(u, 1);
+    EXPECT_EQ(RandomSeed1, 2147443549); // 40014 * seed1 mod 2147483563 = -40014 mod m1
+    EXPECT_EQ(RandomSeed2, 2147442707); // -40692 mod 2147483399
+}
+
+TEST(UniformRandom, LargestAndSmallestValues)
+{
+    // Seeds whose next states are equal (z = 0, wrapped to 2147483562) and
+    // one apart (z = 1).
+    SetSeeds(1112676294, 492934605);
+    EXPECT_NEAR(UniformRandom(), 0.99999998720955L, 1e-14L);
+    EXPECT_EQ(Seeds(), std::make_pair(1000000000, 1000000000));
+    SetSeeds(1047254630, 492934605);
+    EXPECT_EQ(UniformRandom(), 4.656613e-10L);
+    EXPECT_EQ(Seeds(), std::make_pair(1000000001, 1000000000));
+}
+
+// ---- Generator values per draw -----------------------------------------------
+
+TEST(GeneratorUse, UniformDrawIsTheGeneratorValue)
+{
+    SetSeeds(kStartSeed1, kStartSeed2);
+    tUniform_distribution unit(0, 1);
+    EXPECT_EQ(unit.Random(), 0.5218831019230361L);
+    tUniform_distribution wide(2, 5);
+    EXPECT_EQ(wide.Random(), 2 + 376398899 * kFactor * 3);
+}
+
+TEST(GeneratorUse, ShapeOneTakesOneValuePerDraw)
+{
+    tGamma_distribution exponential(1, 2);
+    tChi_square_distribution chi2(2); // shape 1, rate 0.5
+    SetSeeds(kEngineSeed1, kEngineSeed2);
+    std::vector<long double> draws;
+    for (int k = 0; k < 500; ++k) {
+        draws.push_back(exponential.Random());
+        draws.push_back(chi2.Random());
+    }
+    SetSeeds(kEngineSeed1, kEngineSeed2);
+    for (int k = 0; k < 1000; k += 2) {
+        ASSERT_EQ(draws[k], -std::log(UniformRandom()) / 2) << k;
+        ASSERT_EQ(draws[k + 1], -std::log(UniformRandom()) / 0.5L) << k;
+    }
+    EXPECT_NEAR(draws[0], -std::log(0.7215885581618831L) / 2, 1e-16L);
+}
+
+TEST(GeneratorUse, FirstDrawsAfterTheEngineReseed)
+{
+    constexpr long double u1 = 0.7215885581618831L, u2 = 0.27926844374572L;
+    constexpr long double e = std::numbers::e_v<long double>;
+
+    // Normal: v = (2 u2 - 1) sqrt(2/e), x = v/u1 passes the first squeeze
+    // (x^2 = 0.2754 <= 6 - 8 u1 + 2 u1^2 = 1.2686).
+    const long double x = (2 * u2 - 1) * std::sqrt(2 / e) / u1;
+    SetSeeds(kEngineSeed1, kEngineSeed2);
+    EXPECT_NEAR(tNormal_distribution(0, 1).Random(), x, 1e-15L);
+    EXPECT_NEAR(x, -0.524774277764027L, 1e-15L);
+    SetSeeds(kEngineSeed1, kEngineSeed2);
+    EXPECT_NEAR(tNormal_distribution(3, 4).Random(), 3 + 2 * x, 1e-15L);
+    const auto afterNormal = Seeds();
+
+    // Shape 0.5: p = (1 + 0.5/e) u1 = 0.854 <= 1, so x = p^2 = 0.7297,
+    // accepted because ln u2 = -1.2755 <= -x.
+    const long double p = (1 + 0.5L / e) * u1;
+    SetSeeds(kEngineSeed1, kEngineSeed2);
+    EXPECT_NEAR(tGamma_distribution(0.5L, 2).Random(), p * p / 2, 1e-15L);
+    EXPECT_NEAR(p * p, 0.729858L, 1e-6L);
+    EXPECT_EQ(Seeds(), afterNormal); // both took two generator values
+
+    SetSeeds(kEngineSeed1, kEngineSeed2);
+    UniformRandom();
+    UniformRandom();
+    EXPECT_EQ(Seeds(), afterNormal);
+}
+
+TEST(GeneratorUse, RejectionMethodsTakeTwoValuesPerAttempt)
+{
+    struct Case {
+        const char* what;
+        std::shared_ptr<tDistribution> d;
+    };
+    const Case cases[] = {
+        {"normal", std::make_shared<tNormal_distribution>(0, 1)},
+        {"gamma 0.5", std::make_shared<tGamma_distribution>(0.5L, 1)},
+        {"gamma 3.7", std::make_shared<tGamma_distribution>(3.7L, 1)},
+        {"chi-square 1", std::make_shared<tChi_square_distribution>(1)},
+    };
+    for (const Case& c : cases) {
+        SetSeeds(kEngineSeed1, kEngineSeed2);
+        std::vector<std::pair<int, int>> after;
+        for (int k = 0; k < 2000; ++k) {
+            c.d->Random();
+            after.push_back(Seeds());
+        }
+        // Replay the generator and count the values between draws.
+        SetSeeds(kEngineSeed1, kEngineSeed2);
+        long total = 0;
+        for (const auto& state : after) {
+            int used = 0;
+            do {
+                UniformRandom();
+                ++used;
+            } while (Seeds() != state && used < 1000);
+            ASSERT_EQ(used % 2, 0) << c.what;
+            total += used;
+        }
+        EXPECT_GT(total, 2 * 2000) << c.what << ": some attempts must have been rejected";
+    }
+}
+
+// ---- Large samples ------------------------------------------------------------------
+
+struct SampleCase {
+    const char* name;
+    std::function<std::unique_ptr<tDistribution>()> make;
+    long double mean, variance, excessKurtosis;
+    int draws = 200000;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LargeSample : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(LargeSample, MomentsAndShapeMatchTheDistribution)
+{
+    // A large sample from the engines' seeds. Mean and variance must lie
+    // within five standard errors: sqrt(var/n) for the mean and
+    // var * sqrt((2 + excess kurtosis)/n) for the variance. The largest gap
+    // between the sample's and the class's distribution function, times
+    // sqrt(n), must stay below 1.95 (the 0.1% point of Kolmogorov's law).
+    const SampleCase& c = GetParam();
+    const std::unique_ptr<tDistribution> d = c.make();
+    const int n = c.draws;
+    SetSeeds(kEngineSeed1, kEngineSeed2);
+    std::vector<long double> x(n);
+    long double sum = 0;
+    for (auto& v : x) {
+        v = d->Random();
+        sum += v;
+    }
+    const long double mean = sum / n;
+    long double squares = 0;
+    for (long double v : x) squares += (v - mean) * (v - mean);
+    const long double variance = squares / (n - 1);
+
+    const long double seMean = std::sqrt(c.variance / n);
+    const long double seVariance = c.variance * std::sqrt((2 + c.excessKurtosis) / n);
+    EXPECT_NEAR(mean, c.mean, 5 * seMean);
+    EXPECT_NEAR(variance, c.variance, 5 * seVariance);
+
+    std::sort(x.begin(), x.end());
+    long double gap = 0;
+    for (int i = 0; i < n; ++i) {
+        const long double F = d->Cdf(x[i]);
+        gap = std::max({gap, std::fabs(F - static_cast<long double>(i) / n),
+                        std::fabs(static_cast<long double>(i + 1) / n - F)});
+    }
+    EXPECT_LT(gap * std::sqrt(static_cast<long double>(n)), 1.95L);
+    EXPECT_GE(x.front(), d->SupportLow());
+    EXPECT_LE(x.back(), d->SupportHigh());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, LargeSample,
+    ::testing::Values(
+        SampleCase{"StandardNormal", [] { return std::make_unique<tNormal_distribution>(0, 1); }, 0, 1, 0},
+        SampleCase{"NormalMean5Variance025", [] { return std::make_unique<tNormal_distribution>(5, 0.25L); }, 5,
+                   0.25L, 0},
+        // A million here: a few per cent of bias in one branch of the
+        // shape-below-one method shows only in a sample this large.
+        SampleCase{"GammaShapeHalfRate2", [] { return std::make_unique<tGamma_distribution>(0.5L, 2); }, 0.25L,
+                   0.125L, 12, 1000000},
+        SampleCase{"GammaShape1Rate05", [] { return std::make_unique<tGamma_distribution>(1, 0.5L); }, 2, 4, 6},
+        SampleCase{"GammaShape37Rate15", [] { return std::make_unique<tGamma_distribution>(3.7L, 1.5L); },
+                   3.7L / 1.5L, 3.7L / 2.25L, 6 / 3.7L},
+        SampleCase{"ChiSquare1", [] { return std::make_unique<tChi_square_distribution>(1); }, 1, 2, 12},
+        SampleCase{"ChiSquare5", [] { return std::make_unique<tChi_square_distribution>(5); }, 5, 10, 12 / 5.0L},
+        SampleCase{"ChiSquare200", [] { return std::make_unique<tChi_square_distribution>(200); }, 200, 400,
+                   12 / 200.0L},
+        SampleCase{"Uniform01", [] { return std::make_unique<tUniform_distribution>(0, 1); }, 0.5L, 1 / 12.0L,
+                   -1.2L},
+        SampleCase{"UniformMinus3To5", [] { return std::make_unique<tUniform_distribution>(-3, 5); }, 1,
+                   64 / 12.0L, -1.2L}),
+    [](const ::testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.name); });

@@ -1,0 +1,269 @@
+// Tolerant comparison, integrality, powers, the bound texts and argument
+// checks, the log-gamma function and the regularized incomplete gamma.
+
+#include "distrib.hpp"
+#include "numlib_checks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+
+namespace {
+
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+
+} // namespace
+
+// ---- Comparisons and powers ---------------------------------------------------
+
+TEST(NearlyEqual, AbsoluteToleranceOfFiveTimesTenToTheMinusTwelve)
+{
+    struct Case {
+        long double a, b;
+        bool expected;
+    };
+    const Case cases[] = {
+        {1, 1, true},
+        {1, 1 + 4e-12L, true},
+        {1, 1 - 4e-12L, true},
+        {1, 1 + 6e-12L, false},
+        {1e6L, 1e6L + 1e-5L, false}, // absolute, not relative
+        {0, 4.9e-12L, true},
+        {0, kTolerance, false}, // strict
+        {-0.0L, 0.0L, true},
+        {1, kNaN, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NearlyEqual(c.a, c.b), c.expected) << static_cast<double>(c.a) << " vs " << static_cast<double>(c.b);
+        EXPECT_EQ(NearlyEqual(c.b, c.a), c.expected) << static_cast<double>(c.b) << " vs " << static_cast<double>(c.a);
+    }
+}
+
+TEST(IsInteger, NearlyIntegralWithinTheIntegerRange)
+{
+    struct Case {
+        long double x;
+        bool expected;
+    };
+    const Case cases[] = {
+        {3, true},          {-7, true},           {0, true},          {5 + 1e-13L, true},
+        {4 - 4e-12L, true}, {4 - 6e-12L, false},  {2.5L, false},      {-0.5L, false},
+        {2147483646, true}, {2147483647, false},  {-2147483647, false}, {1e12L, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsInteger(c.x), c.expected) << static_cast<double>(c.x);
+}
+
+TEST(IntegerPower, RepeatedSquaring)
+{
+    struct Case {
+        long double x;
+        int n;
+        long double expected;
+    };
+    const Case cases[] = {
+        {0, 0, 1},
+        {7, 0, 1},
+        {0, 5, 0},
+        {2, -3, 0.125L},
+        {3, 6, 729},          // bits 110
+        {3, 13, 1594323},     // bits 1101
+        {-2, 3, -8},
+        {-2, 4, 16},
+        {1.5L, 2, 2.25L},
+        {0.5L, 7, 0.0078125L},
+        {2, 62, 4611686018427387904.0L},
+        {2, -62, 1 / 4611686018427387904.0L},
+        {-1, 2147483647, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IntegerPower(c.x, c.n), c.expected) << static_cast<double>(c.x) << "^" << c.n;
+}
+
+TEST(RealPower, SpecialCasesIntegralPathAndLogarithms)
+{
+    EXPECT_EQ(RealPower(0, 0), 1);
+    EXPECT_EQ(RealPower(-5, 0), 1);
+    EXPECT_EQ(RealPower(0, 2.5L), 0);
+    EXPECT_EQ(RealPower(0, 3), 0);
+    EXPECT_EQ(RealPower(-2, 3), -8); // negative base through the integral path
+    EXPECT_EQ(RealPower(-2, -3), -0.125L);
+    EXPECT_EQ(RealPower(2, -2), 0.25L);
+    EXPECT_EQ(RealPower(1e10L, 2), 1e20L);
+    EXPECT_NEAR(RealPower(2, 0.5L), std::numbers::sqrt2_v<long double>, 1e-18L);
+    EXPECT_NEAR(RealPower(8, 1.0L / 3), 2.0L, 1e-18L);
+    EXPECT_NEAR(RealPower(0.001L, 2.5L), 3.16227766016837933e-8L, 1e-24L);
+}
+
+// ---- Bound texts and argument checks --------------------------------------------
+
+TEST(FormatBound, AtMostTwelveDecimalsWithoutTrailingZeros)
+{
+    struct Case {
+        long double x;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {1, "1"},
+        {100, "100"},
+        {2147483647, "2147483647"},
+        {-2147483647, "-2147483647"},
+        {0.5L, "0.5"},
+        {-0.25L, "-0.25"},
+        {12.125L, "12.125"},
+        {0.1L, "0.1"},
+        {2.0L / 3, "0.666666666667"},
+        {1e-12L, "0.000000000001"},
+        {1e-13L, "0"},
+        {1234.5678L, "1234.5678"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatBound(c.x), c.expected) << static_cast<double>(c.x);
+}
+
+TEST(RaiseIf, RaisesWithTheEmptyTextOrReturnsTrue)
+{
+    EXPECT_TRUE(RaiseIf(false, 1361));
+    EXPECT_EQ(ArgumentErrorOf([] { RaiseIf(true, 1361); }), "");
+    EXPECT_EQ(ArgumentErrorOf([] { RaiseIf(true, 1363); }), "");
+}
+
+TEST(CheckBound, ComparisonKindsAndTheFormattedBound)
+{
+    struct Case {
+        int id;
+        long double v, b;
+        bool fails;
+    };
+    const Case cases[] = {
+        // v must exceed b
+        {1301, 1, 0, false}, {1301, 0, 0, true}, {1305, -1, 0, true}, {1309, 2.5L, 2.5L, true}, {1301, kNaN, 0, false},
+        // v must not be below b
+        {1302, 0, 0, false}, {1302, -1e-300L, 0, true}, {1306, 3, 2, false}, {1310, 1, 2, true}, {1302, kNaN, 0, false},
+        // v must stay below b
+        {1303, 1, 2, false}, {1303, 2, 2, true}, {1307, 3, 2, true}, {1311, -5, -4, false}, {1303, kNaN, 2, true},
+        // v must not exceed b
+        {1315, 1, 1, false}, {1315, 1.0000001L, 1, true}, {1315, kNaN, 1, true},
+        // no comparison
+        {1361, -1e30L, 0, false}, {1304, 5, 0, false}, {1300, kNaN, 0, false},
+    };
+    for (const Case& c : cases) {
+        const auto error = ArgumentErrorOf([&] { EXPECT_TRUE(CheckBound(c.id, c.v, c.b)); });
+        if (c.fails)
+            EXPECT_EQ(error, FormatBound(c.b)) << c.id << " v=" << static_cast<double>(c.v);
+        else
+            EXPECT_EQ(error, std::nullopt) << c.id << " v=" << static_cast<double>(c.v);
+    }
+    EXPECT_EQ(ArgumentErrorOf([] { CheckBound(1303, 5, 2.5L); }), "2.5");
+    EXPECT_EQ(ArgumentErrorOf([] { CheckBound(1301, -3e9L, -2147483647); }), "-2147483647");
+}
+
+// ---- LogGamma -----------------------------------------------------------------
+
+TEST(LogGamma, SmallOffsetsAtOneAndTwo)
+{
+    // The six-term form is not exact at 1 and 2; these offsets are part of it.
+    EXPECT_NEAR(LogGamma(1), -4.6e-12L, 0.1e-12L);
+    EXPECT_NEAR(LogGamma(2), -1.2e-11L, 0.05e-11L);
+    EXPECT_NE(LogGamma(1), 0);
+    EXPECT_NE(LogGamma(2), 0);
+}
+
+TEST(LogGamma, CloseToTheExactFunction)
+{
+    EXPECT_NEAR(LogGamma(0.5L), std::log(std::sqrt(std::numbers::pi_v<long double>)), 1e-10L);
+    for (long double x : {0.01L, 0.1L, 0.3L, 0.7L, 1.5L, 3.0L, 3.7L, 10.0L, 25.0L, 100.0L, 500.0L, 1e5L})
+        EXPECT_NEAR(LogGamma(x), std::lgamma(x), 2e-10L) << static_cast<double>(x);
+}
+
+// ---- Incomplete gamma -------------------------------------------------------------
+
+TEST(IncompleteGamma, SeriesAndFractionAddUpToOne)
+{
+    // Both share the factor exp(a ln x - x - LogGamma(a)), so P + Q carries
+    // LogGamma's own small error; divided out, they agree to the stopping
+    // tolerance.
+    for (long double a : {0.5L, 1.0L, 2.0L, 3.7L, 10.0L, 50.0L})
+        for (long double x : {a + 1, a + 2, 1.5L * a + 3}) {
+            const long double factor = std::exp(std::lgamma(a) - LogGamma(a));
+            EXPECT_NEAR(GammaSeriesP(x, a) + GammaFractionQ(x, a), factor, 2e-11L)
+                << "a=" << static_cast<double>(a) << " x=" << static_cast<double>(x);
+        }
+}
+
+TEST(IncompleteGamma, FractionOfNaNIsNaN)
+{
+    EXPECT_TRUE(std::isnan(GammaFractionQ(kNaN, 1)));
+    EXPECT_TRUE(std::isnan(GammaFractionQ(2, kNaN)));
+    EXPECT_TRUE(std::isnan(RegularizedGammaP(kNaN, 1)));
+    EXPECT_TRUE(std::isnan(RegularizedGammaP(1, kNaN)));
+}
+
+TEST(RegularizedGammaP, ClosedForms)
+{
+    struct Form {
+        long double a;
+        long double (*p)(long double);
+        long double tolerance; // LogGamma's error at a sets most of it
+    };
+    const Form forms[] = {
+        {0.5L, [](long double x) { return std::erf(std::sqrt(x)); }, 1e-11L},
+        {1, [](long double x) { return 1 - std::exp(-x); }, 1e-11L},
+        {2, [](long double x) { return 1 - std::exp(-x) * (1 + x); }, 2e-11L},
+        {3, [](long double x) { return 1 - std::exp(-x) * (1 + x + x * x / 2); }, 3e-11L},
+    };
+    for (const Form& f : forms)
+        for (long double x : {1e-6L, 0.01L, 0.5L, 1.0L, 1.5L, 2.0L, 2.999L, 3.0L, 4.0L, 7.5L, 20.0L, 60.0L})
+            EXPECT_NEAR(RegularizedGammaP(x, f.a), f.p(x), f.tolerance)
+                << "a=" << static_cast<double>(f.a) << " x=" << static_cast<double>(x);
+}
+
+TEST(RegularizedGammaP, HalfShapeAtHalfSquareIsTheNormalCentralProbability)
+{
+    for (long double z : {0.001L, 0.1L, 0.5L, 1.0L, 1.5L, 1.7320508L, 1.959963985L, 2.5L, 3.0L, 4.0L, 6.0L, -2.0L})
+        EXPECT_NEAR(RegularizedGammaP(z * z / 2, 0.5L), std::erf(std::fabs(z) / std::numbers::sqrt2_v<long double>),
+                    1e-11L)
+            << static_cast<double>(z);
+}
+
+TEST(RegularizedGammaP, ZeroAndNearlyZeroArgument)
+{
+    for (long double a : {0.5L, 1.0L, 3.0L, 1000.0L}) EXPECT_EQ(RegularizedGammaP(0, a), 0) << static_cast<double>(a);
+    // Within the tolerance of 0 the series gives 0 outright.
+    EXPECT_EQ(RegularizedGammaP(4e-12L, 0.5L), 0);
+    EXPECT_GT(RegularizedGammaP(6e-12L, 0.5L), 2e-6L);
+}
+
+TEST(RegularizedGammaP, ContinuedFractionFromAPlusOne)
+{
+    for (long double a : {0.5L, 2.0L, 3.7L, 10.0L}) {
+        const long double x = a + 1;
+        EXPECT_EQ(RegularizedGammaP(x, a), 1 - GammaFractionQ(x, a)) << static_cast<double>(a);
+        const long double below = std::nextafter(x, 0.0L);
+        EXPECT_EQ(RegularizedGammaP(below, a), GammaSeriesP(below, a)) << static_cast<double>(a);
+    }
+    // The two evaluations differ in the last digits, so the choice is visible.
+    EXPECT_NE(1 - GammaFractionQ(3, 2), GammaSeriesP(3, 2));
+}
+
+TEST(RegularizedGammaP, ArgumentErrors)
+{
+    struct Case {
+        long double x, a;
+        const char* message;
+    };
+    const Case cases[] = {
+        {-1, 1, "0"},     {-1e-300L, 1, "0"}, {1, 0, "0"},       {1, -2, "0"},
+        {-1, 0, "0"},     {3e9L, 1, ""},      {1, 3e9L, ""},     {3e9L, 0, ""}, // x is checked first
+        {-1, 3e9L, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArgumentErrorOf([&] { RegularizedGammaP(c.x, c.a); }), c.message)
+            << "x=" << static_cast<double>(c.x) << " a=" << static_cast<double>(c.a);
+
+    // The largest accepted values.
+    EXPECT_EQ(RegularizedGammaP(2147483647, 1), 1);
+    EXPECT_EQ(RegularizedGammaP(1, 2147483647), 0);
+}
