@@ -25,7 +25,7 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
 run: build
-	./$(BUILD_DIR)/src/cli/tarnwick-cli --help
+	./$(BUILD_DIR)/src/app/Tarnwick
 
 clean:
 	rm -rf $(BUILD_DIR)

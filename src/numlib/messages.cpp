@@ -1,5 +1,6 @@
 #include "messages.hpp"
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -18,6 +19,7 @@ public:
 
 StderrSink g_stderrSink;
 MessageSink* g_sink = &g_stderrSink;
+std::atomic<unsigned long> g_shown{0};
 
 } // namespace
 
@@ -41,5 +43,11 @@ MessageSink* SetMessageSink(MessageSink* sink)
 
 MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons)
 {
+    ++g_shown;
     return g_sink->Show(type, text, buttons);
+}
+
+unsigned long ShownMessageCount()
+{
+    return g_shown;
 }

@@ -24,3 +24,6 @@ public:
 MessageSink* SetMessageSink(MessageSink* sink);
 
 MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons = MsgButtons::OK);
+
+// How many messages have been shown so far, to tell whether a step showed one.
+unsigned long ShownMessageCount();

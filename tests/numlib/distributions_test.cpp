@@ -136,19 +136,33 @@ TEST(NormalDistribution, StandardFigures)
 {
     const tNormal_distribution n(0, 1);
     EXPECT_EQ(n.Cdf(0), 0.5L);
-    EXPECT_NEAR(n.Cdf(-1.959963985L), 0.025L, 1e-10L);
-    EXPECT_NEAR(n.Cdf(-1.959963985L), 0.0249999999731184377L, 2e-12L);
-    EXPECT_NEAR(n.Density(0), 1 / std::sqrt(2 * kPi), 1e-18L);
-    EXPECT_NEAR(n.Density(1), std::exp(-0.5L) / std::sqrt(2 * kPi), 1e-18L);
+    EXPECT_LD_NEAR(n.Cdf(-1.959963985L), 0.025L, 1e-10L);
+    EXPECT_LD_NEAR(n.Cdf(-1.959963985L), 0.0249999999731184377L, 2e-12L);
+    EXPECT_LD_NEAR(n.Density(0), 1 / std::sqrt(2 * kPi), 1e-18L);
+    EXPECT_LD_NEAR(n.Density(1), std::exp(-0.5L) / std::sqrt(2 * kPi), 1e-18L);
+    const tNormal_distribution wide(1, 4); // sigma 2
+    EXPECT_LD_NEAR(wide.Density(1), 1 / (2 * std::sqrt(2 * kPi)), 1e-18L);
+    EXPECT_LD_NEAR(wide.Density(5), std::exp(-2.0L) / (2 * std::sqrt(2 * kPi)), 1e-18L);
 }
 
 TEST(NormalDistribution, CdfAgainstTheErrorFunction)
 {
     const tNormal_distribution n(1, 4); // variance 4: sigma 2
-    EXPECT_NEAR(n.Cdf(3), 0.841344746068542949L, 1e-11L);
+    EXPECT_LD_NEAR(n.Cdf(3), 0.841344746068542949L, 1e-11L);
     for (long double x : {-15.0L, -6.0L, -2.0L, -0.5L, 0.999L, 1.0L, 1.001L, 2.5L, 4.0L, 9.0L, 15.0L}) {
-        EXPECT_NEAR(n.Cdf(x), Phi((x - 1) / 2), 1e-11L) << static_cast<double>(x);
-        EXPECT_NEAR(n.Cdf(x) + n.Cdf(2 - x), 1.0L, 1e-18L) << static_cast<double>(x);
+        EXPECT_LD_NEAR(n.Cdf(x), Phi((x - 1) / 2), 1e-11L) << static_cast<double>(x);
+        EXPECT_LD_NEAR(n.Cdf(x) + n.Cdf(2 - x), 1.0L, 1e-18L) << static_cast<double>(x);
+    }
+}
+
+TEST(NormalDistribution, CdfIsTheIncompleteGammaForm)
+{
+    // 0.5 -+ 0.5 P(1/2, z^2/2), up to the last bits.
+    const tNormal_distribution n(2, 9);
+    for (long double x = -25; x <= 29; x += 0.0371L) {
+        const long double z = (x - 2) / 3;
+        const long double t = RegularizedGammaP(z * z / 2, 0.5L);
+        ASSERT_LD_NEAR(n.Cdf(x), z < 0 ? 0.5L - 0.5L * t : 0.5L + 0.5L * t, 1e-18L) << static_cast<double>(x);
     }
 }
 
@@ -197,9 +211,9 @@ TEST(GammaDistribution, DensityClosedForms)
     const tGamma_distribution g3(3, 1), g1(1, 2), half(0.5L, 1);
     for (long double x : {0.01L, 0.5L, 2.0L, 7.0L}) {
         // LogGamma's offsets (about 2e-11 at 3) limit the agreement.
-        EXPECT_NEAR(g3.Density(x) / (x * x * std::exp(-x) / 2), 1.0L, 3e-11L) << static_cast<double>(x);
-        EXPECT_NEAR(g1.Density(x) / (2 * std::exp(-2 * x)), 1.0L, 1e-11L) << static_cast<double>(x);
-        EXPECT_NEAR(half.Density(x) / (std::exp(-x) / std::sqrt(kPi * x)), 1.0L, 1e-11L) << static_cast<double>(x);
+        EXPECT_LD_NEAR(g3.Density(x) / (x * x * std::exp(-x) / 2), 1.0L, 3e-11L) << static_cast<double>(x);
+        EXPECT_LD_NEAR(g1.Density(x) / (2 * std::exp(-2 * x)), 1.0L, 1e-11L) << static_cast<double>(x);
+        EXPECT_LD_NEAR(half.Density(x) / (std::exp(-x) / std::sqrt(kPi * x)), 1.0L, 1e-11L) << static_cast<double>(x);
     }
 }
 
@@ -229,7 +243,7 @@ TEST(GammaDistribution, CdfClosedForms)
     };
     for (const Form& f : forms)
         for (long double x : {1e-4L, 0.1L, 0.5L, 1.0L, 2.0L, 3.0L, 3.84L, 6.0L, 10.0L, 25.0L, 80.0L})
-            EXPECT_NEAR(f.d->Cdf(x), f.cdf(x), f.tolerance) << f.what << " at " << static_cast<double>(x);
+            EXPECT_LD_NEAR(f.d->Cdf(x), f.cdf(x), f.tolerance) << f.what << " at " << static_cast<double>(x);
 }
 
 TEST(GammaDistribution, WilsonHilfertyAboveShape500)
@@ -247,23 +261,23 @@ TEST(GammaDistribution, WilsonHilfertyAboveShape500)
     const tGamma_distribution g(1000, 1);
     EXPECT_LT(g.Cdf(900), 0.001L);
     EXPECT_GT(g.Cdf(1100), 0.998L);
-    EXPECT_NEAR(g.Cdf(900), wilsonHilferty(1000, 900), 1e-14L);
-    EXPECT_NEAR(g.Cdf(1100), wilsonHilferty(1000, 1100), 5e-12L);
-    EXPECT_NEAR(g.Cdf(900), kExact900, 1e-6L);
-    EXPECT_NEAR(g.Cdf(1100), kExact1100, 1e-6L);
+    EXPECT_LD_NEAR(g.Cdf(900), wilsonHilferty(1000, 900), 1e-14L);
+    EXPECT_LD_NEAR(g.Cdf(1100), wilsonHilferty(1000, 1100), 5e-12L);
+    EXPECT_LD_NEAR(g.Cdf(900), kExact900, 1e-6L);
+    EXPECT_LD_NEAR(g.Cdf(1100), kExact1100, 1e-6L);
     // At the mean w = 1/9000 > 0: just above one half.
-    EXPECT_NEAR(g.Cdf(1000), wilsonHilferty(1000, 1000), 5e-12L);
-    EXPECT_NEAR(g.Cdf(1000), kExact1000, 1e-6L);
+    EXPECT_LD_NEAR(g.Cdf(1000), wilsonHilferty(1000, 1000), 5e-12L);
+    EXPECT_LD_NEAR(g.Cdf(1000), kExact1000, 1e-6L);
 
     // The rate scales the argument.
     EXPECT_EQ(tGamma_distribution(1000, 2).Cdf(450), g.Cdf(900));
     // Up to shape 500 the exact function is used.
     EXPECT_EQ(tGamma_distribution(500, 1).Cdf(480), RegularizedGammaP(480, 500));
     const tGamma_distribution justAbove(500.5L, 1);
-    EXPECT_NEAR(justAbove.Cdf(480), wilsonHilferty(500.5L, 480), 5e-12L);
+    EXPECT_LD_NEAR(justAbove.Cdf(480), wilsonHilferty(500.5L, 480), 5e-12L);
     EXPECT_NE(justAbove.Cdf(480), RegularizedGammaP(480, 500.5L));
     // The chi-square reaches it above 1000 degrees of freedom.
-    EXPECT_NEAR(tChi_square_distribution(2000).Cdf(1800), kExact900, 1e-6L);
+    EXPECT_LD_NEAR(tChi_square_distribution(2000).Cdf(1800), kExact900, 1e-6L);
 }
 
 // ---- Uniform --------------------------------------------------------------------
@@ -293,11 +307,11 @@ TEST(IntervalProbability, ClippedToTheSupportAndToZeroOne)
     const tNormal_distribution n(0, 1);
     const tGamma_distribution g(1, 1);
     const tUniform_distribution u(0, 1);
-    EXPECT_NEAR(n.IntervalProbability(-1.959963984540054L, 1.959963984540054L), 0.95L, 1e-11L);
+    EXPECT_LD_NEAR(n.IntervalProbability(-1.959963984540054L, 1.959963984540054L), 0.95L, 1e-11L);
     EXPECT_EQ(n.IntervalProbability(-3e9L, 0.5L), n.Cdf(0.5L));        // lower end at the support
     EXPECT_EQ(n.IntervalProbability(0.5L, 3e9L), 1 - n.Cdf(0.5L));    // upper end at the support
     EXPECT_EQ(g.IntervalProbability(-5, 1), g.Cdf(1) - g.Cdf(0));      // raised to 0
-    EXPECT_NEAR(g.IntervalProbability(1, 2), std::exp(-1.0L) - std::exp(-2.0L), 1e-11L);
+    EXPECT_LD_NEAR(g.IntervalProbability(1, 2), std::exp(-1.0L) - std::exp(-2.0L), 1e-11L);
     EXPECT_EQ(u.IntervalProbability(0.5L, 3), 0.5L);                    // lowered to 1
     EXPECT_EQ(u.IntervalProbability(0.25L, 0.75L), 0.5L);
     EXPECT_EQ(u.IntervalProbability(0.75L, 0.25L), 0);                  // clamped, not negative
@@ -309,12 +323,12 @@ TEST(IntervalProbability, ClippedToTheSupportAndToZeroOne)
 TEST(Quantile, NormalFigures)
 {
     const tNormal_distribution n(0, 1);
-    EXPECT_NEAR(n.Quantile(0.025L), -1.95996398454005386L, 1e-11L);
-    EXPECT_NEAR(n.Quantile(0.975L), 1.95996398454005386L, 1e-11L);
-    EXPECT_NEAR(n.Quantile(0.5L), 0, 1e-11L);
+    EXPECT_LD_NEAR(n.Quantile(0.025L), -1.95996398454005386L, 1e-11L);
+    EXPECT_LD_NEAR(n.Quantile(0.975L), 1.95996398454005386L, 1e-11L);
+    EXPECT_LD_NEAR(n.Quantile(0.5L), 0, 1e-11L);
     const tNormal_distribution shifted(10, 4);
-    EXPECT_NEAR(shifted.Quantile(0.975L), 10 + 2 * 1.95996398454005386L, 2e-11L);
-    EXPECT_NEAR(shifted.Quantile(0.001L), 10 - 2 * 3.09023230616781434L, 2e-11L);
+    EXPECT_LD_NEAR(shifted.Quantile(0.975L), 10 + 2 * 1.95996398454005386L, 2e-11L);
+    EXPECT_LD_NEAR(shifted.Quantile(0.001L), 10 - 2 * 3.09023230616781434L, 2e-11L);
 }
 
 TEST(Quantile, InverseOfTheCdf)
@@ -335,7 +349,7 @@ TEST(Quantile, InverseOfTheCdf)
     for (const Case& c : cases)
         for (long double p : {1e-4L, 0.01L, 0.1L, 0.3L, 0.5L, 0.7L, 0.9L, 0.99L, 0.9999L}) {
             const long double x = c.d->Quantile(p);
-            EXPECT_NEAR(c.d->Cdf(x), p, 1e-11L) << c.what << " p=" << static_cast<double>(p);
+            EXPECT_LD_NEAR(c.d->Cdf(x), p, 1e-11L) << c.what << " p=" << static_cast<double>(p);
         }
 }
 
@@ -345,11 +359,11 @@ TEST(Quantile, ClosedFormInverses)
     const tUniform_distribution u(2, 5);
     const tGamma_distribution half(0.5L, 1);
     for (long double p : {0.001L, 0.2L, 0.5L, 0.8L, 0.999L}) {
-        EXPECT_NEAR(exponential.Quantile(p), -std::log(1 - p) / 2, 1e-11L) << static_cast<double>(p);
-        EXPECT_NEAR(u.Quantile(p), 2 + 3 * p, 1e-11L) << static_cast<double>(p);
+        EXPECT_LD_NEAR(exponential.Quantile(p), -std::log(1 - p) / 2, 1e-11L) << static_cast<double>(p);
+        EXPECT_LD_NEAR(u.Quantile(p), 2 + 3 * p, 1e-11L) << static_cast<double>(p);
     }
     // erf(sqrt(x)) = 0.5 at x = 0.2274682...
-    EXPECT_NEAR(half.Quantile(0.5L), 0.227468211559786L, 1e-11L);
+    EXPECT_LD_NEAR(half.Quantile(0.5L), 0.227468211559786L, 1e-11L);
 }
 
 TEST(Quantile, EndsOfTheUnitInterval)

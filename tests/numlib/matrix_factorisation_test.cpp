@@ -101,7 +101,7 @@ TEST(MatInverse, FirstAcceptablePivotIsTakenNotTheLargest)
     EXPECT_EQ(Ainv(1, 2), -w12 * r2);
     // The small pivot costs accuracy (about 1e-11 in Ainv(1,1), against
     // 1e-19 with row 2 as pivot): the price of the fixed rule.
-    EXPECT_NEAR(static_cast<double>(Ainv(1, 1)), -1.000000001000000001, 2e-11);
+    EXPECT_LD_NEAR(Ainv(1, 1), -1.000000001000000001L, 2e-11L);
     EXPECT_GT(std::fabs(Ainv(1, 1) - -1.000000001000000001L), 1e-12L);
 }
 
@@ -153,7 +153,7 @@ TEST(Cholesky, FactorTimesItsTransposeGivesTheMatrix)
     MatMultiply(L, Lt, 4, product);
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 4; ++j) {
-            EXPECT_NEAR(static_cast<double>(product(i, j)), static_cast<double>(A(i, j)), 1e-15);
+            EXPECT_LD_NEAR(product(i, j), A(i, j), 1e-17L);
             if (j > i) {
                 EXPECT_EQ(L(i, j), 0.0L);
             }
@@ -287,9 +287,9 @@ TEST(ConditionalNormal, OneFixedVariable)
 
     const long double expectedCov[2][2] = {{3.64L, 0.88L}, {0.88L, 0.96L}};
     for (int i = 1; i <= 2; ++i)
-        for (int j = 1; j <= 2; ++j) EXPECT_NEAR(cov(i, j), expectedCov[i - 1][j - 1], 1e-17L);
-    EXPECT_NEAR(condMean[1], 10.6L, 1e-16L);
-    EXPECT_NEAR(condMean[2], 20.2L, 1e-16L);
+        for (int j = 1; j <= 2; ++j) EXPECT_LD_NEAR(cov(i, j), expectedCov[i - 1][j - 1], 1e-17L);
+    EXPECT_LD_NEAR(condMean[1], 10.6L, 1e-16L);
+    EXPECT_LD_NEAR(condMean[2], 20.2L, 1e-16L);
 
     for (int i = 1; i <= kMaxDim; ++i) {
         if (i > 2) {
@@ -314,12 +314,12 @@ TEST(ConditionalNormal, TwoFixedVariables)
     tMatrix cov;
     tVector condMean;
     ConditionalNormal(4, 2, R, sd, mean, x, cov, condMean);
-    EXPECT_NEAR(cov(1, 1), 3.62666666666666666667L, 1e-16L);
-    EXPECT_NEAR(cov(1, 2), 0.486666666666666666667L, 1e-16L);
-    EXPECT_NEAR(cov(2, 1), 0.486666666666666666667L, 1e-16L);
-    EXPECT_NEAR(cov(2, 2), 0.206666666666666666667L, 1e-16L);
-    EXPECT_NEAR(condMean[1], 100.622222222222222222L, 1e-15L);
-    EXPECT_NEAR(condMean[2], 50.1888888888888888889L, 1e-15L);
+    EXPECT_LD_NEAR(cov(1, 1), 3.62666666666666666667L, 1e-16L);
+    EXPECT_LD_NEAR(cov(1, 2), 0.486666666666666666667L, 1e-16L);
+    EXPECT_LD_NEAR(cov(2, 1), 0.486666666666666666667L, 1e-16L);
+    EXPECT_LD_NEAR(cov(2, 2), 0.206666666666666666667L, 1e-16L);
+    EXPECT_LD_NEAR(condMean[1], 100.622222222222222222L, 1e-15L);
+    EXPECT_LD_NEAR(condMean[2], 50.1888888888888888889L, 1e-15L);
 }
 
 // ---- Kronecker ----------------------------------------------------------------
@@ -409,10 +409,10 @@ bool SortOnSmallStack(long double* data, int lo, int hi)
         QuickSort(j->lo, j->hi, j->data);
         return nullptr;
     };
-    if (pthread_create(&thread, &attr, body, &job) != 0) return false;
-    pthread_join(thread, nullptr);
+    const bool started = pthread_create(&thread, &attr, body, &job) == 0;
     pthread_attr_destroy(&attr);
-    return true;
+    if (started) pthread_join(thread, nullptr);
+    return started;
 }
 
 } // namespace
@@ -447,11 +447,17 @@ TEST(QuickSort, RandomDataMatchesStdSort)
     ExpectSortsLikeStdSort(RandomValues(200000, 54321, 50)); // 50 distinct values, long runs of ties
 }
 
-TEST(QuickSort, MillionEqualValues)
+TEST(QuickSort, LongRunsOfOneValue)
 {
-    std::vector<long double> a(1000000, 0.25L);
+    // Elements equal to the pivot stop both scans, so a long run of one
+    // value splits evenly: the sort stays fast and its stack shallow.
+    std::vector<long double> a = RandomValues(500000, 777);
+    for (size_t i = 0; i < a.size(); ++i)
+        if (i % 1000 != 0) a[i] = 0.25L;
+    std::vector<long double> expected = a;
+    std::sort(expected.begin(), expected.end());
     ASSERT_TRUE(SortOnSmallStack(a.data(), 1, static_cast<int>(a.size())));
-    EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](long double x) { return x == 0.25L; }));
+    EXPECT_TRUE(a == expected);
 }
 
 namespace {

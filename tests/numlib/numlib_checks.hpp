@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -60,6 +62,22 @@ inline ::testing::AssertionResult SameVector(const tVector& actual, const tVecto
                                                  << ", expected " << static_cast<double>(expected[i]);
     return ::testing::AssertionSuccess();
 }
+
+// |a - b| <= tolerance in extended precision (gtest's own EXPECT_NEAR
+// compares doubles, too coarse for the last bits of an extended).
+inline ::testing::AssertionResult ExtendedNear(const char* aText, const char* bText, const char* tolText,
+                                               long double a, long double b, long double tolerance)
+{
+    const long double difference = std::fabs(a - b);
+    if (difference <= tolerance) return ::testing::AssertionSuccess();
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%.21Lg and %.21Lg differ by %.3Lg, more than %.3Lg", a, b, difference,
+                  tolerance);
+    return ::testing::AssertionFailure() << aText << " and " << bText << " (tolerance " << tolText << "): " << buffer;
+}
+
+#define EXPECT_LD_NEAR(a, b, tolerance) EXPECT_PRED_FORMAT3(ExtendedNear, a, b, tolerance)
+#define ASSERT_LD_NEAR(a, b, tolerance) ASSERT_PRED_FORMAT3(ExtendedNear, a, b, tolerance)
 
 // The message of the EArgumentError that f raises, or nothing when it raises none.
 template <class F>

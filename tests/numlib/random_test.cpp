@@ -2,15 +2,19 @@
 // draw consumes, and the distribution of large samples from every class.
 
 #include "distrib.hpp"
+#include "numlib_checks.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <numbers>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,7 +57,7 @@ TEST_P(GeneratorSequence, FirstThreeValues)
     SetSeeds(s.seed1, s.seed2);
     for (int k = 0; k < 3; ++k) {
         const long double u = UniformRandom();
-        EXPECT_NEAR(u, s.values[k], 1e-16L) << "value " << k + 1;
+        EXPECT_LD_NEAR(u, s.values[k], 1e-16L) << "value " << k + 1;
         EXPECT_EQ(std::lround(u / kFactor), s.z[k]) << "value " << k + 1;
         EXPECT_EQ(u, s.z[k] * kFactor) << "value " << k + 1;
     }
@@ -69,12 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
                                      {1549599587, 599724400, 354028542}}),
     [](const ::testing::TestParamInfo<GeneratorStart>& info) { return std::string(info.param.name); });
 
-TEST(UniformRandom, SeedConstants)
+TEST(UniformRandomDeathTest, FreshProcessStartsFromTheProgramSeeds)
 {
-    EXPECT_EQ(kStartSeed1, 897183450);
-    EXPECT_EQ(kStartSeed2, 1841323562);
-    EXPECT_EQ(kEngineSeed1, 1111931815);
-    EXPECT_EQ(kEngineSeed2, 2056071926);
+    // The "threadsafe" style runs the check in a newly started copy of this
+    // program, where no other test has drawn from the generator yet.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(RandomSeed1 == 897183450 && RandomSeed2 == 1841323562 &&
+                                  UniformRandom() == 1120735397 * kFactor
+                              ? 0
+                              : 1),
+                ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(UniformRandom, SeedsAndValuesStayInRange)
@@ -107,7 +117,7 @@ TEST(UniformRandom, LargestAndSmallestValues)
     // Seeds whose next states are equal (z = 0, wrapped to 2147483562) and
     // one apart (z = 1).
     SetSeeds(1112676294, 492934605);
-    EXPECT_NEAR(UniformRandom(), 0.99999998720955L, 1e-14L);
+    EXPECT_LD_NEAR(UniformRandom(), 0.99999998720955L, 1e-14L);
     EXPECT_EQ(Seeds(), std::make_pair(1000000000, 1000000000));
     SetSeeds(1047254630, 492934605);
     EXPECT_EQ(UniformRandom(), 4.656613e-10L);
@@ -120,7 +130,7 @@ TEST(GeneratorUse, UniformDrawIsTheGeneratorValue)
 {
     SetSeeds(kStartSeed1, kStartSeed2);
     tUniform_distribution unit(0, 1);
-    EXPECT_EQ(unit.Random(), 0.5218831019230361L);
+    EXPECT_EQ(unit.Random(), 1120735397 * kFactor); // 0.5218831019230361
     tUniform_distribution wide(2, 5);
     EXPECT_EQ(wide.Random(), 2 + 376398899 * kFactor * 3);
 }
@@ -140,7 +150,7 @@ TEST(GeneratorUse, ShapeOneTakesOneValuePerDraw)
         ASSERT_EQ(draws[k], -std::log(UniformRandom()) / 2) << k;
         ASSERT_EQ(draws[k + 1], -std::log(UniformRandom()) / 0.5L) << k;
     }
-    EXPECT_NEAR(draws[0], -std::log(0.7215885581618831L) / 2, 1e-16L);
+    EXPECT_LD_NEAR(draws[0], -std::log(0.7215885581618831L) / 2, 1e-16L);
 }
 
 TEST(GeneratorUse, FirstDrawsAfterTheEngineReseed)
@@ -152,19 +162,35 @@ TEST(GeneratorUse, FirstDrawsAfterTheEngineReseed)
     // (x^2 = 0.2754 <= 6 - 8 u1 + 2 u1^2 = 1.2686).
     const long double x = (2 * u2 - 1) * std::sqrt(2 / e) / u1;
     SetSeeds(kEngineSeed1, kEngineSeed2);
-    EXPECT_NEAR(tNormal_distribution(0, 1).Random(), x, 1e-15L);
-    EXPECT_NEAR(x, -0.524774277764027L, 1e-15L);
+    EXPECT_LD_NEAR(tNormal_distribution(0, 1).Random(), x, 1e-15L);
+    EXPECT_LD_NEAR(x, -0.524774277764027L, 1e-15L);
     SetSeeds(kEngineSeed1, kEngineSeed2);
-    EXPECT_NEAR(tNormal_distribution(3, 4).Random(), 3 + 2 * x, 1e-15L);
+    EXPECT_LD_NEAR(tNormal_distribution(3, 4).Random(), 3 + 2 * x, 1e-15L);
     const auto afterNormal = Seeds();
 
     // Shape 0.5: p = (1 + 0.5/e) u1 = 0.854 <= 1, so x = p^2 = 0.7297,
     // accepted because ln u2 = -1.2755 <= -x.
     const long double p = (1 + 0.5L / e) * u1;
     SetSeeds(kEngineSeed1, kEngineSeed2);
-    EXPECT_NEAR(tGamma_distribution(0.5L, 2).Random(), p * p / 2, 1e-15L);
-    EXPECT_NEAR(p * p, 0.729858L, 1e-6L);
+    EXPECT_LD_NEAR(tGamma_distribution(0.5L, 2).Random(), p * p / 2, 1e-15L);
+    EXPECT_LD_NEAR(p * p, 0.729858L, 1e-6L);
     EXPECT_EQ(Seeds(), afterNormal); // both took two generator values
+
+    // Shape 3.7, ratio of uniforms about the mode m = 2.7 with
+    // h(x) = (x/m)^m exp(m - x): v runs between the extremes of
+    // (x - m) sqrt(h(x)), reached at x = 3.7 -+ sqrt(6.4). Here
+    // v = u2 (vmax - vmin) + vmin, y = v/u1 + m = 2.3611, and the point is
+    // accepted because u1^2 <= h(y).
+    const long double m = 2.7L;
+    const auto h = [m](long double t) { return std::exp(m * std::log(t / m) + m - t); };
+    const auto vAt = [&](long double t) { return (t - m) * std::sqrt(h(t)); };
+    const long double vMin = vAt(3.7L - std::sqrt(6.4L)), vMax = vAt(3.7L + std::sqrt(6.4L));
+    const long double y = (u2 * (vMax - vMin) + vMin) / u1 + m;
+    ASSERT_LE(u1 * u1, h(y));
+    EXPECT_LD_NEAR(y, 2.3611L, 1e-4L);
+    SetSeeds(kEngineSeed1, kEngineSeed2);
+    EXPECT_LD_NEAR(tGamma_distribution(3.7L, 1.5L).Random(), y / 1.5L, 1e-15L);
+    EXPECT_EQ(Seeds(), afterNormal);
 
     SetSeeds(kEngineSeed1, kEngineSeed2);
     UniformRandom();
@@ -235,11 +261,12 @@ TEST_P(LargeSample, MomentsAndShapeMatchTheDistribution)
     const int n = c.draws;
     SetSeeds(kEngineSeed1, kEngineSeed2);
     std::vector<long double> x(n);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    for (auto& v : x) v = d->Random();
+    // No draw may take the logarithm of a non-positive value or overflow.
+    EXPECT_EQ(std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID), 0);
     long double sum = 0;
-    for (auto& v : x) {
-        v = d->Random();
-        sum += v;
-    }
+    for (long double v : x) sum += v;
     const long double mean = sum / n;
     long double squares = 0;
     for (long double v : x) squares += (v - mean) * (v - mean);
@@ -247,8 +274,8 @@ TEST_P(LargeSample, MomentsAndShapeMatchTheDistribution)
 
     const long double seMean = std::sqrt(c.variance / n);
     const long double seVariance = c.variance * std::sqrt((2 + c.excessKurtosis) / n);
-    EXPECT_NEAR(mean, c.mean, 5 * seMean);
-    EXPECT_NEAR(variance, c.variance, 5 * seVariance);
+    EXPECT_LD_NEAR(mean, c.mean, 5 * seMean);
+    EXPECT_LD_NEAR(variance, c.variance, 5 * seVariance);
 
     std::sort(x.begin(), x.end());
     long double gap = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -49,9 +50,9 @@ TEST(IsInteger, NearlyIntegralWithinTheIntegerRange)
         bool expected;
     };
     const Case cases[] = {
-        {3, true},          {-7, true},           {0, true},          {5 + 1e-13L, true},
-        {4 - 4e-12L, true}, {4 - 6e-12L, false},  {2.5L, false},      {-0.5L, false},
-        {2147483646, true}, {2147483647, false},  {-2147483647, false}, {1e12L, false},
+        {3, true},           {-7, true},          {0, true},            {5 + 1e-13L, true},
+        {4 - 4e-12L, true},  {4 - 6e-12L, false}, {2.5L, false},        {-0.5L, false},
+        {2147483646, true},  {2147483647, false}, {-2147483647, false}, {1e12L, false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsInteger(c.x), c.expected) << static_cast<double>(c.x);
 }
@@ -92,9 +93,23 @@ TEST(RealPower, SpecialCasesIntegralPathAndLogarithms)
     EXPECT_EQ(RealPower(-2, -3), -0.125L);
     EXPECT_EQ(RealPower(2, -2), 0.25L);
     EXPECT_EQ(RealPower(1e10L, 2), 1e20L);
-    EXPECT_NEAR(RealPower(2, 0.5L), std::numbers::sqrt2_v<long double>, 1e-18L);
-    EXPECT_NEAR(RealPower(8, 1.0L / 3), 2.0L, 1e-18L);
-    EXPECT_NEAR(RealPower(0.001L, 2.5L), 3.16227766016837933e-8L, 1e-24L);
+    EXPECT_LD_NEAR(RealPower(2, 0.5L), std::numbers::sqrt2_v<long double>, 1e-18L);
+    EXPECT_LD_NEAR(RealPower(8, 1.0L / 3), 2.0L, 1e-18L);
+    EXPECT_LD_NEAR(RealPower(0.001L, 2.5L), 3.16227766016837933e-8L, 1e-24L);
+}
+
+TEST(Powers, NoNeedlessOverflowDivisionByZeroOrInvalidOperation)
+{
+    // Each of these faults stops the program where the floating-point unit
+    // traps them, so the routines must not raise them on the way to a
+    // representable result.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    // 2^5000 cubed: squaring the running power once more would overflow.
+    EXPECT_EQ(IntegerPower(std::ldexp(1.0L, 5000), 3), std::ldexp(1.0L, 15000));
+    EXPECT_EQ(RealPower(0, 2.5L), 0);   // no logarithm of 0
+    EXPECT_EQ(RealPower(-2, 3), -8);    // no logarithm of -2
+    EXPECT_EQ(RegularizedGammaP(0, 0.5L), 0);
+    EXPECT_EQ(std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID), 0);
 }
 
 // ---- Bound texts and argument checks --------------------------------------------
@@ -165,17 +180,32 @@ TEST(CheckBound, ComparisonKindsAndTheFormattedBound)
 TEST(LogGamma, SmallOffsetsAtOneAndTwo)
 {
     // The six-term form is not exact at 1 and 2; these offsets are part of it.
-    EXPECT_NEAR(LogGamma(1), -4.6e-12L, 0.1e-12L);
-    EXPECT_NEAR(LogGamma(2), -1.2e-11L, 0.05e-11L);
+    EXPECT_LD_NEAR(LogGamma(1), -4.6e-12L, 0.1e-12L);
+    EXPECT_LD_NEAR(LogGamma(2), -1.2e-11L, 0.05e-11L);
     EXPECT_NE(LogGamma(1), 0);
     EXPECT_NE(LogGamma(2), 0);
 }
 
+TEST(LogGamma, FiguresOfTheSixTermForm)
+{
+    // The form evaluated with its decimal coefficients at 40 digits.
+    struct Case {
+        long double x, value;
+    };
+    const Case cases[] = {
+        {1, -4.565096885773001976e-12L},
+        {2, -1.186695313779598241e-11L},
+        {0.5L, 0.5723649429209356464827L},
+        {10, 12.80182748001028062200L},
+    };
+    for (const Case& c : cases) EXPECT_LD_NEAR(LogGamma(c.x), c.value, 1e-16L) << static_cast<double>(c.x);
+}
+
 TEST(LogGamma, CloseToTheExactFunction)
 {
-    EXPECT_NEAR(LogGamma(0.5L), std::log(std::sqrt(std::numbers::pi_v<long double>)), 1e-10L);
+    EXPECT_LD_NEAR(LogGamma(0.5L), std::log(std::sqrt(std::numbers::pi_v<long double>)), 1e-10L);
     for (long double x : {0.01L, 0.1L, 0.3L, 0.7L, 1.5L, 3.0L, 3.7L, 10.0L, 25.0L, 100.0L, 500.0L, 1e5L})
-        EXPECT_NEAR(LogGamma(x), std::lgamma(x), 2e-10L) << static_cast<double>(x);
+        EXPECT_LD_NEAR(LogGamma(x), std::lgamma(x), 2e-10L) << static_cast<double>(x);
 }
 
 // ---- Incomplete gamma -------------------------------------------------------------
@@ -188,7 +218,7 @@ TEST(IncompleteGamma, SeriesAndFractionAddUpToOne)
     for (long double a : {0.5L, 1.0L, 2.0L, 3.7L, 10.0L, 50.0L})
         for (long double x : {a + 1, a + 2, 1.5L * a + 3}) {
             const long double factor = std::exp(std::lgamma(a) - LogGamma(a));
-            EXPECT_NEAR(GammaSeriesP(x, a) + GammaFractionQ(x, a), factor, 2e-11L)
+            EXPECT_LD_NEAR(GammaSeriesP(x, a) + GammaFractionQ(x, a), factor, 2e-11L)
                 << "a=" << static_cast<double>(a) << " x=" << static_cast<double>(x);
         }
 }
@@ -216,15 +246,15 @@ TEST(RegularizedGammaP, ClosedForms)
     };
     for (const Form& f : forms)
         for (long double x : {1e-6L, 0.01L, 0.5L, 1.0L, 1.5L, 2.0L, 2.999L, 3.0L, 4.0L, 7.5L, 20.0L, 60.0L})
-            EXPECT_NEAR(RegularizedGammaP(x, f.a), f.p(x), f.tolerance)
+            EXPECT_LD_NEAR(RegularizedGammaP(x, f.a), f.p(x), f.tolerance)
                 << "a=" << static_cast<double>(f.a) << " x=" << static_cast<double>(x);
 }
 
 TEST(RegularizedGammaP, HalfShapeAtHalfSquareIsTheNormalCentralProbability)
 {
     for (long double z : {0.001L, 0.1L, 0.5L, 1.0L, 1.5L, 1.7320508L, 1.959963985L, 2.5L, 3.0L, 4.0L, 6.0L, -2.0L})
-        EXPECT_NEAR(RegularizedGammaP(z * z / 2, 0.5L), std::erf(std::fabs(z) / std::numbers::sqrt2_v<long double>),
-                    1e-11L)
+        EXPECT_LD_NEAR(RegularizedGammaP(z * z / 2, 0.5L),
+                       std::erf(std::fabs(z) / std::numbers::sqrt2_v<long double>), 1e-11L)
             << static_cast<double>(z);
 }
 
@@ -246,6 +276,18 @@ TEST(RegularizedGammaP, ContinuedFractionFromAPlusOne)
     }
     // The two evaluations differ in the last digits, so the choice is visible.
     EXPECT_NE(1 - GammaFractionQ(3, 2), GammaSeriesP(3, 2));
+}
+
+TEST(RegularizedGammaPHalf, AgreesWithTheGeneralFunctionInTheLastBits)
+{
+    // The normal distribution function's shortcut for shape 1/2.
+    for (long double x = 0; x < 60; x += 0.0137L)
+        ASSERT_LD_NEAR(RegularizedGammaPHalf(x), RegularizedGammaP(x, 0.5L), 1e-18L) << static_cast<double>(x);
+    for (long double x : {1.5L, std::nextafter(1.5L, 0.0L), 1e-9L, 6e-12L, 100.0L, 1e4L, 2147483647.0L})
+        EXPECT_LD_NEAR(RegularizedGammaPHalf(x), RegularizedGammaP(x, 0.5L), 1e-18L) << static_cast<double>(x);
+    EXPECT_EQ(RegularizedGammaPHalf(0), 0);
+    EXPECT_EQ(RegularizedGammaPHalf(4e-12L), 0);
+    EXPECT_TRUE(std::isnan(RegularizedGammaPHalf(kNaN)));
 }
 
 TEST(RegularizedGammaP, ArgumentErrors)

@@ -1,0 +1,62 @@
+#pragma once
+// The correlation matrix dialog, built at run time for the number of
+// variables: the lower triangle of edit boxes named "mat<column>x<row>", ones
+// on a blue read-only diagonal, and the buttons Continue, Clear Data and
+// Return to Worksheet.
+
+#include <QPushButton>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+inline constexpr int kMatrixBufferSize = 50;
+
+// Working matrix owned by the caller: element [c][r] (1-based, 50 per
+// stride) holds the cell of row r, column c.
+struct tMatrixBuffer {
+    double e[kMatrixBufferSize][kMatrixBufferSize] = {};
+    double& at(int c, int r) { return e[c - 1][r - 1]; }
+    double at(int c, int r) const { return e[c - 1][r - 1]; }
+};
+
+// Dialog state, one set for the program (one dialog at a time).
+extern tMatrixBuffer* MatrixBuffer;
+extern int MatrixColumns;
+extern int MatrixRows;
+extern bool MatrixLowerOnly;
+extern bool MatrixDialogCancelled;
+
+// Builds the dialog, shows it modally and releases it when it closes.
+void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QString& caption,
+                      const QString& columnTitle, const QString& rowTitle, QWidget* owner, bool lowerOnly);
+
+// The edit box of column c, row r (1-based) of the open dialog; null where the
+// dialog has no such cell or no dialog is open. The buttons find the cells
+// through it. Each cell's dynamic property "tag" is its zero-confirmed mark:
+// 0 until the user has agreed once to leave it at 0.000, then 1.
+QLineEdit* MatrixCell(int column, int row);
+
+// "Continue": checks every cell and accepts the matrix.
+class MatrixButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit MatrixButton(QWidget* parent);
+    virtual void Click();
+};
+
+// "Clear Data": sets the off-diagonal cells to 0.000 after a question.
+class ClearMatrixButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ClearMatrixButton(QWidget* parent);
+    virtual void Click();
+};
+
+// "Return to Worksheet": leaves the dialog without a matrix.
+class ReturnMatrixButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ReturnMatrixButton(QWidget* parent);
+    virtual void Click();
+};

@@ -1,0 +1,69 @@
+#include "analysis_runner.hpp"
+
+#include "settings.hpp"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo,
+                                                       QWidget* parent)
+{
+    std::atomic<long long> trialsDone{0};
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> finished{false};
+    EngineControl control;
+    control.progress = [&](long long done, long long) {
+        trialsDone = done;
+        return !cancelled.load();
+    };
+
+    std::optional<AnalysisResults> results;
+    QEventLoop loop;
+    std::unique_ptr<QProgressDialog> progress;
+
+    std::thread worker([&] {
+        results = RunAnalysis(request, memo, TestingMode, &control);
+        finished = true;
+        QMetaObject::invokeMethod(&loop, [&] {
+            if (progress) progress->done(0);
+            loop.quit();
+        }, Qt::QueuedConnection);
+    });
+
+    QTimer showProgress;
+    showProgress.setSingleShot(true);
+    QObject::connect(&showProgress, &QTimer::timeout, [&] {
+        if (finished) return;
+        progress = std::make_unique<QProgressDialog>("Computing the analysis...", "Cancel", 0, kAnalysisTrials,
+                                                     parent);
+        progress->setObjectName("progressDialog");
+        progress->setWindowTitle("Tarnwick");
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setMinimumDuration(0);
+        progress->setAutoClose(false);
+        progress->setAutoReset(false);
+        QTimer update;
+        QObject::connect(&update, &QTimer::timeout, [&] { progress->setValue(static_cast<int>(trialsDone.load())); });
+        update.start(100);
+        QObject::connect(progress.get(), &QProgressDialog::canceled, [&] { cancelled = true; });
+        // The dialog's own loop takes the user's input while it is up; the
+        // worker's end closes it.
+        if (!finished) progress->exec();
+        update.stop();
+        if (progress->wasCanceled()) cancelled = true;
+    });
+    showProgress.start(kProgressDelayMs);
+
+    // Until the dialog appears the worksheet takes no input, as it would not
+    // while computing in the foreground.
+    if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    showProgress.stop();
+    if (progress) progress->hide();
+    return results;
+}

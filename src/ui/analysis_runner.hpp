@@ -1,0 +1,18 @@
+#pragma once
+// Runs one analysis on a worker thread while the windows stay painted. A run
+// still going after about a second shows a modal progress dialog with the
+// share of trials done and Cancel. Messages raised during the run are shown
+// on the GUI thread by the message sink.
+
+#include "run.hpp"
+
+#include <optional>
+
+class QWidget;
+
+inline constexpr int kProgressDelayMs = 1000;
+
+// `memo` receives the engines' testing output only. Returns nothing when the
+// run was refused or cancelled.
+std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo,
+                                                       QWidget* parent);

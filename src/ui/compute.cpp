@@ -1,0 +1,106 @@
+// The Compute command: validation, the matrix dialog, storing the inputs,
+// the run and the report.
+
+#include "worksheet.hpp"
+
+#include "Metrics_Papers.hpp"
+#include "TemplateResults.hpp"
+#include "analysis_runner.hpp"
+#include "report.hpp"
+#include "request.hpp"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <memory>
+
+void TfrmTemplate::FocusFailedInput(int focus, int column, int row)
+{
+    switch (static_cast<FocusTarget>(focus)) {
+    case FocusTarget::Field1: fields_[0]->setFocus(); break;
+    case FocusTarget::Field2: fields_[1]->setFocus(); break;
+    case FocusTarget::GridCell:
+        grdData_->setCurrentCell(row, column);
+        grdData_->setFocus();
+        break;
+    case FocusTarget::None: break;
+    }
+}
+
+void TfrmTemplate::ShowWorksheetAgain()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmTemplate::cmdComputeClick()
+{
+    if (computing_) return;
+    computing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{computing_};
+
+    // The button takes the focus as a click gives it: the field or cell being
+    // edited is left (and a cell's editor hands its text to the grid).
+    cmdCompute_->setFocus();
+    if (QWidget* focus = QApplication::focusWidget(); focus && grdData_->isAncestorOf(focus)) focus->clearFocus();
+
+    WorksheetRecord record = ToRecord();
+    const ValidationOutcome valid = ValidateInputs(record);
+    if (!valid.passed) {
+        FocusFailedInput(static_cast<int>(valid.focus), valid.column, valid.row);
+        return;
+    }
+    const int m = valid.m, N = valid.N;
+
+    if (MatrixRequired) {
+        MatrixColumns = MatrixRows = m + 2;
+        auto buffer = std::make_unique<tMatrixBuffer>();
+        for (int i = 1; i <= m + 2; ++i)
+            for (int j = 1; j <= m + 2; ++j)
+                buffer->at(i, j) = PreviousDataLoaded ? StoredCorrelations(i, j) : (i == j ? 1.0 : 0.0);
+        hide();
+        tMatrixBuffer* shown = buffer.get();
+        ShowMatrixDialog(shown, m + 2, m + 2, "Matrix Entry", "", "", this, true);
+        if (MatrixDialogCancelled) {
+            MatrixDialogCancelled = false;
+            ShowWorksheetAgain();
+            return;
+        }
+        for (int i = 1; i <= m + 2; ++i)
+            for (int j = 1; j <= m + 2; ++j) StoredCorrelations(i, j) = buffer->at(i, j);
+    }
+
+    if (!SaveCurrentData()) {
+        ShowWorksheetAgain();
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowWorksheetAgain();
+    QApplication::processEvents();
+
+    record = ToRecord();
+    const AnalysisRequest request = AssembleRequest(record, m, N);
+    ReportLines engineLines;
+    const auto results = RunAnalysisInBackground(request, engineLines, this);
+    QApplication::restoreOverrideCursor();
+    if (!results) {
+        ShowWorksheetAgain();
+        fields_[0]->setFocus();
+        return;
+    }
+
+    viewer_->show();
+    hide();
+    viewer_->setWindowTitle(QString("Results viewer: ") + ProgramTitle);
+    ReportLines lines = viewer_->Lines();
+    const size_t before = lines.size();
+    lines.insert(lines.end(), engineLines.begin(), engineLines.end());
+    WriteReport(request, *results, record, lines);
+    viewer_->AppendLines(ReportLines(lines.begin() + static_cast<long>(before), lines.end()));
+}

@@ -1,0 +1,46 @@
+#include "qt_message_sink.hpp"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+QtMessageSink::QtMessageSink() : previous_(SetMessageSink(this)) {}
+
+QtMessageSink::~QtMessageSink()
+{
+    SetMessageSink(previous_);
+}
+
+MsgResult QtMessageSink::Show(MsgType type, const std::string& text, MsgButtons buttons)
+{
+    // The core writes a line break as a carriage return.
+    QString qtext = QString::fromStdString(text);
+    qtext.replace(QChar('\r'), QChar('\n'));
+    if (QThread::currentThread() == thread()) return ShowHere(type, qtext, buttons);
+    MsgResult result = MsgResult::OK;
+    QMetaObject::invokeMethod(
+        this, [&] { result = ShowHere(type, qtext, buttons); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+MsgResult QtMessageSink::ShowHere(MsgType type, const QString& text, MsgButtons buttons)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QString::fromLatin1(MsgTypeWord(type)));
+    box.setText(text);
+    switch (type) {
+    case MsgType::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgType::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgType::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgType::Confirm: box.setIcon(QMessageBox::Question); break;
+    }
+    if (buttons == MsgButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    const int answer = box.exec();
+    if (buttons == MsgButtons::OK) return MsgResult::OK;
+    return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The core's messages as Qt message boxes: the title is the type's word, the
+// buttons OK or Yes and No. A message raised on another thread (an analysis
+// running in the background) is shown on the GUI thread, and the raising
+// thread waits for the answer.
+
+#include "messages.hpp"
+
+#include <QObject>
+
+class QtMessageSink final : public QObject, public MessageSink {
+    Q_OBJECT
+public:
+    QtMessageSink();
+    ~QtMessageSink() override;
+    MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) override;
+
+private:
+    MsgResult ShowHere(MsgType type, const QString& text, MsgButtons buttons);
+    MessageSink* previous_;
+};

@@ -1,0 +1,572 @@
+#include "worksheet.hpp"
+
+#include "Metrics_Papers.hpp"
+#include "TemplateResults.hpp"
+#include "fonts.hpp"
+#include "input_rules.hpp"
+#include "messages.hpp"
+#include "readers.hpp"
+#include "saved_inputs.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kClientWidth = 792;
+constexpr int kClientHeight = 585;
+constexpr int kGridTop = 200;
+constexpr int kColumnWidth = 53; // the grid's default column width
+constexpr int kRowHeight = 20;   // and row height
+constexpr int kVisibleRows = 6;
+constexpr int kScrollBarWidth = 17;
+constexpr int kNotesIdleHeight = 25;
+constexpr int kNotesActiveHeight = 70;
+constexpr int kMaxNotesLength = 250;
+constexpr int kScrolledDescriptionLength = 550;
+constexpr int kStoredRows = kMaxGridCovariates + 2;
+
+std::string Std(const QString& s)
+{
+    return s.toStdString();
+}
+
+QString QStr(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+// Editors of the grid's cells: plain line edits whose keys the worksheet
+// filters as it does for its fields.
+class GridCellDelegate : public QStyledItemDelegate {
+public:
+    explicit GridCellDelegate(TfrmTemplate* worksheet) : QStyledItemDelegate(worksheet), worksheet_(worksheet) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        editor->setProperty("gridColumn", index.column());
+        editor->setObjectName(QString("grdDataEditor"));
+        editor->installEventFilter(worksheet_);
+        return editor;
+    }
+
+private:
+    TfrmTemplate* worksheet_;
+};
+
+TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* viewer, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      savedInputsPath_(savedInputsPath), viewer_(viewer)
+{
+    setObjectName("frmTemplate");
+    setFixedSize(kClientWidth, kClientHeight);
+    // Ends the event loop without asking the windows to close (the viewer refuses).
+    quitApplication = [] { QCoreApplication::exit(0); };
+
+    DescripFld_ = new QPlainTextEdit(this);
+    DescripFld_->setObjectName("DescripFld");
+    DescripFld_->setReadOnly(true);
+    DescripFld_->setFocusPolicy(Qt::NoFocus);
+    DescripFld_->setGeometry(16, 10, 760, 118);
+    QPalette face = DescripFld_->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    DescripFld_->setPalette(face);
+    connect(DescripFld_, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
+
+    const char* labelNames[8] = {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"};
+    const char* fieldNames[8] = {"txtInput1", "txtInput2", "txtInput3", "txtInput4",
+                                 "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
+    for (int i = 0; i < 8; ++i) {
+        labels_[i] = new QLabel(this);
+        labels_[i]->setObjectName(labelNames[i]);
+        labels_[i]->setGeometry(16, 142 + 30 * i, 232, 22);
+        labels_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        fields_[i] = new QLineEdit(this);
+        fields_[i]->setObjectName(fieldNames[i]);
+        fields_[i]->setGeometry(254, 141 + 30 * i, 70, 24);
+        fields_[i]->setFont(SystemBoldFont());
+        fields_[i]->installEventFilter(this);
+    }
+    connect(fields_[0], &QLineEdit::textChanged, this, [this] { txtInput1Change(); });
+
+    grdData_ = new QTableWidget(this);
+    grdData_->setObjectName("grdData");
+    grdData_->setColumnCount(GridColumnCount);
+    grdData_->horizontalHeader()->hide();
+    grdData_->verticalHeader()->hide();
+    grdData_->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    grdData_->horizontalHeader()->setMinimumSectionSize(kColumnWidth);
+    grdData_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grdData_->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    grdData_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdData_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grdData_->setTabKeyNavigation(true);
+    grdData_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grdData_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdData_->setItemDelegate(new GridCellDelegate(this));
+    grdData_->installEventFilter(this);
+    connect(grdData_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        // While the grid has the focus the cell editor is always shown,
+        // except on the fixed column.
+        QWidget* focus = QApplication::focusWidget();
+        const bool gridFocused = focus && (focus == grdData_ || grdData_->isAncestorOf(focus));
+        if (gridFocused && row >= 0 && column >= 1) grdData_->editItem(grdData_->item(row, column));
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inGrid = [this](QWidget* w) { return w && (w == grdData_ || grdData_->isAncestorOf(w)); };
+        if (inGrid(old) && !inGrid(now)) grdDataExit();
+        if (now == grdData_ && grdData_->currentColumn() >= 1 && grdData_->currentRow() >= 0)
+            grdData_->editItem(grdData_->item(grdData_->currentRow(), grdData_->currentColumn()));
+        if (old == fields_[0] && now != fields_[0]) txtInput1Exit();
+        if (now == memoComments_ && old != memoComments_) memoCommentsEnter();
+        if (old == memoComments_ && now != memoComments_) memoCommentsExit();
+    });
+
+    lblGridColumnsTitle_ = new QLabel(this);
+    lblGridColumnsTitle_->setObjectName("lblGridColumnsTitle");
+    lblGridColumnsTitle_->setAlignment(Qt::AlignCenter);
+    lblItems_ = new QLabel(this);
+    lblItems_->setObjectName("lblItems");
+    lblItems_->setAlignment(Qt::AlignCenter);
+    for (int k = 0; k < 6; ++k) {
+        lblCols_[k] = new QLabel(this);
+        lblCols_[k]->setObjectName(QString("lblCol%1").arg(k + 1));
+        lblCols_[k]->setAlignment(Qt::AlignCenter);
+    }
+    for (QLabel* l : {lblGridColumnsTitle_, lblItems_}) l->resize(kColumnWidth, 16);
+    for (QLabel* l : lblCols_) l->resize(kColumnWidth, 16);
+
+    Prior_radio_ = new QGroupBox("Choose form of prior...", this);
+    Prior_radio_->setObjectName("Prior_radio");
+    Prior_radio_->setGeometry(16, 212, 330, 74);
+    const char* priorTexts[2] = {"Calibrated Prior (Recommended)", "Standard Theory (Jeffreys prior)"};
+    for (int i = 0; i < 2; ++i) {
+        priorItems_[i] = new QRadioButton(priorTexts[i], Prior_radio_);
+        priorItems_[i]->setObjectName(QString("Prior_radio_item%1").arg(i));
+        priorItems_[i]->setGeometry(12, 22 + 24 * i, 300, 22);
+    }
+    priorItems_[0]->setChecked(true);
+
+    RadioGroup1_ = new QGroupBox("95% credible limit required...", this);
+    RadioGroup1_->setObjectName("RadioGroup1");
+    RadioGroup1_->setGeometry(16, 296, 330, 98);
+    const char* limitTexts[3] = {"Two-sided", "One-sided  lower", "One-sided upper"};
+    for (int i = 0; i < 3; ++i) {
+        limitItems_[i] = new QRadioButton(limitTexts[i], RadioGroup1_);
+        limitItems_[i]->setObjectName(QString("RadioGroup1_item%1").arg(i));
+        limitItems_[i]->setGeometry(12, 22 + 24 * i, 300, 22);
+    }
+    limitItems_[0]->setChecked(true);
+
+    Panel3_ = new QFrame(this);
+    Panel3_->setObjectName("Panel3");
+    Panel3_->setGeometry(16, 412, 110, 25);
+    lblComments_ = new QLabel(CommentsCaption, Panel3_);
+    lblComments_->setObjectName("lblComments");
+    lblComments_->setFont(SystemBoldFont());
+    lblComments_->setGeometry(0, 0, 110, 25);
+    memoComments_ = new QPlainTextEdit(this);
+    memoComments_->setObjectName("memoComments");
+    memoComments_->setFont(FixedPitchFont(12));
+    memoComments_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoComments_->setGeometry(130, 412, 646, kNotesIdleHeight);
+    memoComments_->installEventFilter(this);
+    connect(memoComments_, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = memoComments_->toPlainText();
+        if (text.size() <= kMaxNotesLength) return;
+        QSignalBlocker block(memoComments_);
+        memoComments_->setPlainText(text.left(kMaxNotesLength));
+        memoComments_->moveCursor(QTextCursor::End);
+    });
+
+    cmdCompute_ = new QPushButton("Compute", this);
+    cmdCompute_->setObjectName("cmdCompute");
+    cmdCompute_->setGeometry(96, 510, 180, 44);
+    cmdCompute_->setFont(SystemBoldFont());
+    connect(cmdCompute_, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
+    btnclearData_ = new QPushButton("Clear Data ", this);
+    btnclearData_->setObjectName("btnclearData");
+    btnclearData_->setGeometry(306, 510, 180, 44);
+    btnclearData_->setFont(SystemBoldFont());
+    connect(btnclearData_, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
+    ExitBtn_ = new QPushButton("Exit", this);
+    ExitBtn_->setObjectName("ExitBtn");
+    ExitBtn_->setGeometry(516, 510, 180, 44);
+    ExitBtn_->setFont(SystemBoldFont());
+    connect(ExitBtn_, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
+
+    pnlHelp_ = new QFrame(this);
+    pnlHelp_->setObjectName("pnlHelp");
+    cmdHelp_ = new QPushButton("Help with matrix...", this);
+    cmdHelp_->setObjectName("cmdHelp");
+    cmdReturn_ = new QPushButton("Close Help", pnlHelp_);
+    cmdReturn_->setObjectName("cmdReturn");
+    Label_N_ = new QLabel("N", this);
+    Label_N_->setObjectName("Label_N");
+    lbl_r_ = new QLabel("r", this);
+    lbl_r_->setObjectName("lbl_r");
+
+    setTabOrder(fields_[0], fields_[1]);
+    setTabOrder(fields_[1], grdData_);
+    setTabOrder(grdData_, priorItems_[0]);
+
+    FormCreate();
+}
+
+TfrmTemplate::~TfrmTemplate()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void TfrmTemplate::FormCreate()
+{
+    ThesisCitation = false;
+    TestingMode = false;
+    pnlHelp_->hide();
+    cmdReturn_->hide();
+    memoComments_->clear();
+    StoredCorrelations = tStoredMatrix::Identity();
+    for (QLineEdit* f : fields_) f->clear();
+    lblGridColumnsTitle_->hide();
+    for (QLabel* l : lblCols_) l->hide();
+    lblItems_->hide();
+    setWindowTitle(ProgramTitle);
+    DescripFld_->setPlainText(QStr(DescriptionText()));
+    labels_[0]->setText(Label1Caption);
+    labels_[1]->setText(Label2Caption);
+    Label_N_->hide();
+    lbl_r_->hide();
+    cmdCompute_->setText("Continue");
+    GridRowCount = DefaultGridRowCount;
+    lblGridColumnsTitle_->setText("Column names");
+    cmdHelp_->hide();
+    grdData_->show();
+    grdData_->move(grdData_->x(), kGridTop);
+    LoadPreviousData();
+}
+
+// ---- Saved inputs -----------------------------------------------------------
+
+void TfrmTemplate::ApplyRecord(const WorksheetRecord& record)
+{
+    for (int i = 0; i < SavedInputCount; ++i) fields_[i]->setText(QStr(record.fieldTexts[i]));
+    SetGridRowCount(static_cast<int>(record.grid.size()));
+    for (int r = 0; r < static_cast<int>(record.grid.size()); ++r)
+        for (int c = 1; c < GridColumnCount; ++c)
+            grdData_->item(r, c)->setText(QStr(record.grid[static_cast<size_t>(r)][static_cast<size_t>(c)]));
+    StoredCorrelations = record.correlations;
+}
+
+void TfrmTemplate::LoadPreviousData()
+{
+    WorksheetRecord record;
+    std::string error;
+    const LoadOutcome outcome = ::LoadPreviousData(Std(savedInputsPath_), record, error);
+    PreviousDataLoaded = outcome == LoadOutcome::Loaded;
+    ApplyRecord(record);
+    SizeGrid();
+    if (outcome == LoadOutcome::Damaged) ShowMessage(MsgType::Error, error);
+    for (int k = 0; k < 8; ++k) {
+        const bool shown = k < 7 ? k + 1 <= InputFieldCount : InputFieldCount == 8;
+        fields_[k]->setVisible(shown);
+        labels_[k]->setVisible(shown);
+    }
+}
+
+bool TfrmTemplate::SaveCurrentData()
+{
+    std::string error;
+    if (::SaveCurrentData(Std(savedInputsPath_), ToRecord(), MatrixColumns, error)) return true;
+    ShowMessage(MsgType::Error, error);
+    return false;
+}
+
+WorksheetRecord TfrmTemplate::ToRecord() const
+{
+    WorksheetRecord r;
+    for (int i = 0; i < 8; ++i) {
+        r.fieldTexts[i] = Std(fields_[i]->text());
+        r.fieldVisible[i] = !fields_[i]->isHidden();
+        r.labelCaptions[i] = Std(labels_[i]->text());
+    }
+    r.grid.resize(static_cast<size_t>(grdData_->rowCount()));
+    for (int row = 0; row < grdData_->rowCount(); ++row)
+        for (int c = 0; c < GridColumnCount; ++c) {
+            const QTableWidgetItem* item = grdData_->item(row, c);
+            r.grid[static_cast<size_t>(row)][static_cast<size_t>(c)] = item ? Std(item->text()) : std::string();
+        }
+    r.itemsCaption = Std(lblItems_->text().isEmpty() ? QString(ItemsCaption) : lblItems_->text());
+    r.sdCaption = Std(lblCols_[2]->text().isEmpty() ? QString(SdColumnCaption) : lblCols_[2]->text());
+    r.commentsCaption = Std(lblComments_->text());
+    const QString notes = memoComments_->toPlainText();
+    if (!notes.isEmpty())
+        for (const QString& line : notes.split('\n')) r.notes.push_back(Std(line));
+    r.priorIndex = priorItems_[1]->isChecked() ? 1 : 0;
+    r.limitIndex = limitItems_[2]->isChecked() ? 2 : limitItems_[1]->isChecked() ? 1 : 0;
+    r.correlations = StoredCorrelations;
+    return r;
+}
+
+// ---- The grid -----------------------------------------------------------------
+
+void TfrmTemplate::SetGridRowCount(int rows)
+{
+    // The grid keeps the texts of rows beyond its current count, so that
+    // they show again when it grows.
+    auto& kept = keptRows_;
+    if (kept.empty()) {
+        kept.resize(kStoredRows);
+        for (int r = 0; r < kStoredRows; ++r) kept[static_cast<size_t>(r)][1] = DefaultRowName(r);
+    }
+    rows = std::max(1, std::min(rows, kStoredRows));
+    const int old = grdData_->rowCount();
+    for (int r = rows; r < old; ++r)
+        for (int c = 1; c < GridColumnCount; ++c) kept[static_cast<size_t>(r)][static_cast<size_t>(c)] = grdData_->item(r, c)->text();
+    grdData_->setRowCount(rows);
+    for (int r = old; r < rows; ++r)
+        for (int c = 0; c < GridColumnCount; ++c) {
+            auto* item = new QTableWidgetItem(c == 0 ? QString::number(r + 1) : kept[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+            if (c == 0) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(palette().color(QPalette::Button));
+                item->setTextAlignment(Qt::AlignCenter);
+            }
+            grdData_->setItem(r, c, item);
+        }
+    GridRowCount = rows;
+}
+
+void TfrmTemplate::SizeGrid()
+{
+    const int w = kColumnWidth, h = kRowHeight;
+    int width = (w + 1) * GridColumnCount + 3;
+    const int height = (h + 1) * std::min(GridRowCount, kVisibleRows) + 4;
+    if (GridRowCount > kVisibleRows) width += kScrollBarWidth;
+    const int left = static_cast<int>(std::nearbyint((this->width() - width) / 1.25));
+    grdData_->setGeometry(left, grdData_->y(), width, height);
+    grdData_->viewport()->update();
+
+    lblGridColumnsTitle_->show();
+    lblGridColumnsTitle_->setGeometry(left, lblGridColumnsTitle_->y(), width, lblGridColumnsTitle_->height());
+    const int colTop = grdData_->y() - lblCols_[0]->height();
+    lblCols_[0]->move(lblCols_[0]->x(), colTop);
+    lblGridColumnsTitle_->move(lblGridColumnsTitle_->x(), colTop - lblGridColumnsTitle_->height());
+    lblItems_->move(left, colTop);
+    for (int k = 1; k <= 6; ++k) {
+        QLabel* l = lblCols_[static_cast<size_t>(k - 1)];
+        l->move(left + k * w + k + 2, colTop);
+        l->setVisible(GridColumnCount >= k + 1);
+    }
+    lblItems_->show();
+    for (int r = 0; r < GridRowCount && r < grdData_->rowCount(); ++r) grdData_->item(r, 0)->setText(QString::number(r + 1));
+    lblGridColumnsTitle_->setText("");
+    lblItems_->setText(ItemsCaption);
+    const char* captions[6] = {"Name", "Mean", SdColumnCaption, "Score", "", ""};
+    for (int k = 0; k < 6; ++k) lblCols_[static_cast<size_t>(k)]->setText(captions[k]);
+}
+
+void TfrmTemplate::SetCurrentCell(int column, int row)
+{
+    if (row < grdData_->rowCount()) grdData_->setCurrentCell(row, column);
+}
+
+// ---- Field and grid rules -------------------------------------------------------
+
+void TfrmTemplate::txtInput1Change()
+{
+    const unsigned long messagesBefore = ShownMessageCount();
+    const long double value = ParseNumericText(Std(fields_[0]->text()));
+    if (value != 0) {
+        int n = 0;
+        if (!ToWholeNumber(fields_[0]->text(), n)) {
+            ShowMessage(MsgType::Error, "'" + Std(fields_[0]->text()) + "' is not a valid integer value");
+        } else {
+            SetGridRowCount(n + 2);
+            SizeGrid();
+        }
+    }
+    // A message box takes the key's release: the release rule does not run
+    // for this keystroke.
+    messageDuringChange_ = ShownMessageCount() != messagesBefore;
+}
+
+void TfrmTemplate::txtInput1KeyUp()
+{
+    if (messageDuringChange_) {
+        messageDuringChange_ = false;
+        return;
+    }
+    if (ParseNumericText(Std(fields_[0]->text())) > kMaxGridCovariates) {
+        ShowMessage(MsgType::Warning, "Maximum size of grid is 12 rows.");
+        fields_[0]->setText("12");
+        fields_[0]->selectAll();
+    }
+}
+
+void TfrmTemplate::txtInput1Exit()
+{
+    if (grdData_->isVisible()) SetCurrentCell(1, 0);
+}
+
+void TfrmTemplate::NumericFieldKeyUp(QLineEdit* field)
+{
+    if (field->text().size() > kMaxEntryLength) {
+        field->setText(TruncateEntry(field->text()));
+        field->selectAll();
+    }
+}
+
+void TfrmTemplate::grdDataKeyUp(QLineEdit* editor, int column)
+{
+    const QString text = editor->text();
+    if (column == 1) {
+        if (text.size() >= kMaxEntryLength) ShowMessage(MsgType::Warning, "Maximum length of input is 6 characters.");
+        return;
+    }
+    if (column >= 2 && text.size() > kMaxEntryLength) {
+        editor->setText(TruncateEntry(text));
+        grdData_->setFocus();
+        editor->setFocus();
+    }
+}
+
+void TfrmTemplate::grdDataExit()
+{
+    SetCurrentCell(1, 0);
+}
+
+void TfrmTemplate::memoCommentsEnter()
+{
+    if (memoComments_->document()->blockCount() > 1) memoComments_->resize(memoComments_->width(), kNotesActiveHeight);
+}
+
+void TfrmTemplate::memoCommentsExit()
+{
+    memoComments_->resize(memoComments_->width(), kNotesIdleHeight);
+}
+
+void TfrmTemplate::memoCommentsKeyUp(int key)
+{
+    if (memoComments_->document()->blockCount() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter)
+        memoComments_->resize(memoComments_->width(), kNotesActiveHeight);
+}
+
+void TfrmTemplate::DescripFldChange()
+{
+    DescripFld_->setVerticalScrollBarPolicy(DescripFld_->toPlainText().size() > kScrolledDescriptionLength
+                                                ? Qt::ScrollBarAlwaysOn
+                                                : Qt::ScrollBarAlwaysOff);
+}
+
+bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    const bool release = event->type() == QEvent::KeyRelease;
+    if (!press && !release) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const QVariant gridColumn = watched->property("gridColumn");
+    const bool numericField = edit && edit != fields_[0] && std::find(fields_.begin(), fields_.end(), edit) != fields_.end();
+    const bool numericCell = edit && gridColumn.isValid() && gridColumn.toInt() >= 2;
+
+    if (press && (numericField || numericCell) && !key->text().isEmpty()) {
+        const QChar typed = key->text().at(0);
+        const QChar accepted = FilterNumericKey(typed);
+        if (accepted.isNull()) return true;
+        if (accepted != typed) {
+            edit->insert(QString(accepted));
+            return true;
+        }
+        return false;
+    }
+    if (release) {
+        if (watched == fields_[0]) txtInput1KeyUp();
+        else if (numericField) NumericFieldKeyUp(edit);
+        else if (edit && gridColumn.isValid()) grdDataKeyUp(edit, gridColumn.toInt());
+        else if (watched == memoComments_) memoCommentsKeyUp(key->key());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Commands and window events ---------------------------------------------------
+
+void TfrmTemplate::btnclearDataClick()
+{
+    for (QLineEdit* f : fields_) f->clear();
+    memoComments_->clear();
+    if (QFile::exists(savedInputsPath_)) QFile::remove(savedInputsPath_);
+    StoredCorrelations = tStoredMatrix::Identity();
+    const int rows = grdData_->rowCount();
+    SetGridRowCount(kStoredRows); // reach the kept rows too
+    for (int r = 0; r < kStoredRows; ++r)
+        for (int c = 1; c < GridColumnCount; ++c)
+            grdData_->item(r, c)->setText(c == 1 ? QString(DefaultRowName(r)) : QString());
+    SetGridRowCount(rows);
+    SizeGrid();
+    fields_[0]->setFocus();
+}
+
+void TfrmTemplate::ExitBtnClick()
+{
+    if (ShowMessage(MsgType::Confirm, "Exit from program?", MsgButtons::YesNo) == MsgResult::Yes) quitApplication();
+}
+
+void TfrmTemplate::FormShow()
+{
+    if (fields_[0]->text().isEmpty()) {
+        fields_[0]->setFocus();
+        return;
+    }
+    raise();
+    activateWindow();
+    const int k = SavedInputCount;
+    if (k >= 1 && k <= 7) {
+        QLineEdit* next = fields_[static_cast<size_t>(k)];
+        (!next->isHidden() ? next : fields_[static_cast<size_t>(k - 1)])->setFocus();
+    }
+}
+
+void TfrmTemplate::FormActivate()
+{
+    if (grdData_->isVisible()) SetCurrentCell(2, 0);
+}
+
+void TfrmTemplate::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TfrmTemplate::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TfrmTemplate::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    quitApplication();
+}

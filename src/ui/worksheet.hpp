@@ -1,0 +1,102 @@
+#pragma once
+// The worksheet: the main window where an analysis request is typed.
+
+#include "worksheet_record.hpp"
+
+#include <QWidget>
+
+#include <array>
+#include <vector>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTableWidget;
+class QGroupBox;
+class QRadioButton;
+class QPushButton;
+class QFrame;
+class TfrmTemplateResults;
+
+class TfrmTemplate : public QWidget {
+    Q_OBJECT
+public:
+    // `savedInputsPath`: where the inputs are kept between runs.
+    TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* viewer, QWidget* parent = nullptr);
+    ~TfrmTemplate() override;
+
+    // The worksheet's contents as texts, with StoredCorrelations.
+    WorksheetRecord ToRecord() const;
+    const QString& SavedInputsPath() const { return savedInputsPath_; }
+
+    void LoadPreviousData();
+    bool SaveCurrentData(); // shows the error itself when the file cannot be written
+    void SizeGrid();
+
+    // Hooks for tests: what happens on Exit's Yes and when the title bar closes
+    // the window (both end the program by default).
+    std::function<void()> quitApplication;
+
+public slots:
+    void cmdComputeClick();
+    void btnclearDataClick();
+    void ExitBtnClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class GridCellDelegate;
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void txtInput1Change();
+    void txtInput1KeyUp();
+    void txtInput1Exit();
+    void NumericFieldKeyUp(QLineEdit* field);
+    void grdDataKeyUp(QLineEdit* editor, int column);
+    void grdDataExit();
+    void memoCommentsEnter();
+    void memoCommentsExit();
+    void memoCommentsKeyUp(int key);
+    void DescripFldChange();
+    void SetGridRowCount(int rows);
+    void SetCurrentCell(int column, int row);
+    void ApplyRecord(const WorksheetRecord& record);
+    void FocusFailedInput(int focus, int column, int row);
+    void ShowWorksheetAgain();
+
+    QString savedInputsPath_;
+    TfrmTemplateResults* viewer_;
+
+    QPlainTextEdit* DescripFld_ = nullptr;
+    QFrame* Panel3_ = nullptr;
+    QLabel* lblComments_ = nullptr;
+    QPlainTextEdit* memoComments_ = nullptr;
+    std::array<QLabel*, 8> labels_{};
+    std::array<QLineEdit*, 8> fields_{};
+    QTableWidget* grdData_ = nullptr;
+    QLabel* lblGridColumnsTitle_ = nullptr;
+    QLabel* lblItems_ = nullptr;
+    std::array<QLabel*, 6> lblCols_{};
+    QGroupBox* Prior_radio_ = nullptr;
+    std::array<QRadioButton*, 2> priorItems_{};
+    QGroupBox* RadioGroup1_ = nullptr;
+    std::array<QRadioButton*, 3> limitItems_{};
+    QPushButton* cmdCompute_ = nullptr;
+    QPushButton* btnclearData_ = nullptr;
+    QPushButton* ExitBtn_ = nullptr;
+    QFrame* pnlHelp_ = nullptr;
+    QPushButton* cmdHelp_ = nullptr;
+    QPushButton* cmdReturn_ = nullptr;
+    QLabel* Label_N_ = nullptr;
+    QLabel* lbl_r_ = nullptr;
+
+    std::vector<std::array<QString, GridColumnCount>> keptRows_;
+    bool messageDuringChange_ = false;
+    bool computing_ = false;
+};

@@ -1,0 +1,394 @@
+// The worksheet driven through its real widgets.
+
+#include "Metrics_Papers.hpp"
+#include "TemplateResults.hpp"
+#include "fixture_inputs.hpp"
+#include "message_recorder.hpp"
+#include "report.hpp"
+#include "request.hpp"
+#include "run.hpp"
+#include "saved_inputs.hpp"
+#include "ui_helpers.hpp"
+#include "worksheet.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FileLines(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class WorksheetTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("tarnwick-ui-" + std::to_string(::getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = dir_ / "Tarnwick.txt";
+        StoredCorrelations = tStoredMatrix::Identity();
+        MatrixDialogCancelled = false;
+    }
+    void TearDown() override
+    {
+        sheet_.reset();
+        viewer_.reset();
+        fs::remove_all(dir_);
+    }
+
+    void Start()
+    {
+        sheet_.reset();
+        viewer_ = std::make_unique<TfrmTemplateResults>();
+        sheet_ = std::make_unique<TfrmTemplate>(QString::fromStdString(path_.string()), viewer_.get());
+        sheet_->quitApplication = [this] { ++quits_; };
+        viewer_->returnToWorksheet = [this] { sheet_->show(); };
+        sheet_->show();
+        sheet_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet_.get()));
+    }
+
+    template <class T> T* Find(const char* name) const
+    {
+        T* w = sheet_->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QLineEdit* Field(int i) const { return Find<QLineEdit>(i == 1 ? "txtInput1" : "txtInput2"); }
+    QTableWidget* Grid() const { return Find<QTableWidget>("grdData"); }
+    QString Cell(int row, int column) const { return Grid()->item(row, column)->text(); }
+
+    void Type(QWidget* w, const QString& text)
+    {
+        w->setFocus();
+        QTest::keyClicks(w, text);
+    }
+
+    // The example with one covariate, typed into the worksheet.
+    void FillExample()
+    {
+        Field(1)->setText("1");
+        Field(2)->setText("20");
+        const char* values[3][4] = {{"Y1", "100", "15", "85"}, {"Y2", "50", "10", "55"}, {"Cov 1", "30", "5", "28"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) Grid()->item(r, c + 1)->setText(values[r][c]);
+    }
+
+    // Types the example's correlations into the open matrix dialog and accepts.
+    static void TypeExampleMatrix(QWidget* dialog)
+    {
+        dialog->findChild<QLineEdit*>("mat1x2")->setText("0.600");
+        dialog->findChild<QLineEdit*>("mat1x3")->setText("0.400");
+        dialog->findChild<QLineEdit*>("mat2x3")->setText("0.300");
+        dialog->findChild<QPushButton*>("CloseBtn")->click();
+    }
+
+    fs::path dir_, path_;
+    std::unique_ptr<TfrmTemplateResults> viewer_;
+    std::unique_ptr<TfrmTemplate> sheet_;
+    int quits_ = 0;
+};
+
+TEST_F(WorksheetTest, StartsEmptyWithoutASavedFile)
+{
+    MessageRecorder recorder;
+    Start();
+    EXPECT_EQ(sheet_->windowTitle().toStdString(), ProgramTitle);
+    EXPECT_EQ(Field(1)->text(), "");
+    EXPECT_EQ(Field(2)->text(), "");
+    EXPECT_FALSE(PreviousDataLoaded);
+    ASSERT_EQ(Grid()->rowCount(), 4);
+    const char* names[4] = {"Y1", "Y2", "Cov 1", "Cov 2"};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(Cell(r, 0), QString::number(r + 1));
+        EXPECT_EQ(Cell(r, 1), names[r]);
+        for (int c = 2; c <= 4; ++c) EXPECT_EQ(Cell(r, c), "");
+    }
+    EXPECT_EQ(Find<QLabel>("Label1")->text(), "Number of covariates : ");
+    EXPECT_EQ(Find<QLabel>("Label2")->text(), "Sample size (N) of control sample:");
+    EXPECT_TRUE(Find<QLineEdit>("txtInput3")->isHidden());
+    EXPECT_TRUE(Find<QLineEdit>("txtinput8")->isHidden());
+    EXPECT_EQ(Find<QPushButton>("cmdCompute")->text(), "Continue");
+    EXPECT_EQ(Find<QPushButton>("btnclearData")->text(), "Clear Data ");
+    EXPECT_EQ(Find<QPlainTextEdit>("DescripFld")->toPlainText().toStdString(), DescriptionText());
+    EXPECT_EQ(Find<QLabel>("lblItems")->text(), "Var No.");
+    EXPECT_EQ(Find<QLabel>("lblCol1")->text(), "Name");
+    EXPECT_EQ(Find<QLabel>("lblCol4")->text(), "Score");
+    EXPECT_TRUE(Find<QLabel>("lblCol5")->isHidden());
+    EXPECT_TRUE(Find<QRadioButton>("Prior_radio_item0")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>("RadioGroup1_item0")->isChecked());
+    EXPECT_EQ(Find<QRadioButton>("RadioGroup1_item1")->text(), "One-sided  lower");
+    EXPECT_EQ(sheet_->size(), QSize(792, 585));
+    EXPECT_TRUE(recorder.messages.empty());
+    // When more covariates are entered the new rows carry the default names.
+    Field(1)->setText("5");
+    ASSERT_EQ(Grid()->rowCount(), 7);
+    EXPECT_EQ(Cell(4, 1), "Cov 3");
+    EXPECT_EQ(Cell(6, 1), "Cov 5");
+}
+
+TEST_F(WorksheetTest, KeyRulesOfTheFields)
+{
+    MessageRecorder recorder;
+    Start();
+    Type(Field(2), "2a0,5");
+    EXPECT_EQ(Field(2)->text(), "20.5");
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "INPUT ERROR\r\rEnter numeric data only.");
+
+    recorder.messages.clear();
+    Field(2)->clear();
+    Type(Field(2), "1234567");
+    EXPECT_EQ(Field(2)->text(), "123456");
+    EXPECT_EQ(Field(2)->selectedText(), "123456");
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Maximum length of input is 6 characters.");
+
+    // The number of covariates takes any key; the parser warns once.
+    recorder.messages.clear();
+    Type(Field(1), "x");
+    EXPECT_EQ(Field(1)->text(), "x");
+    EXPECT_EQ(Grid()->rowCount(), 4);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text,
+              "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter.");
+
+    recorder.messages.clear();
+    Field(1)->clear();
+    Type(Field(1), "13");
+    EXPECT_EQ(Field(1)->text(), "12");
+    EXPECT_EQ(Field(1)->selectedText(), "12");
+    EXPECT_EQ(Grid()->rowCount(), 14);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Maximum size of grid is 12 rows.");
+}
+
+TEST_F(WorksheetTest, GridCellEditorRules)
+{
+    MessageRecorder recorder;
+    Start();
+    Grid()->setFocus();
+    Grid()->setCurrentCell(0, 2);
+    auto* editor = Grid()->findChild<QLineEdit*>("grdDataEditor");
+    ASSERT_NE(editor, nullptr);
+    Type(editor, "1234567");
+    EXPECT_EQ(editor->text(), "123456");
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Maximum length of input is 6 characters.");
+
+    recorder.messages.clear();
+    Grid()->setCurrentCell(1, 1);
+    QLineEdit* nameEditor = nullptr;
+    for (QLineEdit* e : Grid()->findChildren<QLineEdit*>("grdDataEditor"))
+        if (e->isVisible() && e->property("gridColumn").toInt() == 1) nameEditor = e;
+    ASSERT_NE(nameEditor, nullptr);
+    nameEditor->clear();
+    Type(nameEditor, "Memory");
+    EXPECT_EQ(nameEditor->text(), "Memory"); // the name stays whole
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Maximum length of input is 6 characters.");
+}
+
+TEST_F(WorksheetTest, SizeGridForSixAndSevenRows)
+{
+    MessageRecorder recorder;
+    Start();
+    Field(1)->setText("4");
+    EXPECT_EQ(Grid()->geometry(), QRect(415, 200, 273, 130));
+    Field(1)->setText("5");
+    EXPECT_EQ(Grid()->geometry(), QRect(402, 200, 290, 130));
+    Field(1)->setText("1");
+    EXPECT_EQ(Grid()->geometry(), QRect(415, 200, 273, 67));
+    EXPECT_EQ(Find<QLabel>("lblItems")->geometry().topLeft(), QPoint(415, 184));
+    EXPECT_EQ(Find<QLabel>("lblCol1")->x(), 415 + 53 + 1 + 2);
+    EXPECT_EQ(Find<QLabel>("lblCol4")->x(), 415 + 4 * 53 + 4 + 2);
+}
+
+TEST_F(WorksheetTest, ValidationFailuresFocusTheirField)
+{
+    MessageRecorder recorder;
+    Start();
+    FillExample();
+    Field(2)->setText("4");
+    Find<QPushButton>("cmdCompute")->click();
+    EXPECT_EQ(QApplication::focusWidget(), Field(2)) << QApplication::focusWidget()->objectName().toStdString() << " " << QApplication::focusWidget()->metaObject()->className();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+
+    Field(2)->setText("20");
+    Grid()->item(2, 3)->setText("0");
+    Field(1)->setFocus();
+    Find<QPushButton>("cmdCompute")->click();
+    EXPECT_EQ(Grid()->currentRow(), 2);
+    EXPECT_EQ(Grid()->currentColumn(), 3);
+    EXPECT_TRUE(QApplication::focusWidget() == Grid() || Grid()->isAncestorOf(QApplication::focusWidget()));
+
+    Field(1)->setText("");
+    Find<QPushButton>("cmdCompute")->click();
+    EXPECT_EQ(QApplication::focusWidget(), Field(1));
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(WorksheetTest, FullComputeThroughTheWidgets)
+{
+    MessageRecorder recorder;
+    recorder.reply = MsgResult::Yes;
+    Start();
+    FillExample();
+    std::vector<std::string> dialogMessages;
+    OnNextModal([&](QWidget* dialog) {
+        // A value out of range first, then the example's matrix.
+        dialog->findChild<QLineEdit*>("mat1x2")->setText("1.5");
+        dialog->findChild<QPushButton*>("CloseBtn")->click();
+        for (const auto& m : recorder.messages) dialogMessages.push_back(m.text);
+        TypeExampleMatrix(dialog);
+    });
+    Find<QPushButton>("cmdCompute")->click();
+    ASSERT_TRUE(WaitUntil([&] { return viewer_->isVisible(); }, 30000));
+    ASSERT_EQ(dialogMessages.size(), 1u);
+    EXPECT_EQ(dialogMessages[0], "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");
+    EXPECT_FALSE(sheet_->isVisible());
+    EXPECT_EQ(viewer_->windowTitle().toStdString(), std::string("Results viewer: ") + ProgramTitle);
+
+    // The report is the analysis driver's for the same inputs.
+    const AnalysisRequest request =
+        ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::Calibrated, LimitKind::TwoSided);
+    ReportLines memo;
+    const auto results = RunAnalysis(request, memo);
+    ASSERT_TRUE(results);
+    WorksheetRecord record = WorksheetRecord::Empty(3);
+    record.fieldTexts[0] = "1";
+    record.fieldTexts[1] = "20";
+    ReportLines expected;
+    WriteReport(request, *results, record, expected);
+    EXPECT_EQ(viewer_->Lines(), expected);
+
+    const std::vector<std::string> file = FileLines(path_);
+    const std::vector<std::string> wanted = {"1",  "20", "Y1",    "100", "15",    "85",    "Y2",
+                                             "50", "10", "55",    "Cov 1", "30",  "5",     "28",
+                                             "1.000", "0.600", "1.000", "0.400", "0.300", "1.000"};
+    EXPECT_EQ(file, wanted);
+
+    // Back to the worksheet, and a second Compute adds a second report after the rule.
+    viewer_->cmdReturnClick();
+    EXPECT_TRUE(sheet_->isVisible());
+    OnNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>("CloseBtn")->click(); });
+    Find<QPushButton>("cmdCompute")->click();
+    ASSERT_TRUE(WaitUntil([&] { return viewer_->isVisible(); }, 30000));
+    const ReportLines both = viewer_->Lines();
+    ASSERT_EQ(both.size(), 2 * expected.size() + 1);
+    EXPECT_EQ(both[expected.size()], std::string(102, '_'));
+}
+
+TEST_F(WorksheetTest, UntouchedCellsAskTheZeroQuestionInColumnOrder)
+{
+    MessageRecorder recorder;
+    recorder.reply = MsgResult::No;
+    Start();
+    FillExample();
+    OnNextModal([&](QWidget* dialog) {
+        dialog->findChild<QPushButton*>("CloseBtn")->click(); // asks (2,1), No stops
+        recorder.reply = MsgResult::Yes;
+        dialog->findChild<QPushButton*>("ReturnBtn")->click();
+    });
+    Find<QPushButton>("cmdCompute")->click();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Do you want continue with cell (2,1) set to the default value of '0.000'?");
+    EXPECT_EQ(recorder.messages[0].type, MsgType::Confirm);
+    // Cancelled: nothing stored.
+    EXPECT_TRUE(sheet_->isVisible());
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(StoredCorrelations(1, 2), 0);
+    EXPECT_FALSE(MatrixDialogCancelled);
+}
+
+TEST_F(WorksheetTest, RefusedMatrixIsStillSavedAndRestoredAtTheNextStart)
+{
+    MessageRecorder recorder;
+    recorder.reply = MsgResult::Yes;
+    Start();
+    FillExample();
+    OnNextModal([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>("mat1x2")->setText("0.900");
+        dialog->findChild<QLineEdit*>("mat1x3")->setText("0.900");
+        dialog->findChild<QLineEdit*>("mat2x3")->setText("-0.900");
+        dialog->findChild<QPushButton*>("CloseBtn")->click();
+    });
+    Find<QPushButton>("cmdCompute")->click();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text.rfind("Analysis cannot proceed as the correlation matrix is not positive", 0), 0u);
+    EXPECT_TRUE(sheet_->isVisible());
+    EXPECT_FALSE(viewer_->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), Field(1)) << QApplication::focusWidget()->objectName().toStdString();
+    const auto file = FileLines(path_);
+    ASSERT_EQ(file.size(), 20u);
+    EXPECT_EQ(file[15], "0.900");
+    EXPECT_EQ(file[18], "-0.900");
+
+    // Restart: fields, grid and the dialog's matrix come back.
+    StoredCorrelations = tStoredMatrix::Identity();
+    Start();
+    EXPECT_TRUE(PreviousDataLoaded);
+    EXPECT_EQ(Field(1)->text(), "1");
+    EXPECT_EQ(Field(2)->text(), "20");
+    ASSERT_EQ(Grid()->rowCount(), 3);
+    EXPECT_EQ(Cell(2, 1), "Cov 1");
+    EXPECT_EQ(Cell(2, 4), "28");
+    QString seen;
+    OnNextModal([&](QWidget* dialog) {
+        seen = dialog->findChild<QLineEdit*>("mat2x3")->text();
+        dialog->findChild<QPushButton*>("ReturnBtn")->click();
+    });
+    Find<QPushButton>("cmdCompute")->click();
+    EXPECT_EQ(seen, "-0.900");
+}
+
+TEST_F(WorksheetTest, ClearDataAndExit)
+{
+    MessageRecorder recorder;
+    Start();
+    FillExample();
+    { std::ofstream(path_) << "1\r\n"; }
+    Find<QPlainTextEdit>("memoComments")->setPlainText("a note");
+    StoredCorrelations(1, 2) = 0.5;
+    Find<QPushButton>("btnclearData")->click();
+    EXPECT_EQ(Field(1)->text(), "");
+    EXPECT_EQ(Grid()->rowCount(), 3); // the grid keeps its size
+    EXPECT_EQ(Cell(2, 1), "Cov 1");
+    EXPECT_EQ(Cell(0, 2), "");
+    EXPECT_EQ(Find<QPlainTextEdit>("memoComments")->toPlainText(), "");
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(StoredCorrelations(1, 2), 0);
+
+    recorder.reply = MsgResult::No;
+    Find<QPushButton>("ExitBtn")->click();
+    EXPECT_EQ(quits_, 0);
+    recorder.reply = MsgResult::Yes;
+    Find<QPushButton>("ExitBtn")->click();
+    EXPECT_EQ(quits_, 1);
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[0].text, "Exit from program?");
+    EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::YesNo);
+}
+
+} // namespace
