@@ -21,8 +21,7 @@ std::string DescriptionText()
     std::string t;
     t += "This computer program (Tarnwick.exe) is one of six programs accompanying the paper by";
     t += "  ";
-    t += "the Tarnwick project: Bayesian tests for a standardized difference in the single case controlling for "
-         "covariate(s), method document docs/METHOD.md distributed with this program";
+    t += "the Tarnwick project (method document: docs/METHOD.md, distributed with this program).";
     t += " ";
     t += " The program tests whether the standardized difference between a case's scores on two tasks (Y1 and Y2) "
          "is significantly different from the standardized differences between these tasks in a control sample, "
