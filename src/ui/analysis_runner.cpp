@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+int ProgressDialogDelayMs = 1000;
+
 std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo,
                                                        QWidget* parent)
 {
@@ -57,7 +59,7 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
         update.stop();
         if (progress->wasCanceled()) cancelled = true;
     });
-    showProgress.start(kProgressDelayMs);
+    showProgress.start(ProgressDialogDelayMs);
 
     // Until the dialog appears the worksheet takes no input, as it would not
     // while computing in the foreground.

@@ -10,7 +10,8 @@
 
 class QWidget;
 
-inline constexpr int kProgressDelayMs = 1000;
+// How long a run goes on before the progress dialog appears (tests shorten it).
+extern int ProgressDialogDelayMs;
 
 // `memo` receives the engines' testing output only. Returns nothing when the
 // run was refused or cancelled.

@@ -9,6 +9,7 @@
 #include "run.hpp"
 #include "saved_inputs.hpp"
 #include "ui_helpers.hpp"
+#include "analysis_runner.hpp"
 #include "worksheet.hpp"
 
 #include <QLabel>
@@ -361,6 +362,63 @@ TEST_F(WorksheetTest, RefusedMatrixIsStillSavedAndRestoredAtTheNextStart)
     });
     Find<QPushButton>("cmdCompute")->click();
     EXPECT_EQ(seen, "-0.900");
+}
+
+TEST_F(WorksheetTest, ProgressDialogShowsAndChangesNoNumber)
+{
+    MessageRecorder recorder;
+    recorder.reply = MsgResult::Yes;
+    Start();
+    FillExample();
+    ProgressDialogDelayMs = 0;
+    bool dialogSeen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() && QApplication::activeModalWidget()->objectName() == "progressDialog")
+            dialogSeen = true;
+    });
+    poll.start(5);
+    OnNextModal(TypeExampleMatrix);
+    Find<QPushButton>("cmdCompute")->click();
+    ASSERT_TRUE(WaitUntil([&] { return viewer_->isVisible(); }, 30000));
+    poll.stop();
+    ProgressDialogDelayMs = 1000;
+    EXPECT_TRUE(dialogSeen);
+    // The same report as without the dialog: the one-covariate reference.
+    const ReportLines lines = viewer_->Lines();
+    ASSERT_GT(lines.size(), 60u);
+    EXPECT_EQ(lines[lines.size() - 3], " Bayesian point estimate    = 7.203% (95% CI = 1.127%  to  19.643%)");
+}
+
+TEST_F(WorksheetTest, CancelledLongRunReturnsToTheWorksheetWithTheInputsSaved)
+{
+    // A partial correlation of nearly 1: the calibrated prior needs thousands
+    // of attempts per trial and the run would take many minutes.
+    MessageRecorder recorder;
+    recorder.reply = MsgResult::Yes;
+    Start();
+    FillExample();
+    Field(2)->setText("30");
+    OnNextModal([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>("mat1x2")->setText("0.992");
+        dialog->findChild<QLineEdit*>("mat1x3")->setText("0.504");
+        dialog->findChild<QLineEdit*>("mat2x3")->setText("0.609");
+        dialog->findChild<QPushButton*>("CloseBtn")->click();
+        // Then Cancel on the progress dialog as soon as it shows.
+        OnNextModal([](QWidget* progress) {
+            EXPECT_EQ(progress->objectName(), "progressDialog");
+            if (auto* cancel = progress->findChild<QPushButton*>()) cancel->click();
+        });
+    });
+    Find<QPushButton>("cmdCompute")->click();
+    EXPECT_TRUE(sheet_->isVisible());
+    EXPECT_FALSE(viewer_->isVisible());
+    EXPECT_TRUE(viewer_->Lines().empty());
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(sheet_->focusWidget(), Field(1));
+    const auto file = FileLines(path_);
+    ASSERT_EQ(file.size(), 20u);
+    EXPECT_EQ(file[15], "0.992");
 }
 
 TEST_F(WorksheetTest, ClearDataAndExit)
