@@ -125,6 +125,8 @@ bool IsBlankOrControl(int c)
 
 // Reads the file character by character, with the two kinds of read the
 // layout needs: a number and a whole line.
+constexpr long kMaxSavedInputsBytes = 1L << 20;
+
 class Reader {
 public:
     Reader(std::FILE* f, const std::string& path) : f_(f), path_(path) {}
@@ -184,6 +186,9 @@ private:
 
     int Get()
     {
+        // A real saved-inputs file is a few hundred bytes; anything far larger
+        // (an endless stream, a file of blanks) is not one.
+        if (++bytesRead_ > kMaxSavedInputsBytes) throw LoadFault{InvalidNumericInputMessage};
         errno = 0;
         const int c = std::getc(f_);
         if (c == EOF && std::ferror(f_)) {
@@ -193,7 +198,11 @@ private:
         return c;
     }
 
-    void Unget(int c) { std::ungetc(c, f_); }
+    void Unget(int c)
+    {
+        std::ungetc(c, f_);
+        --bytesRead_;
+    }
 
     // A decimal number with a point, an optional sign and an optional
     // exponent, filling the whole token; infinities and NaNs are refused.
@@ -210,6 +219,7 @@ private:
     }
 
     std::FILE* f_;
+    long bytesRead_ = 0;
     const std::string& path_;
 };
 

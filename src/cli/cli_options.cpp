@@ -14,7 +14,8 @@ const char* const kCliUsage =
     "  --output   write to FILE instead of standard output\n"
     "  --help     show this text\n"
     "\n"
-    "Exit status: 0 done, 1 inputs refused (the reason on standard error), 2 usage error.\n";
+    "Exit status: 0 done, 1 inputs refused or output not written (the reason on\n"
+    "standard error), 2 usage error.\n";
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error)
 {

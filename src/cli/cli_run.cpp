@@ -9,7 +9,10 @@
 #include "run.hpp"
 #include "saved_inputs.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -65,27 +68,28 @@ bool WriteOutput(const std::string& text, const CliOptions& options, std::ostrea
     if (options.outputPath.empty()) {
         out << text;
         out.flush();
+        if (!out) err << "Error: cannot write the output\n";
         return static_cast<bool>(out);
     }
-    // Written beside the target and renamed over it: a failed write never
-    // leaves half a report in place of an earlier file.
-    const std::string temporary = options.outputPath + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.close();
-        if (!file) {
-            std::remove(temporary.c_str());
-            err << "Error: cannot write " << options.outputPath << '\n';
-            return false;
+    // Written to a new file beside the target and renamed over it: a failed
+    // write never leaves half a report in place of an earlier file.
+    std::string temporary = options.outputPath + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    bool ok = fd >= 0;
+    if (ok) {
+        size_t written = 0;
+        while (ok && written < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+            ok = n > 0;
+            if (ok) written += static_cast<size_t>(n);
         }
+        ok = ::fsync(fd) == 0 && ok;
+        ok = ::close(fd) == 0 && ok;
+        ok = ok && std::rename(temporary.c_str(), options.outputPath.c_str()) == 0;
+        if (!ok) std::remove(temporary.c_str());
     }
-    if (std::rename(temporary.c_str(), options.outputPath.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        err << "Error: cannot write " << options.outputPath << '\n';
-        return false;
-    }
-    return true;
+    if (!ok) err << "Error: cannot write " << options.outputPath << ": " << std::strerror(errno) << '\n';
+    return ok;
 }
 
 } // namespace
@@ -120,7 +124,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     worksheet.priorIndex = options.priorIndex;
     worksheet.limitIndex = options.limitIndex;
-    worksheet.notes = options.notes;
+    // A note given with line breaks is several lines of the notes box.
+    for (const std::string& note : options.notes) {
+        size_t start = 0;
+        for (size_t end; (end = note.find('\n', start)) != std::string::npos; start = end + 1)
+            worksheet.notes.push_back(note.substr(start, end - start));
+        worksheet.notes.push_back(note.substr(start));
+    }
 
     const ValidationOutcome valid = ValidateInputs(worksheet);
     if (!valid.passed) return kExitRefused;

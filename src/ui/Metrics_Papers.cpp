@@ -266,6 +266,7 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
 
     dialog->exec();
     ForgetCells();
+    MatrixBuffer = nullptr; // the caller releases its buffer after reading it
 }
 
 MatrixButton::MatrixButton(QWidget* parent) : QPushButton(parent)
@@ -295,7 +296,9 @@ void MatrixButton::Click()
                 FocusCell(cell);
                 return;
             }
-            if (OffDiagonal(c, r) && text == "0.000" && cell->property(kMarkProperty).toInt() == 0) {
+            // A cell shows its seeded zero with the locale's decimal separator.
+            const bool defaultZero = text == "0.000" || text == Format("%5.3f", 0.0);
+            if (OffDiagonal(c, r) && defaultZero && cell->property(kMarkProperty).toInt() == 0) {
                 const std::string question = "Do you want continue with cell (" + std::to_string(r) + "," +
                                              std::to_string(c) + ") set to the default value of '0.000'?";
                 if (ShowMessage(MsgType::Confirm, question, MsgButtons::YesNo) == MsgResult::No) {

@@ -1,6 +1,10 @@
 #include "analysis_runner.hpp"
 
+#include "messages.hpp"
+#include "qt_message_sink.hpp"
 #include "settings.hpp"
+
+#include <QApplication>
 
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -28,8 +32,18 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
     QEventLoop loop;
     std::unique_ptr<QProgressDialog> progress;
 
+    std::string failure;
     std::thread worker([&] {
-        results = RunAnalysis(request, memo, TestingMode, &control);
+        try {
+            results = RunAnalysis(request, memo, TestingMode, &control);
+        } catch (const std::exception& e) {
+            // Out of memory, say: reported on the GUI thread below.
+            results.reset();
+            failure = e.what();
+        } catch (...) {
+            results.reset();
+            failure = "unknown failure";
+        }
         finished = true;
         QMetaObject::invokeMethod(&loop, [&] {
             if (progress) progress->done(0);
@@ -41,6 +55,11 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
     showProgress.setSingleShot(true);
     QObject::connect(&showProgress, &QTimer::timeout, [&] {
         if (finished) return;
+        // A message raised by the run is up: the dialog would cover it.
+        if (QtMessageSink::Showing()) {
+            showProgress.start(ProgressDialogDelayMs);
+            return;
+        }
         progress = std::make_unique<QProgressDialog>("Computing the analysis...", "Cancel", 0, kAnalysisTrials,
                                                      parent);
         progress->setObjectName("progressDialog");
@@ -54,8 +73,10 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
         update.start(100);
         QObject::connect(progress.get(), &QProgressDialog::canceled, [&] { cancelled = true; });
         // The dialog's own loop takes the user's input while it is up; the
-        // worker's end closes it.
+        // worker's end closes it. Its Cancel button is not busy.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
         if (!finished) progress->exec();
+        QApplication::restoreOverrideCursor();
         update.stop();
         if (progress->wasCanceled()) cancelled = true;
     });
@@ -67,5 +88,6 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
     worker.join();
     showProgress.stop();
     if (progress) progress->hide();
+    if (!failure.empty()) ShowMessage(MsgType::Error, "Analysis cannot proceed: the computation failed (" + failure + ")");
     return results;
 }

@@ -10,6 +10,7 @@
 #include "request.hpp"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -17,6 +18,11 @@
 
 void TfrmTemplate::FocusFailedInput(int focus, int column, int row)
 {
+    // Kept for the worksheet's re-activation once the message box has gone.
+    pendingFocus_ = focus;
+    pendingColumn_ = column;
+    pendingRow_ = row;
+    pendingFocusUntil_ = QDateTime::currentMSecsSinceEpoch() + 1000;
     switch (static_cast<FocusTarget>(focus)) {
     case FocusTarget::Field1: fields_[0]->setFocus(); break;
     case FocusTarget::Field2: fields_[1]->setFocus(); break;
@@ -50,7 +56,15 @@ void TfrmTemplate::cmdComputeClick()
     if (QWidget* focus = QApplication::focusWidget(); focus && grdData_->isAncestorOf(focus)) focus->clearFocus();
 
     WorksheetRecord record = ToRecord();
-    const ValidationOutcome valid = ValidateInputs(record);
+    ValidationOutcome valid = ValidateInputs(record);
+    if (valid.passed && grdData_->rowCount() != valid.m + 2) {
+        // A number of covariates that the grid did not follow (typed as 3.0,
+        // say): the grid takes its rows now and is checked again.
+        SetGridRowCount(valid.m + 2);
+        SizeGrid();
+        record = ToRecord();
+        valid = ValidateInputs(record);
+    }
     if (!valid.passed) {
         FocusFailedInput(static_cast<int>(valid.focus), valid.column, valid.row);
         return;
@@ -84,7 +98,8 @@ void TfrmTemplate::cmdComputeClick()
     ShowWorksheetAgain();
     QApplication::processEvents();
 
-    record = ToRecord();
+    // The validated texts, with the matrix just accepted.
+    record.correlations = StoredCorrelations;
     const AnalysisRequest request = AssembleRequest(record, m, N);
     ReportLines engineLines;
     const auto results = RunAnalysisInBackground(request, engineLines, this);

@@ -4,6 +4,17 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <atomic>
+
+namespace {
+std::atomic<int> g_open{0};
+} // namespace
+
+bool QtMessageSink::Showing()
+{
+    return g_open > 0;
+}
+
 QtMessageSink::QtMessageSink() : previous_(SetMessageSink(this)) {}
 
 QtMessageSink::~QtMessageSink()
@@ -40,7 +51,9 @@ MsgResult QtMessageSink::ShowHere(MsgType type, const QString& text, MsgButtons 
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    ++g_open;
     const int answer = box.exec();
+    --g_open;
     if (buttons == MsgButtons::OK) return MsgResult::OK;
     return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
 }

@@ -14,6 +14,8 @@ public:
     QtMessageSink();
     ~QtMessageSink() override;
     MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) override;
+    // True while a message box is open.
+    static bool Showing();
 
 private:
     MsgResult ShowHere(MsgType type, const QString& text, MsgButtons buttons);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -108,6 +109,13 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
         fields_[i]->installEventFilter(this);
     }
     connect(fields_[0], &QLineEdit::textChanged, this, [this] { txtInput1Change(); });
+    for (int i = 1; i < 8; ++i) {
+        // Text pasted with the mouse arrives without a key release.
+        QLineEdit* field = fields_[static_cast<size_t>(i)];
+        connect(field, &QLineEdit::textEdited, this, [this, field] {
+            if (!keyInProgress_) NumericFieldKeyUp(field);
+        });
+    }
 
     grdData_ = new QTableWidget(this);
     grdData_->setObjectName("grdData");
@@ -127,6 +135,11 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
     grdData_->setItemDelegate(new GridCellDelegate(this));
     grdData_->installEventFilter(this);
     connect(grdData_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column == 0) {
+            // The row numbers are a fixed column: the cell beside them is current.
+            QMetaObject::invokeMethod(grdData_, [this, row] { grdData_->setCurrentCell(row, 1); }, Qt::QueuedConnection);
+            return;
+        }
         // While the grid has the focus the cell editor is always shown,
         // except on the fixed column.
         QWidget* focus = QApplication::focusWidget();
@@ -193,11 +206,22 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
     memoComments_->setGeometry(130, 412, 646, kNotesIdleHeight);
     memoComments_->installEventFilter(this);
     connect(memoComments_, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = memoComments_->toPlainText();
-        if (text.size() <= kMaxNotesLength) return;
-        QSignalBlocker block(memoComments_);
-        memoComments_->setPlainText(text.left(kMaxNotesLength));
-        memoComments_->moveCursor(QTextCursor::End);
+        QString text = memoComments_->toPlainText();
+        const int excess = static_cast<int>(text.size()) - kMaxNotesLength;
+        if (excess > 0) {
+            // Only the end of what was just typed or pasted is dropped, as a
+            // length limit would: the notes already there stay whole.
+            const int cursor = memoComments_->textCursor().position();
+            const int inserted = static_cast<int>(text.size() - notesBefore_.size());
+            const int from = std::max(cursor - std::min(excess, inserted), 0);
+            text.remove(from, excess);
+            QSignalBlocker block(memoComments_);
+            memoComments_->setPlainText(text);
+            QTextCursor c = memoComments_->textCursor();
+            c.setPosition(std::min(from, static_cast<int>(text.size())));
+            memoComments_->setTextCursor(c);
+        }
+        notesBefore_ = memoComments_->toPlainText();
     });
 
     cmdCompute_ = new QPushButton("Compute", this);
@@ -319,9 +343,9 @@ WorksheetRecord TfrmTemplate::ToRecord() const
     r.itemsCaption = Std(lblItems_->text().isEmpty() ? QString(ItemsCaption) : lblItems_->text());
     r.sdCaption = Std(lblCols_[2]->text().isEmpty() ? QString(SdColumnCaption) : lblCols_[2]->text());
     r.commentsCaption = Std(lblComments_->text());
-    const QString notes = memoComments_->toPlainText();
-    if (!notes.isEmpty())
-        for (const QString& line : notes.split('\n')) r.notes.push_back(Std(line));
+    QStringList notes = memoComments_->toPlainText().split('\n');
+    if (!notes.isEmpty() && notes.back().isEmpty()) notes.removeLast(); // a final line end opens no line
+    for (const QString& line : notes) r.notes.push_back(Std(line));
     r.priorIndex = priorItems_[1]->isChecked() ? 1 : 0;
     r.limitIndex = limitItems_[2]->isChecked() ? 2 : limitItems_[1]->isChecked() ? 1 : 0;
     r.correlations = StoredCorrelations;
@@ -491,6 +515,7 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
     const bool numericField = edit && edit != fields_[0] && std::find(fields_.begin(), fields_.end(), edit) != fields_.end();
     const bool numericCell = edit && gridColumn.isValid() && gridColumn.toInt() >= 2;
 
+    if (numericField) keyInProgress_ = press;
     if (press && (numericField || numericCell) && !key->text().isEmpty()) {
         const QChar typed = key->text().at(0);
         const QChar accepted = FilterNumericKey(typed);
@@ -551,6 +576,9 @@ void TfrmTemplate::FormShow()
 void TfrmTemplate::FormActivate()
 {
     if (grdData_->isVisible()) SetCurrentCell(2, 0);
+    if (pendingFocus_ != 0 && QDateTime::currentMSecsSinceEpoch() <= pendingFocusUntil_)
+        FocusFailedInput(pendingFocus_, pendingColumn_, pendingRow_);
+    pendingFocus_ = 0;
 }
 
 void TfrmTemplate::showEvent(QShowEvent* event)
@@ -567,6 +595,11 @@ void TfrmTemplate::changeEvent(QEvent* event)
 
 void TfrmTemplate::closeEvent(QCloseEvent* event)
 {
+    if (computing_) {
+        // The run's own Cancel ends it; closing now would leave it orphaned.
+        event->ignore();
+        return;
+    }
     event->accept();
     quitApplication();
 }

@@ -98,5 +98,11 @@ private:
 
     std::vector<std::array<QString, GridColumnCount>> keptRows_;
     bool messageDuringChange_ = false;
+    bool keyInProgress_ = false; // between a numeric field's key press and release
+    // The field or cell a refused Compute points at: the worksheet's
+    // re-activation after the message must not move the focus away from it.
+    int pendingFocus_ = 0, pendingColumn_ = 0, pendingRow_ = 0;
+    qint64 pendingFocusUntil_ = 0;
+    QString notesBefore_;
     bool computing_ = false;
 };

@@ -507,3 +507,20 @@ TEST_F(SavedInputsTest, ReferenceInputsLoadAndSaveBackUnchanged)
 }
 
 } // namespace
+
+// A stream that never ends (or a huge file of blanks) is not a saved-inputs
+// file: the restore stops instead of reading for ever.
+TEST(SavedInputsLimits, HugeFileOfBlanksIsDamaged)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("tarnwick-blanks-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(3u << 20, ' ');
+    }
+    WorksheetRecord record;
+    std::string error;
+    EXPECT_EQ(LoadPreviousData(path.string(), record, error), LoadOutcome::Damaged);
+    EXPECT_EQ(error, "Invalid numeric input");
+    EXPECT_EQ(record.grid.size(), 4u);
+    std::filesystem::remove(path);
+}

@@ -187,6 +187,31 @@ TEST_F(CliTest, OutputFileAndNotes)
     EXPECT_EQ(*(inputs - 1), " ");
 }
 
+TEST_F(CliTest, UnwritableOutputIsReportedAndNoteLinesAreSplit)
+{
+    const CliRun failed = RunTool({"--output", (dir_ / "missing" / "report.txt").string(), kExample});
+    EXPECT_EQ(failed.status, kExitRefused);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_NE(failed.err.find("Error: cannot write "), std::string::npos) << failed.err;
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+
+    // An existing file is replaced whole, and nothing else in the folder is touched.
+    const std::string output = (dir_ / "report.txt").string();
+    { std::ofstream(output) << "old"; }
+    { std::ofstream((dir_ / "report.txt.tmp").string()) << "someone else's"; }
+    const CliRun run = RunTool({"--notes", "one\ntwo", "--output", output, kExample});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    const auto lines = Lines(ReadFile(output));
+    const auto inputs = std::find(lines.begin(), lines.end(), " INPUTS:");
+    ASSERT_NE(inputs, lines.end());
+    EXPECT_EQ(*(inputs - 3), " User's Notes: one");
+    EXPECT_EQ(*(inputs - 2), std::string(15, ' ') + "two");
+    EXPECT_EQ(ReadFile((dir_ / "report.txt.tmp").string()), "someone else's");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+    EXPECT_EQ(files, 2u);
+}
+
 TEST_F(CliTest, TheProgramReadsStandardInput)
 {
     const std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();

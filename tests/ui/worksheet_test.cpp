@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -419,6 +420,48 @@ TEST_F(WorksheetTest, CancelledLongRunReturnsToTheWorksheetWithTheInputsSaved)
     const auto file = FileLines(path_);
     ASSERT_EQ(file.size(), 20u);
     EXPECT_EQ(file[15], "0.992");
+}
+
+TEST_F(WorksheetTest, GridFollowsACovariateCountItCouldNotTakeWhileTyping)
+{
+    MessageRecorder recorder;
+    Start();
+    FillExample(); // three rows
+    Field(1)->setText("4.0");
+    ASSERT_GE(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages.back().text, "'4.0' is not a valid integer value");
+    EXPECT_EQ(Grid()->rowCount(), 3);
+    recorder.messages.clear();
+    Find<QPushButton>("cmdCompute")->click();
+    // Compute gives the grid its six rows and refuses the first empty cell.
+    EXPECT_EQ(Grid()->rowCount(), 6);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text,
+              "INPUT ERROR\r\r(  Var No.4  )\r\rData have not been entered in this field.");
+    EXPECT_EQ(Grid()->currentRow(), 3);
+    EXPECT_EQ(Grid()->currentColumn(), 2);
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(WorksheetTest, NotesKeepTheirLinesAndAtMost250Characters)
+{
+    MessageRecorder recorder;
+    Start();
+    auto* notes = Find<QPlainTextEdit>("memoComments");
+    notes->setPlainText("first\nsecond\n");
+    EXPECT_EQ(sheet_->ToRecord().notes, (std::vector<std::string>{"first", "second"}));
+    notes->clear();
+    EXPECT_TRUE(sheet_->ToRecord().notes.empty());
+
+    const QString kept = "keep this ending";
+    notes->setPlainText(kept);
+    QTextCursor start = notes->textCursor();
+    start.setPosition(0);
+    notes->setTextCursor(start);
+    notes->insertPlainText(QString(300, 'x'));
+    const QString text = notes->toPlainText();
+    EXPECT_EQ(text.size(), 250);
+    EXPECT_TRUE(text.endsWith(kept)); // what was there stays; the insertion is cut
 }
 
 TEST_F(WorksheetTest, ClearDataAndExit)
