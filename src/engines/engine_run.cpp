@@ -25,6 +25,11 @@ void RequireFinite(const tMatrix& M, int rows, int cols)
         for (int j = 1; j <= cols; ++j) RequireFinite(M(i, j));
 }
 
+long double Correlation(const Mat2& sigma)
+{
+    return sigma.a12 / std::sqrt(sigma.a11 * sigma.a22);
+}
+
 } // namespace
 
 EngineRun::EngineRun(Prior prior, const EngineInputs& in, ReportLines& memo, bool testing, EngineControl* control)
@@ -77,7 +82,8 @@ void EngineRun::SetUp(EngineOutputs& out)
     VecFill(kMaxDim, out.cond_means_out, 0);
     MatZero(averagedLambda_);
     trialCount_ = 0;
-    zlist_.assign(static_cast<size_t>(in_.T), 0);
+    // Every element is written before it is read: no need to clear them.
+    zlist_ = std::make_unique_for_overwrite<long double[]>(static_cast<size_t>(in_.T));
 
     ScaleInputs();
     scoreVec_[1] = 1;
@@ -187,7 +193,8 @@ void EngineRun::StandardTrials()
         const long double a11 = std::sqrt(chi1_->Random());
         const long double a12 = normal_->Random();
         const long double a22 = std::sqrt(chi2_->Random());
-        FinishTrial(j, DrawSigma(a11, a22, a12));
+        const Mat2 sigma = DrawSigma(a11, a22, a12);
+        FinishTrial(j, sigma, Correlation(sigma));
         ReportProgress(j);
     }
 }
@@ -197,6 +204,7 @@ void EngineRun::CalibratedTrials()
     const bool testingTrialOfNote = testing_;
     for (long j = 1; j <= in_.T; ++j) {
         Mat2 sigma;
+        long double rho = 0;
         for (bool accepted = false; !accepted;) {
             ++trialCount_;
             const long double a11 = std::sqrt(chi1_->Random());
@@ -207,19 +215,20 @@ void EngineRun::CalibratedTrials()
                 ShowMessage(MsgType::Information,
                             Format("j =  %3ld ; trial_count = %8lld  ; chol[1,1] = %2.4Lf;  chol_T [1,1] =  %2.4Lf ",
                                    j, trialCount_, chol_.a11 / in_.sds[1], cholT_.a11 / in_.sds[1]));
-            const long double rho = sigma.a12 / std::sqrt(sigma.a11 * sigma.a22);
+            rho = Correlation(sigma);
             // A NaN would never be accepted: the loop must not spin on it.
             RequireFinite(rho);
             const long double u = uniform_->Random();
             accepted = 1 - rho * rho >= u * u;
             if (trialCount_ % kAttemptsPerProgress == 0) ReportProgress(j - 1);
         }
-        FinishTrial(j, sigma);
+        FinishTrial(j, sigma, rho);
         ReportProgress(j);
     }
 }
 
-void EngineRun::DrawNoise(const Mat2& sigma, long double* noise)
+// sd1 is the square root of sigma.a11.
+void EngineRun::DrawNoise(const Mat2& sigma, long double sd1, long double* noise)
 {
     const int twoP = 2 * p_;
     // Lower factor of Sigma*, and the smallest pivot of the factorisation of
@@ -228,7 +237,7 @@ void EngineRun::DrawNoise(const Mat2& sigma, long double* noise)
     bool shortcut = factorUsable_ && sigma.a11 > 0;
     long double l11 = 0, l21 = 0, l22 = 0;
     if (shortcut) {
-        l11 = std::sqrt(sigma.a11);
+        l11 = sd1;
         l21 = sigma.a21 / l11;
         const long double d = sigma.a22 - l21 * l21;
         shortcut = d > 0 && std::min(sigma.a11, d) * minFactorPivot_ >= 2 * kPosDefThreshold;
@@ -263,10 +272,12 @@ void EngineRun::DrawNoise(const Mat2& sigma, long double* noise)
     }
 }
 
-void EngineRun::FinishTrial(long j, const Mat2& sigma)
+// rho is Correlation(sigma).
+void EngineRun::FinishTrial(long j, const Mat2& sigma, long double rho)
 {
+    const long double sd1 = std::sqrt(sigma.a11);
     long double noise[2 * kMaxDim];
-    DrawNoise(sigma, noise);
+    DrawNoise(sigma, sd1, noise);
     long double b[2 * kMaxDim];
     for (int i = 0; i < 2 * p_; ++i) b[i] = bStar_[i + 1] + noise[i];
     if (testing_) RecordTrialForTesting(j, sigma, b);
@@ -276,9 +287,8 @@ void EngineRun::FinishTrial(long j, const Mat2& sigma)
         mu1 = b[c - 1] * scoreVec_[c] + mu1;
         mu2 = b[p_ + c - 1] * scoreVec_[c] + mu2;
     }
-    const long double z1 = (case_[1] - mu1) / std::sqrt(sigma.a11);
+    const long double z1 = (case_[1] - mu1) / sd1;
     const long double z2 = (case_[2] - mu2) / std::sqrt(sigma.a22);
-    const long double rho = sigma.a12 / std::sqrt(sigma.a11 * sigma.a22);
     const long double z_star = (z1 - z2) / std::sqrt(2 - 2 * rho);
     RequireFinite(z_star);
 
@@ -335,9 +345,10 @@ void EngineRun::Summarise(EngineResults& results_out)
 
     // Only two order statistics are read, so they are selected rather than
     // the whole list sorted: the values are the same.
-    auto first = zlist_.begin();
-    std::nth_element(first, first + (lo - 1), zlist_.end());
-    if (hi > lo) std::nth_element(first + lo, first + (hi - 1), zlist_.end());
+    long double* first = zlist_.get();
+    long double* last = first + T;
+    std::nth_element(first, first + (lo - 1), last);
+    if (hi > lo) std::nth_element(first + lo, first + (hi - 1), last);
     results_out[7] = zlist_[lo - 1];
     results_out[8] = zlist_[hi - 1];
     if (reversed) {

@@ -6,7 +6,6 @@
 #include "small_matrix.hpp"
 
 #include <memory>
-#include <vector>
 
 enum class Prior { Standard, Calibrated };
 
@@ -40,8 +39,8 @@ private:
     void StandardTrials();
     void CalibratedTrials();
     Mat2 DrawSigma(long double a11, long double a22, long double a12) const;
-    void FinishTrial(long j, const Mat2& sigma);
-    void DrawNoise(const Mat2& sigma, long double* noise);
+    void FinishTrial(long j, const Mat2& sigma, long double rho);
+    void DrawNoise(const Mat2& sigma, long double sd1, long double* noise);
     void Summarise(EngineResults& results_out);
     void ReportProgress(long long done);
 
@@ -72,7 +71,7 @@ private:
     std::unique_ptr<tNormal_distribution> normal_;
     std::unique_ptr<tUniform_distribution> uniform_;
     std::unique_ptr<tChi_square_distribution> chi1_, chi2_;
-    std::vector<long double> zlist_;
+    std::unique_ptr<long double[]> zlist_;
     long double phiSum_ = 0;
     long long trialCount_ = 0;
     long long nextProgress_ = 0;

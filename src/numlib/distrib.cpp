@@ -8,6 +8,24 @@ namespace {
 constexpr long double kE = std::numbers::e_v<long double>;
 constexpr long double kTwoPi = 2 * std::numbers::pi_v<long double>;
 
+// The natural logarithm as the C library computes it on x87 (fyl2x, or
+// fyl2xp1 on x - 1 when |x - 1| is at most the double nearest 0.29), without
+// the library call's checks, which cost a quarter of its time. The result is
+// the same to the last bit, as the rejection tests below require.
+long double NaturalLog(long double x)
+{
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    long double result;
+    if (std::fabs(x - 1) <= static_cast<long double>(0.29))
+        asm("fldln2\n\tfxch\n\tfyl2xp1" : "=t"(result) : "0"(x - 1));
+    else
+        asm("fldln2\n\tfxch\n\tfyl2x" : "=t"(result) : "0"(x));
+    return result;
+#else
+    return std::log(x);
+#endif
+}
+
 } // namespace
 
 // ---- tDistribution ------------------------------------------------------
@@ -191,7 +209,7 @@ long double tNormal_distribution::Random()
         const long double x2 = x * x;
         if (x2 <= 6 - 8 * u + 2 * u * u) break;
         if (x2 >= 2 / u - 2 * u) continue;
-        if (x2 <= -4 * std::log(u)) break;
+        if (x2 <= -4 * NaturalLog(u)) break;
     }
     return FMu + FSigma * x;
 }
@@ -262,7 +280,7 @@ long double tGamma_distribution::Random()
     const long double a = FShape;
     long double x;
     if (a == 1) {
-        x = -std::log(UniformRandom());
+        x = -NaturalLog(UniformRandom());
     } else if (a > 1) {
         const long double am1 = a - 1;
         for (;;) {
@@ -286,7 +304,7 @@ long double tGamma_distribution::Random()
             }
             if (quickReject) continue;
             if (y <= 0) continue;
-            if (2 * std::log(u) + z <= am1 * std::log(1 + z / am1)) {
+            if (2 * NaturalLog(u) + z <= am1 * NaturalLog(1 + z / am1)) {
                 x = y;
                 break;
             }
@@ -299,9 +317,9 @@ long double tGamma_distribution::Random()
             const long double u2 = UniformRandom();
             if (p <= 1) {
                 x = RealPower(p, 1 / a);
-                if (std::log(u2) <= -x) break;
+                if (NaturalLog(u2) <= -x) break;
             } else {
-                x = -std::log((FAux1 - p) * FAux2);
+                x = -NaturalLog((FAux1 - p) * FAux2);
                 if (u2 <= RealPower(x, a - 1)) break;
             }
         }

@@ -39,7 +39,23 @@ constexpr int kStartSeed2 = 1841323562;
 constexpr int kEngineSeed1 = 1111931815;
 constexpr int kEngineSeed2 = 2056071926;
 
-long double UniformRandom();
+// Inline: the engines draw several million variates per analysis.
+inline long double UniformRandom()
+{
+    // Combined multiplicative congruential generator, each component by
+    // Schrage's method so that nothing leaves the signed 32-bit range.
+    int k = RandomSeed1 / 53668;
+    RandomSeed1 = 40014 * (RandomSeed1 - k * 53668) - k * 12211;
+    if (RandomSeed1 < 0) RandomSeed1 += 2147483563;
+
+    k = RandomSeed2 / 52774;
+    RandomSeed2 = 40692 * (RandomSeed2 - k * 52774) - k * 3791;
+    if (RandomSeed2 < 0) RandomSeed2 += 2147483399;
+
+    int z = RandomSeed1 - RandomSeed2;
+    if (z < 1) z += 2147483562;
+    return z * 4.656613e-10L;
+}
 
 // ---- Distributions ------------------------------------------------------
 
@@ -91,7 +107,7 @@ protected:
     tContinuous_distribution() = default;
 };
 
-class tNormal_distribution : public tContinuous_distribution {
+class tNormal_distribution final : public tContinuous_distribution {
 public:
     tNormal_distribution(long double mean, long double variance);
     bool SetParameters(long double p1, long double p2, long double p3) override;
@@ -127,7 +143,7 @@ private:
     long double FShape = 1, FRate = 1, FLogConstant = 0, FAux1 = 0, FAux2 = 0;
 };
 
-class tChi_square_distribution : public tGamma_distribution {
+class tChi_square_distribution final : public tGamma_distribution {
 public:
     explicit tChi_square_distribution(long double df);
     bool SetParameters(long double p1, long double p2, long double p3) override;
@@ -137,7 +153,7 @@ private:
     long double FDf = 1;
 };
 
-class tUniform_distribution : public tContinuous_distribution {
+class tUniform_distribution final : public tContinuous_distribution {
 public:
     tUniform_distribution(long double a, long double b);
     bool SetParameters(long double p1, long double p2, long double p3) override;

@@ -175,27 +175,35 @@ long double FractionValue(long double x, long double a)
     return g;
 }
 
-// FractionValue with the relative change tested without a division.
+// FractionValue for shape 1/2 without a division at each step. The
+// convergents b1/a1 do not depend on how the recurrence is scaled, so the
+// terms are left unscaled: for 1.5 <= x <= 2147483647 the fraction converges
+// within 34 steps and a1 stays below 1e44 (a power of two, which is exact,
+// would bring them back should they ever grow far). The relative change
+// between successive convergents, |b1/a1 - b1o/a1o| < kTolerance |b1/a1|, is
+// tested multiplied through by |a1 a1o|. As in FractionValue the first
+// convergent is compared with 0, which never stops the loop.
 long double HalfShapeFractionValue(long double x)
 {
-    const long double a = 0.5L;
-    long double g = 0, gold = 1;
-    long double a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1;
+    constexpr long double kRescaleAbove = 0x1p8000L;
+    long double a0 = 1, a1 = x, b0 = 0, b1 = 1;
     for (int n = 1;; ++n) {
-        const long double ana = n - a;
-        a0 = (a0 * ana + a1) * fac;
-        b0 = (b0 * ana + b1) * fac;
-        const long double anf = n * fac;
-        a1 = x * a0 + anf * a1;
-        b1 = x * b0 + anf * b1;
-        if (a1 != 0) {
-            gold = g;
-            fac = 1 / a1;
-            g = b1 * fac;
+        const long double ana = n - 0.5L;
+        const long double a1o = a1, b1o = b1;
+        a0 = a0 * ana + a1;
+        b0 = b0 * ana + b1;
+        a1 = x * a0 + n * a1;
+        b1 = x * b0 + n * b1;
+        if (n > 1 && std::fabs(b1 * a1o - b1o * a1) < kTolerance * std::fabs(b1 * a1o)) break;
+        if (a1 > kRescaleAbove) {
+            const int e = -std::ilogb(a1);
+            a0 = std::scalbn(a0, e);
+            a1 = std::scalbn(a1, e);
+            b0 = std::scalbn(b0, e);
+            b1 = std::scalbn(b1, e);
         }
-        if (std::fabs(g - gold) < kTolerance * std::fabs(g)) break;
     }
-    return g;
+    return b1 / a1;
 }
 
 } // namespace
