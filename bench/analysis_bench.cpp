@@ -3,6 +3,7 @@
 // each prior.
 
 #include "messages.hpp"
+#include "silent_sink.hpp"
 #include "run.hpp"
 
 #include <benchmark/benchmark.h>
@@ -17,15 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Keeps the core quiet: any message is dropped and answered OK.
-class SilentSink : public MessageSink {
-public:
-    MsgResult Show(MsgType, const std::string&, MsgButtons buttons) override
-    {
-        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
-    }
-};
 
 SilentSink gSilentSink;
 

@@ -3,21 +3,13 @@
 #include "distrib.hpp"
 #include "matrix_handling.hpp"
 #include "messages.hpp"
+#include "silent_sink.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace {
-
-// Keeps the core quiet: any message is dropped and answered OK.
-class SilentSink : public MessageSink {
-public:
-    MsgResult Show(MsgType, const std::string&, MsgButtons buttons) override
-    {
-        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
-    }
-};
 
 SilentSink gSilentSink;
 
