@@ -464,6 +464,24 @@ TEST_F(WorksheetTest, NotesKeepTheirLinesAndAtMost250Characters)
     EXPECT_TRUE(text.endsWith(kept)); // what was there stays; the insertion is cut
 }
 
+TEST_F(WorksheetTest, UnwritableSavedInputsFileShowsTheErrorAndTheWorksheet)
+{
+    MessageRecorder recorder;
+    recorder.reply = MsgResult::Yes;
+    path_ = dir_ / "missing" / "Tarnwick.txt";
+    Start();
+    FillExample();
+    OnNextModal(TypeExampleMatrix);
+    Find<QPushButton>("cmdCompute")->click();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, MsgType::Error);
+    EXPECT_NE(recorder.messages[0].text.find("No such file or directory"), std::string::npos)
+        << recorder.messages[0].text;
+    EXPECT_TRUE(sheet_->isVisible());
+    EXPECT_FALSE(viewer_->isVisible());
+    EXPECT_TRUE(viewer_->Lines().empty());
+}
+
 TEST_F(WorksheetTest, ClearDataAndExit)
 {
     MessageRecorder recorder;
