@@ -1,5 +1,7 @@
 #include "cli_options.hpp"
 
+#include <initializer_list>
+
 const char* const kCliUsage =
     "usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
     "                    [--notes TEXT]... [--format report|json] [--output FILE] INPUTS\n"
@@ -16,6 +18,26 @@ const char* const kCliUsage =
     "\n"
     "Exit status: 0 done, 1 inputs refused or output not written (the reason on\n"
     "standard error), 2 usage error.\n";
+
+namespace {
+
+// The index of `value` among `choices`; otherwise false, with `error` set.
+bool Choose(const std::string& value, std::initializer_list<const char*> choices, const char* what, int& index,
+            std::string& error)
+{
+    int i = 0;
+    for (const char* choice : choices) {
+        if (value == choice) {
+            index = i;
+            return true;
+        }
+        ++i;
+    }
+    error = std::string("unknown ") + what + " '" + value + "'";
+    return false;
+}
+
+} // namespace
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error)
 {
@@ -35,40 +57,24 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--prior") {
-            if (!value(v)) return std::nullopt;
-            if (v == "calibrated") o.priorIndex = 0;
-            else if (v == "standard") o.priorIndex = 1;
-            else {
-                error = "unknown prior '" + v + "'";
-                return std::nullopt;
-            }
+            if (!value(v) || !Choose(v, {"calibrated", "standard"}, "prior", o.priorIndex, error)) return std::nullopt;
         } else if (a == "--limit") {
-            if (!value(v)) return std::nullopt;
-            if (v == "two-sided") o.limitIndex = 0;
-            else if (v == "lower") o.limitIndex = 1;
-            else if (v == "upper") o.limitIndex = 2;
-            else {
-                error = "unknown limit '" + v + "'";
+            if (!value(v) || !Choose(v, {"two-sided", "lower", "upper"}, "limit", o.limitIndex, error))
                 return std::nullopt;
-            }
         } else if (a == "--notes") {
             if (!value(v)) return std::nullopt;
             o.notes.push_back(v);
         } else if (a == "--format") {
-            if (!value(v)) return std::nullopt;
-            if (v == "report") o.json = false;
-            else if (v == "json") o.json = true;
-            else {
-                error = "unknown format '" + v + "'";
-                return std::nullopt;
-            }
+            int format = 0;
+            if (!value(v) || !Choose(v, {"report", "json"}, "format", format, error)) return std::nullopt;
+            o.json = format == 1;
         } else if (a == "--output") {
             if (!value(o.outputPath)) return std::nullopt;
             if (o.outputPath.empty()) {
                 error = "empty output file name";
                 return std::nullopt;
             }
-        } else if (a.size() > 1 && a[0] == '-' ) {
+        } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return std::nullopt;
         } else {

@@ -25,6 +25,17 @@ void RequireFinite(const tMatrix& M, int rows, int cols)
         for (int j = 1; j <= cols; ++j) RequireFinite(M(i, j));
 }
 
+// The p by 2 coefficients stacked column by column into a vector of 2p.
+tVector StackColumns(const tMatrix& betas, int p)
+{
+    tVector v;
+    for (int i = 1; i <= p; ++i) {
+        v[i] = betas(i, 1);
+        v[p + i] = betas(i, 2);
+    }
+    return v;
+}
+
 long double Correlation(const Mat2& sigma)
 {
     return sigma.a12 / std::sqrt(sigma.a11 * sigma.a22);
@@ -95,10 +106,7 @@ void EngineRun::SetUp(EngineOutputs& out)
     RequireFinite(betas_, p_, 2);
     RequireFinite(sigma_, 2, 2);
 
-    for (int i = 1; i <= p_; ++i) {
-        bStar_[i] = betas_(i, 1);
-        bStar_[p_ + i] = betas_(i, 2);
-    }
+    bStar_ = StackColumns(betas_, p_);
 
     if (testing_) WriteSetUpLines();
 
@@ -135,7 +143,6 @@ void EngineRun::SetUp(EngineOutputs& out)
         chi1_ = std::make_unique<tChi_square_distribution>(in_.N - m_ - 2);
         chi2_ = std::make_unique<tChi_square_distribution>(in_.N - m_ - 3);
     }
-    nextProgress_ = kTrialsPerProgress;
 }
 
 void EngineRun::ConditionalStatistics(EngineOutputs& out)
@@ -195,13 +202,12 @@ void EngineRun::StandardTrials()
         const long double a22 = std::sqrt(chi2_->Random());
         const Mat2 sigma = DrawSigma(a11, a22, a12);
         FinishTrial(j, sigma, Correlation(sigma));
-        ReportProgress(j);
+        if (j % kTrialsPerProgress == 0 || j == in_.T) ReportProgress(j);
     }
 }
 
 void EngineRun::CalibratedTrials()
 {
-    const bool testingTrialOfNote = testing_;
     for (long j = 1; j <= in_.T; ++j) {
         Mat2 sigma;
         long double rho = 0;
@@ -211,7 +217,7 @@ void EngineRun::CalibratedTrials()
             const long double a22 = std::sqrt(chi2_->Random());
             const long double a12 = normal_->Random();
             sigma = DrawSigma(a11, a22, a12);
-            if (testingTrialOfNote && (j == 10 || j == 1000 || j == 10000 || j == 999999))
+            if (testing_ && (j == 10 || j == 1000 || j == 10000 || j == 999999))
                 ShowMessage(MsgType::Information,
                             Format("j =  %3ld ; trial_count = %8lld  ; chol[1,1] = %2.4Lf;  chol_T [1,1] =  %2.4Lf ",
                                    j, trialCount_, chol_.a11 / in_.sds[1], cholT_.a11 / in_.sds[1]));
@@ -220,10 +226,11 @@ void EngineRun::CalibratedTrials()
             RequireFinite(rho);
             const long double u = uniform_->Random();
             accepted = 1 - rho * rho >= u * u;
+            // A trial may take thousands of attempts: report while they run.
             if (trialCount_ % kAttemptsPerProgress == 0) ReportProgress(j - 1);
         }
         FinishTrial(j, sigma, rho);
-        ReportProgress(j);
+        if (j % kTrialsPerProgress == 0 || j == in_.T) ReportProgress(j);
     }
 }
 
@@ -244,7 +251,6 @@ void EngineRun::DrawNoise(const Mat2& sigma, long double sd1, long double* noise
         l22 = shortcut ? std::sqrt(d) : 0;
     }
 
-    long double g[2 * kMaxDim];
     if (!shortcut) {
         tMatrix S, lambda, F;
         ToMatrix(sigma, S);
@@ -260,6 +266,7 @@ void EngineRun::DrawNoise(const Mat2& sigma, long double sd1, long double* noise
         return;
     }
 
+    long double g[2 * kMaxDim];
     for (int i = 0; i < twoP; ++i) g[i] = normal_->Random();
     for (int f = 1; f <= p_; ++f) {
         long double h1 = 0, h2 = 0;
@@ -307,11 +314,7 @@ void EngineRun::FinishTrial(long j, const Mat2& sigma, long double rho)
 
 void EngineRun::ReportProgress(long long done)
 {
-    if (!control_ || !control_->progress) return;
-    const bool attemptTick = done < nextProgress_ && trialCount_ % kAttemptsPerProgress == 0 && trialCount_ > 0;
-    if (done < nextProgress_ && done != in_.T && !attemptTick) return;
-    if (done >= nextProgress_) nextProgress_ = done + kTrialsPerProgress;
-    if (!control_->progress(done, in_.T)) throw RunCancelled();
+    if (control_ && control_->progress && !control_->progress(done, in_.T)) throw RunCancelled();
 }
 
 void EngineRun::Summarise(EngineResults& results_out)
@@ -368,13 +371,10 @@ void EngineRun::WriteSetUpLines()
 {
     tMatrix betas, sigma;
     SampleRegressionEstimates(in_.corr, in_.sds, in_.means, 2, m_, in_.N, betas, sigma, printXTXInv_);
-    tVector scores, bStar;
+    tVector scores;
     scores[1] = 1;
     for (int i = 2; i <= p_; ++i) scores[i] = in_.caseScores[i + 1];
-    for (int i = 1; i <= p_; ++i) {
-        bStar[i] = betas(i, 1);
-        bStar[p_ + i] = betas(i, 2);
-    }
+    const tVector bStar = StackColumns(betas, p_);
 
     if (prior_ == Prior::Standard)
         memo_.push_back("Testing: Df for chi square starts at n - m, reducing by 1 until k elements of "

@@ -74,7 +74,6 @@ private:
     std::unique_ptr<long double[]> zlist_;
     long double phiSum_ = 0;
     long long trialCount_ = 0;
-    long long nextProgress_ = 0;
 
     // Testing mode only.
     tMatrix printXTXInv_;

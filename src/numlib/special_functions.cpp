@@ -6,7 +6,7 @@
 
 namespace {
 
-// No texts are defined for the check identifiers, so every message is the
+// The check identifiers carry no texts of their own: a message is the
 // formatted bound alone, or empty.
 std::string CheckText(int /*id*/)
 {
@@ -18,14 +18,6 @@ constexpr long double kLanczos[6] = {
     -1.231739572450155L,    0.1208650973866179e-2L, -0.5395239384953e-5L,
 };
 constexpr long double kSqrtTwoPi = 2.5066282746310005L;
-
-// The normal distribution function asks for LogGamma(0.5) on every call;
-// the value is the same each time, so it is worked out once.
-long double LogGammaOfShape(long double a)
-{
-    static const long double logGammaHalf = LogGamma(0.5L);
-    return a == 0.5L ? logGammaHalf : LogGamma(a);
-}
 
 } // namespace
 
@@ -211,26 +203,26 @@ long double HalfShapeFractionValue(long double x)
 long double GammaSeriesP(long double x, long double a)
 {
     if (NearlyEqual(x, 0)) return 0;
-    return SeriesSum(x, a) * std::exp(a * std::log(x) - x - LogGammaOfShape(a));
+    return SeriesSum(x, a) * std::exp(a * std::log(x) - x - LogGamma(a));
 }
 
 long double GammaFractionQ(long double x, long double a)
 {
     // A NaN never satisfies the stopping test: it would loop for ever.
     if (std::isnan(x) || std::isnan(a)) return NAN;
-    return std::exp(a * std::log(x) - x - LogGammaOfShape(a)) * FractionValue(x, a);
+    return std::exp(a * std::log(x) - x - LogGamma(a)) * FractionValue(x, a);
 }
 
 long double RegularizedGammaPHalf(long double x)
 {
     if (std::isnan(x)) return NAN;
-    // x^a e^-x / Gamma(a) with a = 1/2, a square root in place of a logarithm.
+    if (x < 1.5L && NearlyEqual(x, 0)) return 0;
+    // x^a e^-x / Gamma(a) with a = 1/2, a square root in place of a logarithm;
+    // Gamma(1/2) is the same on every call and worked out once.
     static const long double logGammaHalf = LogGamma(0.5L);
-    if (x < 1.5L) {
-        if (NearlyEqual(x, 0)) return 0;
-        return HalfShapeSeriesSum(x) * (std::sqrt(x) * std::exp(-x - logGammaHalf));
-    }
-    return 1 - (std::sqrt(x) * std::exp(-x - logGammaHalf)) * HalfShapeFractionValue(x);
+    const long double factor = std::sqrt(x) * std::exp(-x - logGammaHalf);
+    if (x < 1.5L) return HalfShapeSeriesSum(x) * factor;
+    return 1 - factor * HalfShapeFractionValue(x);
 }
 
 long double RegularizedGammaP(long double x, long double a)

@@ -5,7 +5,6 @@
 #include "settings.hpp"
 
 #include <QApplication>
-
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
@@ -78,7 +77,6 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
         if (!finished) progress->exec();
         QApplication::restoreOverrideCursor();
         update.stop();
-        if (progress->wasCanceled()) cancelled = true;
     });
     showProgress.start(ProgressDialogDelayMs);
 

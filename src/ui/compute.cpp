@@ -16,14 +16,14 @@
 
 #include <memory>
 
-void TfrmTemplate::FocusFailedInput(int focus, int column, int row)
+void TfrmTemplate::FocusFailedInput(FocusTarget focus, int column, int row)
 {
     // Kept for the worksheet's re-activation once the message box has gone.
     pendingFocus_ = focus;
     pendingColumn_ = column;
     pendingRow_ = row;
     pendingFocusUntil_ = QDateTime::currentMSecsSinceEpoch() + 1000;
-    switch (static_cast<FocusTarget>(focus)) {
+    switch (focus) {
     case FocusTarget::Field1: fields_[0]->setFocus(); break;
     case FocusTarget::Field2: fields_[1]->setFocus(); break;
     case FocusTarget::GridCell:
@@ -66,7 +66,7 @@ void TfrmTemplate::cmdComputeClick()
         valid = ValidateInputs(record);
     }
     if (!valid.passed) {
-        FocusFailedInput(static_cast<int>(valid.focus), valid.column, valid.row);
+        FocusFailedInput(valid.focus, valid.column, valid.row);
         return;
     }
     const int m = valid.m, N = valid.N;

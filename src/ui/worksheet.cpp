@@ -79,6 +79,7 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       savedInputsPath_(savedInputsPath), viewer_(viewer)
 {
+    ResetKeptRows();
     setObjectName("frmTemplate");
     setFixedSize(kClientWidth, kClientHeight);
     // Ends the event loop without asking the windows to close (the viewer refuses).
@@ -258,6 +259,12 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
     FormCreate();
 }
 
+void TfrmTemplate::ResetKeptRows()
+{
+    keptRows_.assign(kStoredRows, {});
+    for (int r = 0; r < kStoredRows; ++r) keptRows_[static_cast<size_t>(r)][1] = DefaultRowName(r);
+}
+
 TfrmTemplate::~TfrmTemplate()
 {
     disconnect(qApp, nullptr, this, nullptr);
@@ -359,10 +366,6 @@ void TfrmTemplate::SetGridRowCount(int rows)
     // The grid keeps the texts of rows beyond its current count, so that
     // they show again when it grows.
     auto& kept = keptRows_;
-    if (kept.empty()) {
-        kept.resize(kStoredRows);
-        for (int r = 0; r < kStoredRows; ++r) kept[static_cast<size_t>(r)][1] = DefaultRowName(r);
-    }
     rows = std::max(1, std::min(rows, kStoredRows));
     const int old = grdData_->rowCount();
     for (int r = rows; r < old; ++r)
@@ -543,12 +546,11 @@ void TfrmTemplate::btnclearDataClick()
     memoComments_->clear();
     if (QFile::exists(savedInputsPath_)) QFile::remove(savedInputsPath_);
     StoredCorrelations = tStoredMatrix::Identity();
-    const int rows = grdData_->rowCount();
-    SetGridRowCount(kStoredRows); // reach the kept rows too
-    for (int r = 0; r < kStoredRows; ++r)
+    // Rows beyond the grid's count are cleared too, for when it grows.
+    ResetKeptRows();
+    for (int r = 0; r < grdData_->rowCount(); ++r)
         for (int c = 1; c < GridColumnCount; ++c)
-            grdData_->item(r, c)->setText(c == 1 ? QString(DefaultRowName(r)) : QString());
-    SetGridRowCount(rows);
+            grdData_->item(r, c)->setText(keptRows_[static_cast<size_t>(r)][static_cast<size_t>(c)]);
     SizeGrid();
     fields_[0]->setFocus();
 }
@@ -576,9 +578,9 @@ void TfrmTemplate::FormShow()
 void TfrmTemplate::FormActivate()
 {
     if (grdData_->isVisible()) SetCurrentCell(2, 0);
-    if (pendingFocus_ != 0 && QDateTime::currentMSecsSinceEpoch() <= pendingFocusUntil_)
+    if (pendingFocus_ != FocusTarget::None && QDateTime::currentMSecsSinceEpoch() <= pendingFocusUntil_)
         FocusFailedInput(pendingFocus_, pendingColumn_, pendingRow_);
-    pendingFocus_ = 0;
+    pendingFocus_ = FocusTarget::None;
 }
 
 void TfrmTemplate::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 // The worksheet: the main window where an analysis request is typed.
 
+#include "request.hpp"
 #include "worksheet_record.hpp"
 
 #include <QWidget>
@@ -65,9 +66,10 @@ private:
     void memoCommentsKeyUp(int key);
     void DescripFldChange();
     void SetGridRowCount(int rows);
+    void ResetKeptRows(); // default names, no numbers, for every row the grid can have
     void SetCurrentCell(int column, int row);
     void ApplyRecord(const WorksheetRecord& record);
-    void FocusFailedInput(int focus, int column, int row);
+    void FocusFailedInput(FocusTarget focus, int column, int row);
     void ShowWorksheetAgain();
 
     QString savedInputsPath_;
@@ -101,7 +103,8 @@ private:
     bool keyInProgress_ = false; // between a numeric field's key press and release
     // The field or cell a refused Compute points at: the worksheet's
     // re-activation after the message must not move the focus away from it.
-    int pendingFocus_ = 0, pendingColumn_ = 0, pendingRow_ = 0;
+    FocusTarget pendingFocus_ = FocusTarget::None;
+    int pendingColumn_ = 0, pendingRow_ = 0;
     qint64 pendingFocusUntil_ = 0;
     QString notesBefore_;
     bool computing_ = false;

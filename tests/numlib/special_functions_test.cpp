@@ -83,7 +83,7 @@ TEST(IntegerPower, RepeatedSquaring)
         EXPECT_EQ(IntegerPower(c.x, c.n), c.expected) << static_cast<double>(c.x) << "^" << c.n;
 }
 
-TEST(RealPower, SpecialCasesIntegralPathAndLogarithms)
+TEST(RealPower, ZeroCasesIntegralPathAndLogarithms)
 {
     EXPECT_EQ(RealPower(0, 0), 1);
     EXPECT_EQ(RealPower(-5, 0), 1);
@@ -179,7 +179,7 @@ TEST(CheckBound, ComparisonKindsAndTheFormattedBound)
 
 TEST(LogGamma, SmallOffsetsAtOneAndTwo)
 {
-    // The six-term form is not exact at 1 and 2; these offsets are part of it.
+    // The six-term form is not exact at 1 and 2; these offsets belong to it.
     EXPECT_LD_NEAR(LogGamma(1), -4.6e-12L, 0.1e-12L);
     EXPECT_LD_NEAR(LogGamma(2), -1.2e-11L, 0.05e-11L);
     EXPECT_NE(LogGamma(1), 0);
