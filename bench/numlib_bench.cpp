@@ -53,20 +53,22 @@ void BM_ChiSquareRandom(benchmark::State& state)
 }
 BENCHMARK(BM_ChiSquareRandom)->Arg(10)->Arg(200);
 
+// 61 arguments from -3 to 3 in steps of 0.1, visited in turn.
+template <long double (tNormal_distribution::*Cdf)(long double) const>
 void BM_NormalCdf(benchmark::State& state)
 {
-    // 61 arguments from -3 to 3 in steps of 0.1, visited in turn.
     std::vector<long double> xs;
     for (int i = -30; i <= 30; ++i) xs.push_back(i / 10.0L);
     tNormal_distribution normal(0, 1);
     std::size_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(normal.Cdf(xs[k]));
+        benchmark::DoNotOptimize((normal.*Cdf)(xs[k]));
         if (++k == xs.size()) k = 0;
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_NormalCdf);
+BENCHMARK(BM_NormalCdf<&tNormal_distribution::Cdf>)->Name("BM_NormalCdf");
+BENCHMARK(BM_NormalCdf<&tNormal_distribution::CdfForAveraging>)->Name("BM_NormalCdfForAveraging");
 
 // ---- Matrices -------------------------------------------------------------
 

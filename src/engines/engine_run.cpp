@@ -299,7 +299,8 @@ void EngineRun::FinishTrial(long j, const Mat2& sigma, long double rho)
     const long double z_star = (z1 - z2) / std::sqrt(2 - 2 * rho);
     RequireFinite(z_star);
 
-    phiSum_ += normal_->Cdf(z_star);
+    // Summed over a million trials: the faster form's 1e-14 does not show.
+    phiSum_ += normal_->CdfForAveraging(z_star);
     zlist_[j - 1] = z_star;
 
     if (testing_) {

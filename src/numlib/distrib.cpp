@@ -186,16 +186,31 @@ long double tNormal_distribution::Density(long double x) const
     return std::exp(FLogConstant - d * d / (2 * FVariance));
 }
 
-long double tNormal_distribution::Cdf(long double x) const
+namespace {
+
+template <long double (*PHalf)(long double)>
+long double NormalCdfWith(long double z)
 {
-    if (!InSupport(x)) return tDistribution::Cdf(x);
-    const long double z = (x - FMu) / FSigma;
     const long double halfSquare = z * z / 2;
     // Beyond the incomplete gamma's range the probability is 0 or 1 to every
     // digit; return the limit instead of letting the range check fail.
     if (halfSquare > kIntegerRange) return z < 0 ? 0 : 1;
-    const long double t = RegularizedGammaPHalf(halfSquare);
+    const long double t = PHalf(halfSquare);
     return z < 0 ? 0.5L - 0.5L * t : 0.5L + 0.5L * t;
+}
+
+} // namespace
+
+long double tNormal_distribution::Cdf(long double x) const
+{
+    if (!InSupport(x)) return tDistribution::Cdf(x);
+    return NormalCdfWith<RegularizedGammaPHalf>((x - FMu) / FSigma);
+}
+
+long double tNormal_distribution::CdfForAveraging(long double x) const
+{
+    if (!InSupport(x)) return tDistribution::Cdf(x);
+    return NormalCdfWith<RegularizedGammaPHalfForAveraging>((x - FMu) / FSigma);
 }
 
 long double tNormal_distribution::Random()

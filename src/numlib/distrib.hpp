@@ -29,6 +29,10 @@ long double RegularizedGammaP(long double x, long double a);
 // RegularizedGammaP(x, 0.5), that is erf(sqrt(x)), for 0 <= x <= 2147483647,
 // as the normal distribution function needs it millions of times.
 long double RegularizedGammaPHalf(long double x);
+// The same to about 1e-15 relative, at under half the cost (the normal
+// distribution function from it is within 1e-14 of either tail): for averages
+// over very many arguments, where errors of that size do not show.
+long double RegularizedGammaPHalfForAveraging(long double x);
 
 // ---- The generator ----------------------------------------------------------
 
@@ -113,6 +117,8 @@ public:
     bool SetParameters(long double p1, long double p2, long double p3) override;
     long double Density(long double x) const override;
     long double Cdf(long double x) const override;
+    // Cdf within 1e-14 of either tail, faster: for averages over many values.
+    long double CdfForAveraging(long double x) const;
     long double Mean() const override { return FMu; }
     long double Variance() const override { return FVariance; }
     long double Random() override;

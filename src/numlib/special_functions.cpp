@@ -213,16 +213,123 @@ long double GammaFractionQ(long double x, long double a)
     return std::exp(a * std::log(x) - x - LogGamma(a)) * FractionValue(x, a);
 }
 
+namespace {
+
+// x^a e^-x / Gamma(a) with a = 1/2: a square root in place of a logarithm,
+// and Gamma(1/2), the same on every call, worked out once.
+long double HalfShapeFactor(long double x)
+{
+    static const long double logGammaHalf = LogGamma(0.5L);
+    return std::sqrt(x) * std::exp(-x - logGammaHalf);
+}
+
+// The same with the exponential in double precision, about a fifth of the
+// extended one's cost. The argument's part below double precision is put
+// back to first order, so the relative error is that of std::exp, a few
+// units in 1e-16.
+long double HalfShapeFactorDoubleExp(long double x)
+{
+    static const long double logGammaHalf = LogGamma(0.5L);
+    const long double v = -x - logGammaHalf;
+    const double head = static_cast<double>(v);
+    return std::sqrt(x) * (std::exp(head) * (1 + (v - head)));
+}
+
+// The series and the fraction for shape 1/2 in double precision, for
+// averages: a fifth of the cost, values within a few units in 1e-15. They
+// stop at the same step as the extended forms above, so they carry the same
+// truncation. Where the stopping test is too close to call in double
+// precision they return false and the caller uses the extended form.
+constexpr double kStopMargin = 1e-3;
+
+bool HalfShapeSeriesSumDouble(double x, double& value)
+{
+    static const auto reciprocals = [] {
+        std::array<double, kSeriesTerms> r{};
+        double ap = 0.5;
+        for (auto& v : r) {
+            ap = ap + 1;
+            v = 1 / ap;
+        }
+        return r;
+    }();
+    const double tolerance = static_cast<double>(kTolerance);
+    double sum = 2;
+    double term = sum;
+    for (int i = 0; i < kSeriesTerms; ++i) {
+        term = term * (x * reciprocals[i]);
+        sum = sum + term;
+        const double limit = sum * tolerance;
+        if (term < limit * (1 + kStopMargin)) {
+            if (term > limit * (1 - kStopMargin)) return false;
+            break;
+        }
+    }
+    value = sum;
+    return true;
+}
+
+// The step is the 2 by 2 map of HalfShapeFractionValue. The extended form's
+// stopping test measures b1 a1o - b1o a1, which has a closed form: each step
+// multiplies the determinant a0 b1 - b0 a1 (1 at the start) by n (n - 1/2),
+// and b1 a1o - b1o a1 = -x (n - 1/2) times the determinant before the step.
+// It is used here instead of the difference, which cancels to nothing in
+// double precision.
+bool HalfShapeFractionValueDouble(double x, double& value)
+{
+    const double tolerance = static_cast<double>(kTolerance);
+    double a0 = 1, a1 = x, b0 = 0, b1 = 1;
+    double determinant = 1;
+    for (int n = 1; n <= 200; ++n) {
+        const double ana = n - 0.5;
+        const double c = x * ana;
+        const double d = x + n;
+        const double a1o = a1, b1o = b1;
+        const double a0n = ana * a0 + a1o;
+        const double b0n = ana * b0 + b1o;
+        a1 = c * a0 + d * a1o;
+        b1 = c * b0 + d * b1o;
+        a0 = a0n;
+        b0 = b0n;
+        const double change = c * determinant;
+        determinant = determinant * (n * ana);
+        if (n > 1) {
+            const double limit = tolerance * std::fabs(b1 * a1o);
+            if (change < limit * (1 + kStopMargin)) {
+                if (change > limit * (1 - kStopMargin)) return false;
+                value = b1 / a1;
+                return true;
+            }
+        }
+        if (!(a1 < 1e250)) return false;
+    }
+    return false;
+}
+
+} // namespace
+
 long double RegularizedGammaPHalf(long double x)
 {
     if (std::isnan(x)) return NAN;
     if (x < 1.5L && NearlyEqual(x, 0)) return 0;
-    // x^a e^-x / Gamma(a) with a = 1/2, a square root in place of a logarithm;
-    // Gamma(1/2) is the same on every call and worked out once.
-    static const long double logGammaHalf = LogGamma(0.5L);
-    const long double factor = std::sqrt(x) * std::exp(-x - logGammaHalf);
+    const long double factor = HalfShapeFactor(x);
     if (x < 1.5L) return HalfShapeSeriesSum(x) * factor;
     return 1 - factor * HalfShapeFractionValue(x);
+}
+
+long double RegularizedGammaPHalfForAveraging(long double x)
+{
+    if (std::isnan(x)) return NAN;
+    if (x < 1.5L && NearlyEqual(x, 0)) return 0;
+    const long double factor = HalfShapeFactorDoubleExp(x);
+    const double xd = static_cast<double>(x);
+    double value = 0;
+    if (x < 1.5L) {
+        if (!HalfShapeSeriesSumDouble(xd, value)) return HalfShapeSeriesSum(x) * factor;
+        return value * factor;
+    }
+    if (!HalfShapeFractionValueDouble(xd, value)) return 1 - factor * HalfShapeFractionValue(x);
+    return 1 - factor * value;
 }
 
 long double RegularizedGammaP(long double x, long double a)

@@ -166,6 +166,31 @@ TEST(NormalDistribution, CdfIsTheIncompleteGammaForm)
     }
 }
 
+TEST(NormalDistribution, CdfForAveragingIsCdfToFourteenDigits)
+{
+    // Relative to the smaller tail, which is what an average of the values
+    // (or of their complements) is made of, beyond the steps of 2^-64 in
+    // which both round values near 0 and 1. The grid crosses many points
+    // where the faster form hands a close stopping test to the extended one.
+    const tNormal_distribution n(2, 9);
+    long double worst = 0;
+    for (long double x = -150; x <= 154; x += 0.000731L) {
+        const long double exact = n.Cdf(x);
+        const long double fast = n.CdfForAveraging(x);
+        const long double tail = std::min(exact, 1 - exact);
+        if (tail == 0) {
+            ASSERT_EQ(fast, exact) << static_cast<double>(x);
+            continue;
+        }
+        worst = std::max(worst, (std::fabs(fast - exact) - 0x1p-63L) / tail);
+    }
+    EXPECT_LT(worst, 1e-14L);
+    EXPECT_EQ(n.CdfForAveraging(2), 0.5L);
+    EXPECT_EQ(n.CdfForAveraging(-3e9L), 0);
+    EXPECT_EQ(n.CdfForAveraging(3e9L), 1);
+    EXPECT_EQ(n.CdfForAveraging(-70000), 0);
+}
+
 TEST(NormalDistribution, FarTailsAndOutsideTheSupport)
 {
     const tNormal_distribution n(0, 1);
