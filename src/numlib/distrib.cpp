@@ -28,6 +28,39 @@ long double NaturalLog(long double x)
 
 } // namespace
 
+// The rejection tests compare logarithms. Each is first made in double
+// precision, where a logarithm costs a fifth of the x87 one, and settled there
+// unless the two sides are within a margin some fifty times the rounding of
+// either precision; then the extended computation decides, as it always
+// would. The decision is therefore the extended one in every case.
+bool NormalLogTestAccepts(long double x2, long double u)
+{
+    const double x2d = static_cast<double>(x2);
+    const double rhs = -4 * std::log(static_cast<double>(u));
+    const double margin = 1e-14 * (1 + x2d + rhs);
+    if (x2d <= rhs - margin) return true;
+    if (x2d > rhs + margin) return false;
+    return x2 <= -4 * NaturalLog(u);
+}
+
+bool GammaLogTestAccepts(long double u, long double z, long double y, long double am1)
+{
+    // Away from y = 0, where 1 + z/am1 vanishes, log1p's error stays below
+    // 1000 |z| units of double rounding.
+    if (y >= 1e-3L * am1) {
+        const double ud = static_cast<double>(u);
+        const double zd = static_cast<double>(z);
+        const double a = static_cast<double>(am1);
+        const double logU = std::log(ud);
+        const double lhs = 2 * logU + zd;
+        const double rhs = a * std::log1p(zd / a);
+        const double margin = 1e-14 * (1 + 2 * std::fabs(logU) + std::fabs(rhs) + 1001 * std::fabs(zd));
+        if (lhs <= rhs - margin) return true;
+        if (lhs > rhs + margin) return false;
+    }
+    return 2 * NaturalLog(u) + z <= am1 * NaturalLog(1 + z / am1);
+}
+
 // ---- tDistribution ------------------------------------------------------
 
 void tDistribution::SetParameterRecord(int i, long double value, long double lower, long double upper)
@@ -224,7 +257,7 @@ long double tNormal_distribution::Random()
         const long double x2 = x * x;
         if (x2 <= 6 - 8 * u + 2 * u * u) break;
         if (x2 >= 2 / u - 2 * u) continue;
-        if (x2 <= -4 * NaturalLog(u)) break;
+        if (NormalLogTestAccepts(x2, u)) break;
     }
     return FMu + FSigma * x;
 }
@@ -319,7 +352,7 @@ long double tGamma_distribution::Random()
             }
             if (quickReject) continue;
             if (y <= 0) continue;
-            if (2 * NaturalLog(u) + z <= am1 * NaturalLog(1 + z / am1)) {
+            if (GammaLogTestAccepts(u, z, y, am1)) {
                 x = y;
                 break;
             }

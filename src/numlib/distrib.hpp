@@ -63,6 +63,12 @@ inline long double UniformRandom()
 
 // ---- Distributions ------------------------------------------------------
 
+// The logarithmic acceptance tests of the normal and gamma generators:
+// x2 <= -4 ln u, and 2 ln u + z <= am1 ln(1 + z / am1) (for y = z + am1 > 0),
+// decided exactly as in extended precision.
+bool NormalLogTestAccepts(long double x2, long double u);
+bool GammaLogTestAccepts(long double u, long double z, long double y, long double am1);
+
 struct tDistributionParameter {
     long double Value = 0;
     bool IsIntegral = false;

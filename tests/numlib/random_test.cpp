@@ -233,6 +233,53 @@ TEST(GeneratorUse, RejectionMethodsTakeTwoValuesPerAttempt)
     }
 }
 
+TEST(GeneratorUse, LogarithmicTestsDecideAsInExtendedPrecision)
+{
+    // Points on the boundary of each test, worked out in extended precision,
+    // and their neighbours a few units in the last place away: there the
+    // double precision pre-test must hand over. Points far from it are
+    // settled by the pre-test alone. Every answer must be the extended one.
+    long checked = 0, accepted = 0;
+    for (int i = 1; i <= 400; ++i) {
+        const long double u = i / 401.0L;
+        const long double boundary = -4 * std::log(u);
+        long double x2 = boundary;
+        for (int k = 0; k < 4; ++k) x2 = std::nextafter(x2, 0.0L);
+        for (int k = 0; k < 9; ++k, x2 = std::nextafter(x2, 100.0L)) {
+            ASSERT_EQ(NormalLogTestAccepts(x2, u), x2 <= -4 * std::log(u)) << static_cast<double>(u);
+            ++checked;
+        }
+        for (long double far : {0.0L, boundary / 2, boundary * 1.01L, boundary + 1}) {
+            ASSERT_EQ(NormalLogTestAccepts(far, u), far <= boundary) << static_cast<double>(u);
+            accepted += far <= boundary;
+        }
+    }
+    for (long double am1 : {0.5L, 2.7L, 9.0L, 99.0L}) {
+        const auto literal = [am1](long double u, long double z) {
+            return 2 * std::log(u) + z <= am1 * std::log(1 + z / am1);
+        };
+        // Down to y = z + am1 near 0, where the pre-test steps aside.
+        for (long double y : {1e-6L, 1e-3L * am1, 0.3L, 1.0L, am1, 3 * am1, 10 * am1}) {
+            const long double z = y - am1;
+            const long double logU = (am1 * std::log(1 + z / am1) - z) / 2;
+            if (!(logU < 0)) continue;
+            long double u = std::exp(logU);
+            for (int k = 0; k < 4; ++k) u = std::nextafter(u, 0.0L);
+            for (int k = 0; k < 9; ++k, u = std::nextafter(u, 1.0L)) {
+                ASSERT_EQ(GammaLogTestAccepts(u, z, y, am1), literal(u, z))
+                    << static_cast<double>(am1) << " " << static_cast<double>(y);
+                ++checked;
+            }
+            for (long double far : {std::exp(logU) / 2, std::exp(logU) * 0.999L}) {
+                ASSERT_TRUE(GammaLogTestAccepts(far, z, y, am1));
+                ASSERT_TRUE(literal(far, z));
+            }
+        }
+    }
+    EXPECT_GT(checked, 3800);
+    EXPECT_EQ(accepted, 400 * 2);
+}
+
 // ---- Large samples ------------------------------------------------------------------
 
 struct SampleCase {
