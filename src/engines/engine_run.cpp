@@ -260,14 +260,14 @@ void EngineRun::DrawNoise(const Mat2& sigma, long double sd1, long double* noise
         MatCopy(lambda, twoP, F);
         if (!Cholesky(twoP, F)) throw NumericalFault();
         tVector gv, nv;
-        for (int i = 1; i <= twoP; ++i) gv[i] = normal_->Random();
+        normal_->RandomValues(twoP, &gv[1]);
         MatVecMultiply(F, twoP, gv, nv);
         for (int i = 1; i <= twoP; ++i) noise[i - 1] = nv[i];
         return;
     }
 
     long double g[2 * kMaxDim];
-    for (int i = 0; i < twoP; ++i) g[i] = normal_->Random();
+    normal_->RandomValues(twoP, g);
     for (int f = 1; f <= p_; ++f) {
         long double h1 = 0, h2 = 0;
         for (int h = 1; h <= f; ++h) {

@@ -246,20 +246,64 @@ long double tNormal_distribution::CdfForAveraging(long double x) const
     return NormalCdfWith<RegularizedGammaPHalfForAveraging>((x - FMu) / FSigma);
 }
 
+namespace {
+
+// The ratio-of-uniforms tests of one attempt, x = v/u, as written: two
+// quadratic squeezes, then the logarithmic test.
+bool RatioAttemptAccepts(long double u, long double x)
+{
+    const long double x2 = x * x;
+    if (x2 <= 6 - 8 * u + 2 * u * u) return true;
+    if (x2 >= 2 / u - 2 * u) return false;
+    return NormalLogTestAccepts(x2, u);
+}
+
+constexpr long double kSqueezeMargin = 1e-17L;
+
+} // namespace
+
+bool NormalSqueezesSettle(long double u, long double v, bool& accept)
+{
+    // x^2 <= 6 - 8u + 2u^2 and x^2 >= 2/u - 2u multiplied through by u^2: no
+    // division, so the outcome is known early and the next attempt can start
+    // while the division for x runs. Rounding moves either side by a few
+    // units of 1e-19 of their size; beyond a margin of 1e-17 the outcome is
+    // the one the tests on x give.
+    const long double uu = u * u;
+    const long double vv = v * v;
+    const long double squeeze = uu * (6 - 8 * u + 2 * uu);
+    const long double bound = u * (2 - 2 * uu);
+    const bool clear = (std::fabs(vv - squeeze) > kSqueezeMargin * (vv + squeeze)) &
+                       (std::fabs(vv - bound) > kSqueezeMargin * (vv + 2 * u));
+    accept = vv < squeeze;
+    return clear & (accept | (vv > bound));
+}
+
 long double tNormal_distribution::Random()
 {
-    // Ratio of uniforms with quadratic squeezes.
     long double x;
-    for (;;) {
+    RandomValues(1, &x);
+    return x;
+}
+
+void tNormal_distribution::RandomValues(int n, long double* out)
+{
+    // Ratio of uniforms with quadratic squeezes. An attempt the squeezes
+    // settle writes its value whether accepted or not and counts it only if
+    // accepted, which spares a hard-to-predict branch per attempt.
+    int made = 0;
+    while (made < n) {
         const long double u = UniformRandom();
         const long double v = (2 * UniformRandom() - 1) * FRatioBound;
-        x = v / u;
-        const long double x2 = x * x;
-        if (x2 <= 6 - 8 * u + 2 * u * u) break;
-        if (x2 >= 2 / u - 2 * u) continue;
-        if (NormalLogTestAccepts(x2, u)) break;
+        bool accept;
+        if (NormalSqueezesSettle(u, v, accept)) [[likely]] {
+            out[made] = FMu + FSigma * (v / u);
+            made += accept;
+            continue;
+        }
+        const long double x = v / u;
+        if (RatioAttemptAccepts(u, x)) out[made++] = FMu + FSigma * x;
     }
-    return FMu + FSigma * x;
 }
 
 // ---- tGamma_distribution ----------------------------------------------------

@@ -67,6 +67,9 @@ inline long double UniformRandom()
 // x2 <= -4 ln u, and 2 ln u + z <= am1 ln(1 + z / am1) (for y = z + am1 > 0),
 // decided exactly as in extended precision.
 bool NormalLogTestAccepts(long double x2, long double u);
+// Whether the normal generator's squeezes settle the attempt (u, v), x = v/u,
+// without the logarithm; if so, accept tells the outcome.
+bool NormalSqueezesSettle(long double u, long double v, bool& accept);
 bool GammaLogTestAccepts(long double u, long double z, long double y, long double am1);
 
 struct tDistributionParameter {
@@ -128,6 +131,8 @@ public:
     long double Mean() const override { return FMu; }
     long double Variance() const override { return FVariance; }
     long double Random() override;
+    // n draws in a row, the values n calls of Random would give.
+    void RandomValues(int n, long double* out);
 
 private:
     long double FMu = 0, FVariance = 1, FSigma = 1, FLogConstant = 0, FRatioBound = 0;

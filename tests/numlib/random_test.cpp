@@ -233,6 +233,75 @@ TEST(GeneratorUse, RejectionMethodsTakeTwoValuesPerAttempt)
     }
 }
 
+TEST(GeneratorUse, NormalSqueezesSettleOnlyAsTheTestsOnXWould)
+{
+    // Attempts on and next to each squeeze's boundary, x^2 = 6 - 8u + 2u^2
+    // and x^2 = 2/u - 2u, and far from both: where the division-free test
+    // settles an attempt its outcome must be the one the tests on x = v/u
+    // give, and it must settle the far ones.
+    const auto literal = [](long double u, long double v, int& outcome) {
+        const long double x = v / u;
+        const long double x2 = x * x;
+        if (x2 <= 6 - 8 * u + 2 * u * u) return outcome = 1, true;
+        if (x2 >= 2 / u - 2 * u) return outcome = 0, true;
+        return false; // the logarithm decides
+    };
+    long settled = 0, unsettled = 0;
+    for (int i = 1; i <= 300; ++i) {
+        const long double u = i / 301.0L;
+        for (long double x2 : {6 - 8 * u + 2 * u * u, 2 / u - 2 * u}) {
+            long double v = u * std::sqrt(x2);
+            for (int k = 0; k < 4; ++k) v = std::nextafter(v, 0.0L);
+            for (int k = 0; k < 9; ++k, v = std::nextafter(v, 2.0L)) {
+                for (long double signedV : {v, -v}) {
+                    bool accept = false;
+                    int outcome = -1;
+                    if (NormalSqueezesSettle(u, signedV, accept)) {
+                        ASSERT_TRUE(literal(u, signedV, outcome)) << static_cast<double>(u);
+                        ASSERT_EQ(accept, outcome == 1) << static_cast<double>(u);
+                        ++settled;
+                    } else {
+                        ++unsettled;
+                    }
+                }
+            }
+        }
+        // Just beyond the margin on either side, and far away.
+        const long double first = u * std::sqrt(6 - 8 * u + 2 * u * u), second = u * std::sqrt(2 / u - 2 * u);
+        for (long double farV : {0.0L, first * (1 - 1e-15L), first * (1 + 1e-15L), second * (1 - 1e-15L),
+                                 second * (1 + 1e-15L), first * 0.99L, 0.86L}) {
+            bool accept = false;
+            int outcome = -1;
+            const bool farSettles = NormalSqueezesSettle(u, farV, accept);
+            if (literal(u, farV, outcome)) {
+                ASSERT_TRUE(farSettles) << static_cast<double>(u);
+                ASSERT_EQ(accept, outcome == 1) << static_cast<double>(u);
+            }
+        }
+    }
+    EXPECT_EQ(settled, 0); // the points next to a boundary are handed over
+    EXPECT_EQ(unsettled, 300 * 2 * 9 * 2);
+}
+
+TEST(GeneratorUse, NormalValuesInARowAreTheSingleDraws)
+{
+    tNormal_distribution single(3, 4), row(3, 4);
+    for (int n : {1, 2, 4, 12, 26}) {
+        SetSeeds(kEngineSeed1 + n, kEngineSeed2 - n);
+        std::vector<long double> expected(20000);
+        for (auto& x : expected) {
+            x = single.Random();
+        }
+        const auto after = Seeds();
+        SetSeeds(kEngineSeed1 + n, kEngineSeed2 - n);
+        std::vector<long double> values(expected.size());
+        for (std::size_t at = 0; at < values.size(); at += n)
+            row.RandomValues(static_cast<int>(std::min<std::size_t>(n, values.size() - at)), &values[at]);
+        ASSERT_EQ(values, expected) << n;
+        EXPECT_EQ(Seeds(), after) << n;
+    }
+}
+
 TEST(GeneratorUse, LogarithmicTestsDecideAsInExtendedPrecision)
 {
     // Points on the boundary of each test, worked out in extended precision,
