@@ -46,7 +46,9 @@ bool NormalLogTestAccepts(long double x2, long double u)
 bool GammaLogTestAccepts(long double u, long double z, long double y, long double am1)
 {
     // Away from y = 0, where 1 + z/am1 vanishes, log1p's error stays below
-    // 1000 |z| units of double rounding.
+    // 1000 |z| units of double rounding. The extended side rounds 1 + z/am1
+    // before its logarithm, which moves it by up to 2^-64 am1^2 / y: the last
+    // term of the margin, which matters only for shapes above about 1e9.
     if (y >= 1e-3L * am1) {
         const double ud = static_cast<double>(u);
         const double zd = static_cast<double>(z);
@@ -54,7 +56,8 @@ bool GammaLogTestAccepts(long double u, long double z, long double y, long doubl
         const double logU = std::log(ud);
         const double lhs = 2 * logU + zd;
         const double rhs = a * std::log1p(zd / a);
-        const double margin = 1e-14 * (1 + 2 * std::fabs(logU) + std::fabs(rhs) + 1001 * std::fabs(zd));
+        const double margin =
+            1e-14 * (1 + 2 * std::fabs(logU) + std::fabs(rhs) + 1001 * std::fabs(zd) + 1e-4 * a * (a / y));
         if (lhs <= rhs - margin) return true;
         if (lhs > rhs + margin) return false;
     }

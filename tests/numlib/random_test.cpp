@@ -345,6 +345,12 @@ TEST(GeneratorUse, LogarithmicTestsDecideAsInExtendedPrecision)
             }
         }
     }
+    // A shape near the largest allowed, where the extended side's rounding
+    // of 1 + z/am1 outweighs the double side's errors.
+    {
+        const long double am1 = 2147483646, u = 0.999999987209550600029L, z = 10.5041758074631159624L;
+        EXPECT_EQ(GammaLogTestAccepts(u, z, z + am1, am1), 2 * std::log(u) + z <= am1 * std::log(1 + z / am1));
+    }
     EXPECT_GT(checked, 3800);
     EXPECT_EQ(accepted, 400 * 2);
 }
