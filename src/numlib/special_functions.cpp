@@ -123,19 +123,28 @@ long double SeriesSum(long double x, long double a)
     return sum;
 }
 
-// The series for shape 1/2, with the divisors' reciprocals worked out once:
-// the terms differ from SeriesSum's only in their last bits.
-long double HalfShapeSeriesSum(long double x)
+// 1 / (1/2 + n) for n = 1 .. kSeriesTerms, the divisors of the series for
+// shape 1/2, worked out once in the precision T.
+template <class T>
+const std::array<T, kSeriesTerms>& HalfShapeReciprocals()
 {
     static const auto reciprocals = [] {
-        std::array<long double, kSeriesTerms> r{};
-        long double ap = 0.5L;
+        std::array<T, kSeriesTerms> r{};
+        T ap = 0.5L;
         for (auto& value : r) {
             ap = ap + 1;
             value = 1 / ap;
         }
         return r;
     }();
+    return reciprocals;
+}
+
+// The series for shape 1/2 with the divisors' reciprocals: the terms differ
+// from SeriesSum's only in their last bits.
+long double HalfShapeSeriesSum(long double x)
+{
+    const auto& reciprocals = HalfShapeReciprocals<long double>();
     long double sum = 2;
     long double term = sum;
     for (int i = 0; i < kSeriesTerms; ++i) {
@@ -215,22 +224,26 @@ long double GammaFractionQ(long double x, long double a)
 
 namespace {
 
-// x^a e^-x / Gamma(a) with a = 1/2: a square root in place of a logarithm,
-// and Gamma(1/2), the same on every call, worked out once.
+// ln Gamma(1/2), the same on every call: worked out once.
+long double LogGammaHalf()
+{
+    static const long double value = LogGamma(0.5L);
+    return value;
+}
+
+// x^a e^-x / Gamma(a) with a = 1/2: a square root in place of a logarithm.
 long double HalfShapeFactor(long double x)
 {
-    static const long double logGammaHalf = LogGamma(0.5L);
-    return std::sqrt(x) * std::exp(-x - logGammaHalf);
+    return std::sqrt(x) * std::exp(-x - LogGammaHalf());
 }
 
 // The same with the exponential in double precision, about a fifth of the
-// extended one's cost. The argument's part below double precision is put
-// back to first order, so the relative error is that of std::exp, a few
+// extended one's cost. The bits of the argument beyond double precision are
+// put back to first order, so the relative error is that of std::exp, a few
 // units in 1e-16.
 long double HalfShapeFactorDoubleExp(long double x)
 {
-    static const long double logGammaHalf = LogGamma(0.5L);
-    const long double v = -x - logGammaHalf;
+    const long double v = -x - LogGammaHalf();
     const double head = static_cast<double>(v);
     return std::sqrt(x) * (std::exp(head) * (1 + (v - head)));
 }
@@ -244,15 +257,7 @@ constexpr double kStopMargin = 1e-3;
 
 bool HalfShapeSeriesSumDouble(double x, double& value)
 {
-    static const auto reciprocals = [] {
-        std::array<double, kSeriesTerms> r{};
-        double ap = 0.5;
-        for (auto& v : r) {
-            ap = ap + 1;
-            v = 1 / ap;
-        }
-        return r;
-    }();
+    const auto& reciprocals = HalfShapeReciprocals<double>();
     const double tolerance = static_cast<double>(kTolerance);
     double sum = 2;
     double term = sum;
