@@ -68,7 +68,22 @@ void BM_NormalCdf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_NormalCdf<&tNormal_distribution::Cdf>)->Name("BM_NormalCdf");
-BENCHMARK(BM_NormalCdf<&tNormal_distribution::CdfForAveraging>)->Name("BM_NormalCdfForAveraging");
+
+// The faster form for averages, on the same 61 arguments in one call.
+void BM_NormalCdfsForAveraging(benchmark::State& state)
+{
+    std::vector<long double> xs;
+    for (int i = -30; i <= 30; ++i) xs.push_back(i / 10.0L);
+    std::vector<long double> values(xs.size());
+    tNormal_distribution normal(0, 1);
+    for (auto _ : state) {
+        normal.CdfsForAveraging(xs.data(), values.data(), static_cast<long>(xs.size()));
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(xs.size()));
+}
+BENCHMARK(BM_NormalCdfsForAveraging);
 
 // ---- Matrices -------------------------------------------------------------
 

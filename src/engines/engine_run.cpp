@@ -299,8 +299,6 @@ void EngineRun::FinishTrial(long j, const Mat2& sigma, long double rho)
     const long double z_star = (z1 - z2) / std::sqrt(2 - 2 * rho);
     RequireFinite(z_star);
 
-    // Summed over a million trials: the faster form's 1e-14 does not show.
-    phiSum_ += normal_->CdfForAveraging(z_star);
     zlist_[j - 1] = z_star;
 
     if (testing_) {
@@ -323,6 +321,17 @@ void EngineRun::Summarise(EngineResults& results_out)
     if (testing_) WriteClosingLines();
 
     const long T = in_.T;
+    // The normal distribution function of every z_star, summed in the order
+    // of the trials before the list is reordered below. Summed over a
+    // million trials, the faster form's 1e-14 does not show; it works on
+    // blocks of values at a time.
+    constexpr long kBlock = 1024;
+    long double phis[kBlock];
+    for (long start = 0; start < T; start += kBlock) {
+        const long count = std::min(kBlock, T - start);
+        normal_->CdfsForAveraging(zlist_.get() + start, phis, count);
+        for (long i = 0; i < count; ++i) phiSum_ += phis[i];
+    }
     long double pct = phiSum_ / T * 100;
     bool reversed = false;
     if (pct > 50) {

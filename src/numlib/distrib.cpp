@@ -1,5 +1,6 @@
 #include "distrib.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -224,14 +225,16 @@ long double tNormal_distribution::Density(long double x) const
 
 namespace {
 
-template <long double (*PHalf)(long double)>
-long double NormalCdfWith(long double z)
+// Beyond the incomplete gamma's range the probability is 0 or 1 to every
+// digit: the limit is returned instead of letting the range check fail.
+bool BeyondGammaRange(long double halfSquare)
 {
-    const long double halfSquare = z * z / 2;
-    // Beyond the incomplete gamma's range the probability is 0 or 1 to every
-    // digit; return the limit instead of letting the range check fail.
-    if (halfSquare > kIntegerRange) return z < 0 ? 0 : 1;
-    const long double t = PHalf(halfSquare);
+    return halfSquare > kIntegerRange;
+}
+
+// Phi(z) from t = P(1/2, z^2/2).
+long double NormalCdfFromHalfShapeP(long double z, long double t)
+{
     return z < 0 ? 0.5L - 0.5L * t : 0.5L + 0.5L * t;
 }
 
@@ -240,13 +243,51 @@ long double NormalCdfWith(long double z)
 long double tNormal_distribution::Cdf(long double x) const
 {
     if (!InSupport(x)) return tDistribution::Cdf(x);
-    return NormalCdfWith<RegularizedGammaPHalf>((x - FMu) / FSigma);
+    const long double z = (x - FMu) / FSigma;
+    const long double halfSquare = z * z / 2;
+    if (BeyondGammaRange(halfSquare)) return z < 0 ? 0 : 1;
+    return NormalCdfFromHalfShapeP(z, RegularizedGammaPHalf(halfSquare));
 }
 
 long double tNormal_distribution::CdfForAveraging(long double x) const
 {
-    if (!InSupport(x)) return tDistribution::Cdf(x);
-    return NormalCdfWith<RegularizedGammaPHalfForAveraging>((x - FMu) / FSigma);
+    long double value;
+    CdfsForAveraging(&x, &value, 1);
+    return value;
+}
+
+void tNormal_distribution::CdfsForAveraging(const long double* x, long double* out, long n) const
+{
+    // As Cdf, with the incomplete gammas of a block of arguments worked out
+    // together.
+    constexpr int kBlock = 256;
+    long double z[kBlock], halfSquares[kBlock], t[kBlock];
+    int at[kBlock];
+    for (long start = 0; start < n; start += kBlock) {
+        const int count = static_cast<int>(std::min<long>(kBlock, n - start));
+        const long double* xs = x + start;
+        long double* outs = out + start;
+        int pending = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!InSupport(xs[i])) {
+                outs[i] = tDistribution::Cdf(xs[i]);
+                continue;
+            }
+            z[i] = (xs[i] - FMu) / FSigma;
+            const long double halfSquare = z[i] * z[i] / 2;
+            if (BeyondGammaRange(halfSquare)) {
+                outs[i] = z[i] < 0 ? 0 : 1;
+                continue;
+            }
+            halfSquares[pending] = halfSquare;
+            at[pending++] = i;
+        }
+        RegularizedGammaPHalfForAveraging(halfSquares, t, pending);
+        for (int k = 0; k < pending; ++k) {
+            const int i = at[k];
+            outs[i] = NormalCdfFromHalfShapeP(z[i], t[k]);
+        }
+    }
 }
 
 namespace {

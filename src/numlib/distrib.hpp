@@ -33,6 +33,14 @@ long double RegularizedGammaPHalf(long double x);
 // distribution function from it is within 1e-14 of either tail): for averages
 // over very many arguments, where errors of that size do not show.
 long double RegularizedGammaPHalfForAveraging(long double x);
+// The same for n arguments at once, faster than one by one; each value is
+// the one the single-argument form gives.
+void RegularizedGammaPHalfForAveraging(const long double* x, long double* out, int n);
+// The arguments go through side by side, two at a time or, where the
+// processor has 256-bit vectors, four: the values are the same either way.
+enum class LaneWidth { Two, Four };
+bool LaneWidthAvailable(LaneWidth width);
+void RegularizedGammaPHalfForAveraging(const long double* x, long double* out, int n, LaneWidth width);
 
 // ---- The generator ----------------------------------------------------------
 
@@ -128,6 +136,8 @@ public:
     long double Cdf(long double x) const override;
     // Cdf within 1e-14 of either tail, faster: for averages over many values.
     long double CdfForAveraging(long double x) const;
+    // CdfForAveraging of n arguments at once: the same values, faster.
+    void CdfsForAveraging(const long double* x, long double* out, long n) const;
     long double Mean() const override { return FMu; }
     long double Variance() const override { return FVariance; }
     long double Random() override;

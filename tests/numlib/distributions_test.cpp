@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -185,6 +186,17 @@ TEST(NormalDistribution, CdfForAveragingIsCdfToFourteenDigits)
         worst = std::max(worst, (std::fabs(fast - exact) - 0x1p-63L) / tail);
     }
     EXPECT_LT(worst, 1e-14L);
+
+    // The same arguments in one call give the same values, also where a
+    // close stopping test goes to the extended form.
+    std::vector<long double> xs;
+    for (long double x = -150; x <= 154; x += 0.000731L) xs.push_back(x);
+    for (long double x : {-3e9L, 3e9L, -70000.0L, 2.0L, 2.0L + 1e-12L}) xs.push_back(x);
+    std::vector<long double> batch(xs.size());
+    n.CdfsForAveraging(xs.data(), batch.data(), static_cast<long>(xs.size()));
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        ASSERT_EQ(batch[i], n.CdfForAveraging(xs[i])) << static_cast<double>(xs[i]);
+
     EXPECT_EQ(n.CdfForAveraging(2), 0.5L);
     EXPECT_EQ(n.CdfForAveraging(-3e9L), 0);
     EXPECT_EQ(n.CdfForAveraging(3e9L), 1);

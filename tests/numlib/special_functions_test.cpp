@@ -11,6 +11,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -288,6 +289,46 @@ TEST(RegularizedGammaPHalf, AgreesWithTheGeneralFunctionInTheLastBits)
     EXPECT_EQ(RegularizedGammaPHalf(0), 0);
     EXPECT_EQ(RegularizedGammaPHalf(4e-12L), 0);
     EXPECT_TRUE(std::isnan(RegularizedGammaPHalf(kNaN)));
+}
+
+TEST(RegularizedGammaPHalfForAveraging, BlocksGiveTheSingleValuesAtEitherWidth)
+{
+    // Arguments for the series (below 1.5) and for the fraction interleaved,
+    // with the special cases among them, in blocks of every length up to 9,
+    // whose short groups fill spare lanes, and in one long block.
+    std::vector<long double> x;
+    for (long double v = 0; v < 1.6L; v += 0.00731L) {
+        x.push_back(v);
+        x.push_back(1.5L + v * v * 17);
+    }
+    for (long double v : {0.0L, 4e-12L, 6e-12L, 1.5L, std::nextafter(1.5L, 0.0L), kNaN, 2147483647.0L, 1e4L})
+        x.push_back(v);
+    std::vector<long double> single(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) single[i] = RegularizedGammaPHalfForAveraging(x[i]);
+    const auto same = [](long double a, long double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+
+    ASSERT_TRUE(LaneWidthAvailable(LaneWidth::Two));
+    for (LaneWidth width : {LaneWidth::Two, LaneWidth::Four}) {
+        if (!LaneWidthAvailable(width)) {
+            std::printf("This processor has no 256-bit vectors: four lanes not checked\n");
+            continue;
+        }
+        std::vector<long double> out(x.size());
+        for (int n = 1; n <= 9; ++n) {
+            for (std::size_t start = 0; start + n <= x.size(); start += n)
+                RegularizedGammaPHalfForAveraging(&x[start], &out[start], n, width);
+            for (std::size_t i = 0; i + n <= x.size(); ++i)
+                ASSERT_PRED2(same, out[i], single[i]) << n << " " << static_cast<double>(x[i]);
+        }
+        RegularizedGammaPHalfForAveraging(x.data(), out.data(), static_cast<int>(x.size()), width);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_PRED2(same, out[i], single[i]) << static_cast<double>(x[i]);
+    }
+    // The values are those of the extended form to about 1e-15.
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!std::isnan(x[i]))
+            ASSERT_LD_NEAR(single[i], RegularizedGammaPHalf(x[i]), 5e-15L) << static_cast<double>(x[i]);
+    }
 }
 
 TEST(RegularizedGammaP, ArgumentErrors)
