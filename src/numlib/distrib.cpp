@@ -337,8 +337,9 @@ void tNormal_distribution::RandomValues(int n, long double* out)
     // accepted, which spares a hard-to-predict branch per attempt.
     int made = 0;
     while (made < n) {
-        const long double u = UniformRandom();
-        const long double v = (2 * UniformRandom() - 1) * FRatioBound;
+        long double u, w;
+        UniformRandomPair(u, w);
+        const long double v = (2 * w - 1) * FRatioBound;
         bool accept;
         if (NormalSqueezesSettle(u, v, accept)) [[likely]] {
             out[made] = FMu + FSigma * (v / u);
@@ -420,8 +421,9 @@ long double tGamma_distribution::Random()
     } else if (a > 1) {
         const long double am1 = a - 1;
         for (;;) {
-            const long double u = UniformRandom();
-            const long double v = UniformRandom() * (FAux2 - FAux1) + FAux1;
+            long double u, w;
+            UniformRandomPair(u, w);
+            const long double v = w * (FAux2 - FAux1) + FAux1;
             const long double z = v / u;
             const long double y = z + am1;
             const long double q = -2 * u * u + 8 * u - 6;
@@ -448,9 +450,9 @@ long double tGamma_distribution::Random()
     } else {
         // Ahrens and Dieter's GS method for shapes below 1.
         for (;;) {
-            const long double u1 = UniformRandom();
+            long double u1, u2;
+            UniformRandomPair(u1, u2);
             const long double p = FAux1 * u1;
-            const long double u2 = UniformRandom();
             if (p <= 1) {
                 x = RealPower(p, 1 / a);
                 if (NaturalLog(u2) <= -x) break;

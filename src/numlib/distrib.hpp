@@ -69,6 +69,29 @@ inline long double UniformRandom()
     return z * 4.656613e-10L;
 }
 
+// Two draws in a row, the values and the state two calls of UniformRandom
+// give. Both steps of each component start from the current seed (the second
+// multiplies by the square of the multiplier, reduced), so the second need
+// not wait for the first: the generators' attempts take their uniforms in
+// pairs.
+inline void UniformRandomPair(long double& first, long double& second)
+{
+    constexpr unsigned long long kModulus1 = 2147483563, kModulus2 = 2147483399;
+    constexpr unsigned long long kSquare1 = 40014ULL * 40014 % kModulus1;
+    constexpr unsigned long long kSquare2 = 40692ULL * 40692 % kModulus2;
+    const unsigned long long s1 = static_cast<unsigned>(RandomSeed1), s2 = static_cast<unsigned>(RandomSeed2);
+    const int next1 = static_cast<int>(40014 * s1 % kModulus1);
+    const int next2 = static_cast<int>(40692 * s2 % kModulus2);
+    RandomSeed1 = static_cast<int>(kSquare1 * s1 % kModulus1);
+    RandomSeed2 = static_cast<int>(kSquare2 * s2 % kModulus2);
+    int z = next1 - next2;
+    if (z < 1) z += 2147483562;
+    first = z * 4.656613e-10L;
+    z = RandomSeed1 - RandomSeed2;
+    if (z < 1) z += 2147483562;
+    second = z * 4.656613e-10L;
+}
+
 // ---- Distributions ------------------------------------------------------
 
 // The logarithmic acceptance tests of the normal and gamma generators:

@@ -124,6 +124,39 @@ TEST(UniformRandom, LargestAndSmallestValues)
     EXPECT_EQ(Seeds(), std::make_pair(1000000001, 1000000000));
 }
 
+TEST(UniformRandom, PairIsTwoDrawsInARow)
+{
+    // The extreme seeds; seeds whose first and whose second value is the
+    // largest one (z = 0, wrapped); the two start points; and a long run of
+    // states from the engines' seeds.
+    const std::pair<int, int> starts[] = {{1, 1},
+                                          {2147483562, 2147483398},
+                                          {2147483562, 1},
+                                          {1, 2147483398},
+                                          {1112676294, 492934605},
+                                          {1871548945, 979552057},
+                                          {kStartSeed1, kStartSeed2},
+                                          {kEngineSeed1, kEngineSeed2}};
+    std::vector<std::pair<int, int>> states(std::begin(starts), std::end(starts));
+    SetSeeds(kEngineSeed1, kEngineSeed2);
+    for (int i = 0; i < 100000; ++i) {
+        states.push_back(Seeds());
+        UniformRandom();
+    }
+    for (const auto& [s1, s2] : states) {
+        SetSeeds(s1, s2);
+        const long double first = UniformRandom();
+        const long double second = UniformRandom();
+        const auto after = Seeds();
+        SetSeeds(s1, s2);
+        long double a, b;
+        UniformRandomPair(a, b);
+        ASSERT_EQ(a, first) << s1 << " " << s2;
+        ASSERT_EQ(b, second) << s1 << " " << s2;
+        ASSERT_EQ(Seeds(), after) << s1 << " " << s2;
+    }
+}
+
 // ---- Generator values per draw -----------------------------------------------
 
 TEST(GeneratorUse, UniformDrawIsTheGeneratorValue)

@@ -326,8 +326,8 @@ TEST(RegularizedGammaPHalfForAveraging, BlocksGiveTheSingleValuesAtEitherWidth)
     }
     // The values are those of the extended form to about 1e-15.
     for (std::size_t i = 0; i < x.size(); ++i) {
-        if (!std::isnan(x[i]))
-            ASSERT_LD_NEAR(single[i], RegularizedGammaPHalf(x[i]), 5e-15L) << static_cast<double>(x[i]);
+        if (std::isnan(x[i])) continue;
+        ASSERT_LD_NEAR(single[i], RegularizedGammaPHalf(x[i]), 5e-15L) << static_cast<double>(x[i]);
     }
 }
 
