@@ -1,6 +1,7 @@
 #include "engine_run.hpp"
 
 #include "messages.hpp"
+#include "order_statistics.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -358,12 +359,7 @@ void EngineRun::Summarise(EngineResults& results_out)
 
     // Only two order statistics are read, so they are selected rather than
     // the whole list sorted: the values are the same.
-    long double* first = zlist_.get();
-    long double* last = first + T;
-    std::nth_element(first, first + (lo - 1), last);
-    if (hi > lo) std::nth_element(first + lo, first + (hi - 1), last);
-    results_out[7] = zlist_[lo - 1];
-    results_out[8] = zlist_[hi - 1];
+    SelectTwoOrderStatistics(zlist_.get(), T, lo, hi, results_out[7], results_out[8]);
     if (reversed) {
         results_out[4] = 100 * (1 - normal_->Cdf(results_out[8]));
         results_out[5] = 100 * (1 - normal_->Cdf(results_out[7]));
