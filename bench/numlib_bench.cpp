@@ -42,6 +42,23 @@ void BM_NormalRandom(benchmark::State& state)
 }
 BENCHMARK(BM_NormalRandom);
 
+// Draws in a row, as a trial's noise takes them (4 for one covariate, 12 for
+// five); items are draws.
+void BM_NormalRandomValues(benchmark::State& state)
+{
+    ResetSeeds();
+    tNormal_distribution normal(0, 1);
+    const int n = static_cast<int>(state.range(0));
+    long double values[32];
+    for (auto _ : state) {
+        normal.RandomValues(n, values);
+        benchmark::DoNotOptimize(values);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_NormalRandomValues)->Arg(4)->Arg(12);
+
 void BM_ChiSquareRandom(benchmark::State& state)
 {
     ResetSeeds();
