@@ -289,9 +289,12 @@ struct Lanes {
         return any != 0;
     }
 
-    // settled: all bits set in a lane whose value is good. The sums run on
-    // in lanes that have stopped, so that no lane waits for the others'
-    // tests; each keeps the sum it stopped at.
+    // settled: all bits set in a lane whose value is good.
+    //
+    // A lane that has stopped takes one more step and then stays as it is:
+    // it must not run on to overflow or underflow while others finish, and
+    // holding it at once would make every step wait for the stopping tests
+    // of the step before, which holding it a step later does not.
     [[gnu::always_inline]] static void SeriesSums(const Values& x, Values& value, Mask& settled)
     {
         const auto& reciprocals = HalfShapeReciprocals<double>();
@@ -300,10 +303,13 @@ struct Lanes {
         Values term = sum;
         value = sum;
         Mask running = Mask{} - 1;
+        Mask ranBefore = running;
         Mask unclear = {};
         for (int i = 0; i < kSeriesTerms && Any(running); ++i) {
-            term = term * (x * reciprocals[i]);
-            sum = sum + term;
+            const Mask keep = ranBefore;
+            ranBefore = running;
+            term = keep ? term * (x * reciprocals[i]) : term;
+            sum = keep ? sum + term : sum;
             const Values limit = sum * tolerance;
             const Mask stops = running & (term < limit * (1 + kStopMargin));
             unclear |= stops & (term > limit * (1 - kStopMargin));
@@ -327,20 +333,23 @@ struct Lanes {
         Values determinant = a0;
         value = Values{};
         Mask running = Mask{} - 1;
+        Mask ranBefore = running;
         Mask failed = {};
         for (int n = 1; n <= 200 && Any(running); ++n) {
+            const Mask keep = ranBefore;
+            ranBefore = running;
             const double ana = n - 0.5;
             const Values c = x * ana;
             const Values d = x + static_cast<double>(n);
             const Values a1o = a1, b1o = b1;
             const Values a0n = ana * a0 + a1o;
             const Values b0n = ana * b0 + b1o;
-            a1 = c * a0 + d * a1o;
-            b1 = c * b0 + d * b1o;
-            a0 = a0n;
-            b0 = b0n;
+            a1 = keep ? c * a0 + d * a1o : a1o;
+            b1 = keep ? c * b0 + d * b1o : b1o;
+            a0 = keep ? a0n : a0;
+            b0 = keep ? b0n : b0;
             const Values change = c * determinant;
-            determinant = determinant * (n * ana);
+            determinant = keep ? determinant * (n * ana) : determinant;
             if (n > 1) {
                 const Values product = b1 * a1o;
                 const Values limit = tolerance * (product < 0 ? -product : product);

@@ -331,6 +331,34 @@ TEST(RegularizedGammaPHalfForAveraging, BlocksGiveTheSingleValuesAtEitherWidth)
     }
 }
 
+TEST(RegularizedGammaPHalfForAveraging, LanesThatStopEarlyRaiseNoFurtherFaults)
+{
+    // An argument that stops within a few steps beside one that takes many:
+    // the early one must not run on into overflow (a large x in the
+    // fraction) or underflow (a tiny x in the series) while the other
+    // finishes. Together they raise what they raise one by one: nothing for
+    // the series' arguments, underflow in the exponential for the large ones.
+    const long double groups[][4] = {{1.5L, 2e9L, 1.5L, 34384.1L},
+                                     {1.5016L, 34453.1L, 700.0L, 1.6L},
+                                     {6e-12L, 1.49L, 1e-9L, 1.2L},
+                                     {1.4999L, 1e-11L, 3e-8L, 1e-10L}};
+    constexpr int kFaults = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID | FE_UNDERFLOW;
+    for (const auto& group : groups) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        for (long double x : group) RegularizedGammaPHalfForAveraging(x);
+        const int alone = std::fetestexcept(kFaults);
+        EXPECT_EQ(alone, group[1] < 1.5L ? 0 : FE_UNDERFLOW);
+        for (LaneWidth width : {LaneWidth::Two, LaneWidth::Four}) {
+            if (!LaneWidthAvailable(width)) continue;
+            long double out[4];
+            std::feclearexcept(FE_ALL_EXCEPT);
+            RegularizedGammaPHalfForAveraging(group, out, 4, width);
+            EXPECT_EQ(std::fetestexcept(kFaults), alone) << static_cast<double>(group[0]) << " "
+                                                         << static_cast<double>(group[1]);
+        }
+    }
+}
+
 TEST(RegularizedGammaP, ArgumentErrors)
 {
     struct Case {
