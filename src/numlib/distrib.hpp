@@ -51,45 +51,67 @@ constexpr int kStartSeed2 = 1841323562;
 constexpr int kEngineSeed1 = 1111931815;
 constexpr int kEngineSeed2 = 2056071926;
 
-// Inline: the engines draw several million variates per analysis.
-inline long double UniformRandom()
+// A combined multiplicative congruential generator: two components, each
+// seed multiplied by its multiplier modulo its modulus, and the value the
+// difference of the seeds. Inline: the engines draw several million variates
+// per analysis.
+namespace generator {
+
+constexpr int kMultiplier1 = 40014, kModulus1 = 2147483563;
+constexpr int kMultiplier2 = 40692, kModulus2 = 2147483399;
+
+// Schrage's method: a s mod m with nothing leaving the signed 32-bit range.
+template <int a, int m>
+inline int NextSeed(int s)
 {
-    // Combined multiplicative congruential generator, each component by
-    // Schrage's method so that nothing leaves the signed 32-bit range.
-    int k = RandomSeed1 / 53668;
-    RandomSeed1 = 40014 * (RandomSeed1 - k * 53668) - k * 12211;
-    if (RandomSeed1 < 0) RandomSeed1 += 2147483563;
+    constexpr int q = m / a, r = m % a;
+    const int k = s / q;
+    s = a * (s - k * q) - k * r;
+    return s < 0 ? s + m : s;
+}
 
-    k = RandomSeed2 / 52774;
-    RandomSeed2 = 40692 * (RandomSeed2 - k * 52774) - k * 3791;
-    if (RandomSeed2 < 0) RandomSeed2 += 2147483399;
+// The same k steps ahead in one: s times a^k reduced, in 64 bits.
+template <int a, int m, int k>
+inline int SeedAhead(int s)
+{
+    constexpr unsigned long long multiplier = [] {
+        unsigned long long p = 1;
+        for (int i = 0; i < k; ++i) p = p * a % m;
+        return p;
+    }();
+    return static_cast<int>(multiplier * static_cast<unsigned>(s) % m);
+}
 
-    int z = RandomSeed1 - RandomSeed2;
-    if (z < 1) z += 2147483562;
+// The value drawn when the seeds have become s1 and s2.
+inline long double Value(int s1, int s2)
+{
+    int z = s1 - s2;
+    if (z < 1) z += kModulus1 - 1;
     return z * 4.656613e-10L;
 }
 
+} // namespace generator
+
+inline long double UniformRandom()
+{
+    using namespace generator;
+    RandomSeed1 = NextSeed<kMultiplier1, kModulus1>(RandomSeed1);
+    RandomSeed2 = NextSeed<kMultiplier2, kModulus2>(RandomSeed2);
+    return Value(RandomSeed1, RandomSeed2);
+}
+
 // Two draws in a row, the values and the state two calls of UniformRandom
-// give. Both steps of each component start from the current seed (the second
-// multiplies by the square of the multiplier, reduced), so the second need
-// not wait for the first: the generators' attempts take their uniforms in
-// pairs.
+// give. Both steps of each component start from the current seed, so the
+// second need not wait for the first: the generators' attempts take their
+// uniforms in pairs.
 inline void UniformRandomPair(long double& first, long double& second)
 {
-    constexpr unsigned long long kModulus1 = 2147483563, kModulus2 = 2147483399;
-    constexpr unsigned long long kSquare1 = 40014ULL * 40014 % kModulus1;
-    constexpr unsigned long long kSquare2 = 40692ULL * 40692 % kModulus2;
-    const unsigned long long s1 = static_cast<unsigned>(RandomSeed1), s2 = static_cast<unsigned>(RandomSeed2);
-    const int next1 = static_cast<int>(40014 * s1 % kModulus1);
-    const int next2 = static_cast<int>(40692 * s2 % kModulus2);
-    RandomSeed1 = static_cast<int>(kSquare1 * s1 % kModulus1);
-    RandomSeed2 = static_cast<int>(kSquare2 * s2 % kModulus2);
-    int z = next1 - next2;
-    if (z < 1) z += 2147483562;
-    first = z * 4.656613e-10L;
-    z = RandomSeed1 - RandomSeed2;
-    if (z < 1) z += 2147483562;
-    second = z * 4.656613e-10L;
+    using namespace generator;
+    const int s1 = RandomSeed1, s2 = RandomSeed2;
+    first = Value(SeedAhead<kMultiplier1, kModulus1, 1>(s1), SeedAhead<kMultiplier2, kModulus2, 1>(s2));
+    RandomSeed1 = SeedAhead<kMultiplier1, kModulus1, 2>(s1);
+    RandomSeed2 = SeedAhead<kMultiplier2, kModulus2, 2>(s2);
+    second = Value(RandomSeed1, RandomSeed2);
 }
 
 // ---- Distributions ------------------------------------------------------
