@@ -178,7 +178,7 @@ long double FractionValue(long double x, long double a)
 
 // FractionValue for shape 1/2 without a division at each step. The
 // convergents b1/a1 do not depend on how the recurrence is scaled, so the
-// terms are left unscaled: for 1.5 <= x <= 2147483647 the fraction converges
+// terms are left unscaled: for 3/2 <= x <= 2147483647 the fraction converges
 // within 34 steps and a1 stays below 1e44 (a power of two, which is exact,
 // would bring them back should they ever grow far). The relative change
 // between successive convergents, |b1/a1 - b1o/a1o| < kTolerance |b1/a1|, is

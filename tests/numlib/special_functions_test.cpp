@@ -293,7 +293,7 @@ TEST(RegularizedGammaPHalf, AgreesWithTheGeneralFunctionInTheLastBits)
 
 TEST(RegularizedGammaPHalfForAveraging, BlocksGiveTheSingleValuesAtEitherWidth)
 {
-    // Arguments for the series (below 1.5) and for the fraction interleaved,
+    // Arguments for the series (below 3/2) and for the fraction interleaved,
     // with the special cases among them, in blocks of every length up to 9,
     // whose short groups fill spare lanes, and in one long block.
     std::vector<long double> x;
