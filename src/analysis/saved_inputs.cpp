@@ -223,11 +223,15 @@ private:
     const std::string& path_;
 };
 
-// "%1.6g" in the "C" locale.
+// "%1.6g" in the "C" locale, except that a whole number below 1e15 keeps all
+// its digits: a count or sample size such as 1000000 must come back in a form
+// the field's reader takes, not as "1e+06".
 std::string FormatField(double value)
 {
     char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    const bool whole = std::fabs(value) < 1e15 && value == std::trunc(value);
+    const auto r = whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0)
+                         : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     return std::string(buffer, r.ptr);
 }
 

@@ -50,8 +50,10 @@ enum class LoadOutcome {
 // - Fields 1..SavedInputCount: each reads a number (blanks and line ends
 //   before it are skipped; it runs to the next blank or control character,
 //   at most 64 characters; at the end of the file it is 0), the rest of its
-//   line is skipped, and the field's text becomes the number formatted like
-//   "%1.6g" with a point: a typed "020" or "20.0" comes back as "20".
+//   line is skipped, and the field's text becomes the number: a whole number
+//   below 1e15 with all its digits (a typed "020" or "20.0" comes back as
+//   "20", "1000000" as "1000000"), any other formatted like "%1.6g" with a
+//   point.
 // - The grid gets m + 2 rows, m being field 1's new text as a whole number;
 //   each row reads four whole lines (name, mean, SD, score); a line missing at
 //   the end of the file is an empty text. Column 0 numbers the rows "1", "2"...

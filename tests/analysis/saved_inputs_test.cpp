@@ -3,6 +3,8 @@
 
 #include "fixture_inputs.hpp"
 #include "saved_inputs.hpp"
+#include "message_recorder.hpp"
+#include "readers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +281,8 @@ TEST_F(SavedInputsTest, FieldsRestoreAsNumbers)
     const std::string hundredChars = "1" + std::string(99, '0'); // only 64 characters are taken
     for (const auto& [typed, restored] : std::vector<std::pair<std::string, std::string>>{
              {"020", "20"}, {"20.0", "20"}, {" 25 ", "25"}, {"2 5", "2"}, {"+7", "7"}, {"1e2", "100"},
-             {"0.5", "0.5"}, {"123456789", "1.23457e+08"}, {hundredChars, "1e+63"}}) {
+             {"0.5", "0.5"}, {"1000000", "1000000"}, {"123456789", "123456789"},
+             {"0.0000125", "1.25e-05"}, {hundredChars, "1e+63"}}) {
         SCOPED_TRACE(typed);
         WorksheetRecord record = ExampleRecord();
         record.fieldTexts[0] = "1.0";
@@ -290,6 +293,12 @@ TEST_F(SavedInputsTest, FieldsRestoreAsNumbers)
         EXPECT_EQ(Load(back, error), LoadOutcome::Loaded);
         EXPECT_EQ(error, "");
         ExpectRecord(back, Restored("1", restored, ExampleGrid, ExampleUpper));
+        // What comes back in plain digits, the field's reader takes again.
+        if (restored.find('e') == std::string::npos) {
+            MessageRecorder recorder;
+            ReadNumericField(back.fieldTexts[1], "N");
+            EXPECT_FALSE(InputError);
+        }
     }
 }
 
