@@ -37,9 +37,23 @@ tVector StackColumns(const tMatrix& betas, int p)
     return v;
 }
 
-long double Correlation(const Mat2& sigma)
+// Lower factor in place, taking any positive pivot. False when a pivot is
+// not positive (or not a number).
+bool FactorWithoutThreshold(int n, tMatrix& A)
 {
-    return sigma.a12 / std::sqrt(sigma.a11 * sigma.a22);
+    for (int j = 1; j <= n; ++j) {
+        long double d = A(j, j);
+        for (int t = 1; t < j; ++t) d = d - A(j, t) * A(j, t);
+        if (!(d > 0) || !std::isfinite(d)) return false;
+        A(j, j) = std::sqrt(d);
+        for (int i = j + 1; i <= n; ++i) {
+            long double sum = A(i, j);
+            for (int t = 1; t < j; ++t) sum = sum - A(j, t) * A(i, t);
+            A(i, j) = sum / A(j, j);
+        }
+        for (int i = 1; i < j; ++i) A(i, j) = 0;
+    }
+    return true;
 }
 
 } // namespace
@@ -120,20 +134,26 @@ void EngineRun::SetUp(EngineOutputs& out)
         RandomSeed2 = kEngineSeed2;
     }
 
-    ConditionalStatistics(out);
     FormScaleMatrix();
 
     // The coefficients' covariance in a trial is Sigma* (x) XTX_Inv_out, whose
-    // lower factor is the Kronecker product of the two factors: XTX_Inv_out's
-    // is worked out once here.
+    // lower factor is the Kronecker product of the two factors. Only the
+    // coefficients' sum on the case's scores enters the trial's statistic, so
+    // XTX_Inv_out's factor is carried through those scores once here.
     MatCopy(XTXInv_, p_, XTXInvFactor_);
-    factorUsable_ = IsPositiveDefinite(p_, XTXInv_) && Cholesky(p_, XTXInvFactor_);
-    minFactorPivot_ = 0;
-    if (factorUsable_) {
-        minFactorPivot_ = XTXInvFactor_(1, 1) * XTXInvFactor_(1, 1);
-        for (int f = 2; f <= p_; ++f)
-            minFactorPivot_ = std::min(minFactorPivot_, XTXInvFactor_(f, f) * XTXInvFactor_(f, f));
+    if (!FactorWithoutThreshold(p_, XTXInvFactor_)) throw NumericalFault();
+    for (int h = 1; h <= p_; ++h) {
+        long double w = 0;
+        for (int f = h; f <= p_; ++f) w = XTXInvFactor_(f, h) * scoreVec_[f] + w;
+        noiseWeights_[h] = w;
     }
+    for (int a = 0; a < 2; ++a) {
+        long double fit = 0;
+        for (int c = 1; c <= p_; ++c) fit = bStar_[a * p_ + c] * scoreVec_[c] + fit;
+        caseResidual_[a] = case_[a + 1] - fit;
+    }
+    for (int h = 1; h <= p_; ++h) RequireFinite(noiseWeights_[h]);
+    ConditionalStatistics(out);
 
     // The standard-theory engine's chi-square objects depend only on their
     // degrees of freedom: one of each serves every trial.
@@ -151,6 +171,7 @@ void EngineRun::ConditionalStatistics(EngineOutputs& out)
     tMatrix Q;
     tVector condMeans;
     if (!ConditionalNormal(k_, m_, in_.corr, sds_, means_, case_, Q, condMeans)) throw NumericalFault();
+    CheckRegressionPrecision(Q, condMeans);
     const long double sd1 = std::sqrt(Q(1, 1));
     const long double sd2 = std::sqrt(Q(2, 2));
     out.z_y1_out = (case_[1] - condMeans[1]) / sd1;
@@ -170,29 +191,45 @@ void EngineRun::ConditionalStatistics(EngineOutputs& out)
     RequireFinite(out.results_out[6]);
 }
 
+// The sample regression works on uncentred cross-products, which lose digits
+// as a covariate's mean moves away from 0 in units of its SD (about the
+// square of that ratio times the rounding unit). The conditional statistics
+// give the same fit at the case's scores and the same residual covariance from
+// centred quantities: where the two disagree beyond 1e-9, the trials, which
+// rest on the regression, would not be good to that either.
+void EngineRun::CheckRegressionPrecision(const tMatrix& condCov, const tVector& condMeans) const
+{
+    constexpr long double kTolerance = 1e-9L;
+    const long double toSample = static_cast<long double>(in_.N - 1) / static_cast<long double>(in_.N - m_ - 1);
+    for (int a = 1; a <= 2; ++a) {
+        const long double residual = case_[a] - condMeans[a];
+        if (!(std::fabs(caseResidual_[a - 1] - residual) <= kTolerance * (1 + std::fabs(residual))))
+            throw NumericalFault();
+        for (int b = 1; b <= 2; ++b) {
+            const long double scale = toSample * std::sqrt(condCov(a, a) * condCov(b, b));
+            if (!(std::fabs(sigma_(a, b) - toSample * condCov(a, b)) <= kTolerance * scale)) throw NumericalFault();
+        }
+    }
+}
+
 void EngineRun::FormScaleMatrix()
 {
-    tMatrix S, Sinv, chol, cholT;
+    tMatrix S, chol;
     MatScale(2, sigma_, S, static_cast<long double>(in_.N - m_ - 1));
     if (prior_ == Prior::Calibrated)
         MatScaleBy(2, S, static_cast<long double>(in_.N - m_ - 2) / static_cast<long double>(in_.N - m_ - 1));
-    if (!MatInverse(S, 2, Sinv)) throw NumericalFault();
-    MatCopy(Sinv, 2, chol);
+    Mat2 Sinv;
+    if (!Invert2(FromMatrix(S), Sinv)) throw NumericalFault();
+    ToMatrix(Sinv, chol);
     if (!Cholesky(2, chol)) throw NumericalFault();
-    MatTranspose(chol, 2, cholT);
     RequireFinite(chol, 2, 2);
     chol_ = FromMatrix(chol);
-    cholT_ = FromMatrix(cholT);
 }
 
 // Bartlett construction: W = chol * (A' A) * chol', Sigma* = W^-1.
-Mat2 EngineRun::DrawSigma(long double a11, long double a22, long double a12) const
+TrialSigma EngineRun::DrawSigma(long double a11, long double a22, long double a12) const
 {
-    const Mat2 A{a11, a12, 0, a22};
-    const Mat2 W = Multiply2(Multiply2(chol_, Multiply2(Transpose2(A), A)), cholT_);
-    Mat2 sigma;
-    if (!Invert2(W, sigma)) throw NumericalFault();
-    return sigma;
+    return DrawnTrialSigma(chol_, a11, a22, a12);
 }
 
 void EngineRun::StandardTrials()
@@ -201,8 +238,7 @@ void EngineRun::StandardTrials()
         const long double a11 = std::sqrt(chi1_->Random());
         const long double a12 = normal_->Random();
         const long double a22 = std::sqrt(chi2_->Random());
-        const Mat2 sigma = DrawSigma(a11, a22, a12);
-        FinishTrial(j, sigma, Correlation(sigma));
+        FinishTrial(j, DrawSigma(a11, a22, a12));
         if (j % kTrialsPerProgress == 0 || j == in_.T) ReportProgress(j);
     }
 }
@@ -210,8 +246,7 @@ void EngineRun::StandardTrials()
 void EngineRun::CalibratedTrials()
 {
     for (long j = 1; j <= in_.T; ++j) {
-        Mat2 sigma;
-        long double rho = 0;
+        TrialSigma sigma;
         for (bool accepted = false; !accepted;) {
             ++trialCount_;
             const long double a11 = std::sqrt(chi1_->Random());
@@ -221,83 +256,33 @@ void EngineRun::CalibratedTrials()
             if (testing_ && (j == 10 || j == 1000 || j == 10000 || j == 999999))
                 ShowMessage(MsgType::Information,
                             Format("j =  %3ld ; trial_count = %8lld  ; chol[1,1] = %2.4Lf;  chol_T [1,1] =  %2.4Lf ",
-                                   j, trialCount_, chol_.a11 / in_.sds[1], cholT_.a11 / in_.sds[1]));
-            rho = Correlation(sigma);
+                                   j, trialCount_, chol_.a11 / in_.sds[1], chol_.a11 / in_.sds[1]));
             // A NaN would never be accepted: the loop must not spin on it.
-            RequireFinite(rho);
+            RequireFinite(sigma.rho);
             const long double u = uniform_->Random();
-            accepted = 1 - rho * rho >= u * u;
+            accepted = 1 - sigma.rho * sigma.rho >= u * u;
             // A trial may take thousands of attempts: report while they run.
             if (trialCount_ % kAttemptsPerProgress == 0) ReportProgress(j - 1);
         }
-        FinishTrial(j, sigma, rho);
+        FinishTrial(j, sigma);
         if (j % kTrialsPerProgress == 0 || j == in_.T) ReportProgress(j);
     }
 }
 
-// sd1 is the square root of sigma.a11.
-void EngineRun::DrawNoise(const Mat2& sigma, long double sd1, long double* noise)
+void EngineRun::FinishTrial(long j, const TrialSigma& sigma)
 {
-    const int twoP = 2 * p_;
-    // Lower factor of Sigma*, and the smallest pivot of the factorisation of
-    // Lambda that it implies; near the threshold the factorisation of Lambda
-    // itself decides, as it would without the shortcut.
-    bool shortcut = factorUsable_ && sigma.a11 > 0;
-    long double l11 = 0, l21 = 0, l22 = 0;
-    if (shortcut) {
-        l11 = sd1;
-        l21 = sigma.a21 / l11;
-        const long double d = sigma.a22 - l21 * l21;
-        shortcut = d > 0 && std::min(sigma.a11, d) * minFactorPivot_ >= 2 * kPosDefThreshold;
-        l22 = shortcut ? std::sqrt(d) : 0;
-    }
-
-    if (!shortcut) {
-        tMatrix S, lambda, F;
-        ToMatrix(sigma, S);
-        int rows = 0, cols = 0;
-        bool ok = false;
-        Kronecker(S, XTXInv_, 2, 2, p_, p_, lambda, rows, cols, ok);
-        MatCopy(lambda, twoP, F);
-        if (!Cholesky(twoP, F)) throw NumericalFault();
-        tVector gv, nv;
-        normal_->RandomValues(twoP, &gv[1]);
-        MatVecMultiply(F, twoP, gv, nv);
-        for (int i = 1; i <= twoP; ++i) noise[i - 1] = nv[i];
-        return;
-    }
-
+    // The coefficients' noise, (factor of Sigma*) (x) (factor of XTX_Inv_out)
+    // times 2p normal draws, enters only through its sum on the case's scores.
     long double g[2 * kMaxDim];
-    normal_->RandomValues(twoP, g);
-    for (int f = 1; f <= p_; ++f) {
-        long double h1 = 0, h2 = 0;
-        for (int h = 1; h <= f; ++h) {
-            h1 = XTXInvFactor_(f, h) * g[h - 1] + h1;
-            h2 = XTXInvFactor_(f, h) * g[p_ + h - 1] + h2;
-        }
-        noise[f - 1] = l11 * h1;
-        noise[p_ + f - 1] = l21 * h1 + l22 * h2;
+    normal_->RandomValues(2 * p_, g);
+    long double H1 = 0, H2 = 0;
+    for (int h = 1; h <= p_; ++h) {
+        H1 = noiseWeights_[h] * g[h - 1] + H1;
+        H2 = noiseWeights_[h] * g[p_ + h - 1] + H2;
     }
-}
+    if (testing_) RecordTrialForTesting(j, sigma, g);
 
-// rho is Correlation(sigma).
-void EngineRun::FinishTrial(long j, const Mat2& sigma, long double rho)
-{
-    const long double sd1 = std::sqrt(sigma.a11);
-    long double noise[2 * kMaxDim];
-    DrawNoise(sigma, sd1, noise);
-    long double b[2 * kMaxDim];
-    for (int i = 0; i < 2 * p_; ++i) b[i] = bStar_[i + 1] + noise[i];
-    if (testing_) RecordTrialForTesting(j, sigma, b);
-
-    long double mu1 = 0, mu2 = 0;
-    for (int c = 1; c <= p_; ++c) {
-        mu1 = b[c - 1] * scoreVec_[c] + mu1;
-        mu2 = b[p_ + c - 1] * scoreVec_[c] + mu2;
-    }
-    const long double z1 = (case_[1] - mu1) / sd1;
-    const long double z2 = (case_[2] - mu2) / std::sqrt(sigma.a22);
-    const long double z_star = (z1 - z2) / std::sqrt(2 - 2 * rho);
+    const long double z_star = TrialZStar(sigma, caseResidual_[0], caseResidual_[1], H1, H2);
     RequireFinite(z_star);
 
     zlist_[j - 1] = z_star;
@@ -397,9 +382,10 @@ void EngineRun::WriteSetUpLines()
     PrintVector(bStar, kPrintSize, " B_Star_Mat_As_A_Vector=Sample beta weights ie B star matrix as a VECTOR", memo_);
 }
 
-void EngineRun::RecordTrialForTesting(long j, const Mat2& sigma, const long double* b)
+void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const long double* g)
 {
     const int twoP = 2 * p_;
+    const Mat2 sigma = TrialSigmaMatrix(trial);
     const long double s1 = in_.sds[1], s2 = in_.sds[2];
     tMatrix S, lambda;
     ToMatrix({sigma.a11 * s1 * s1, sigma.a12 * s1 * s2, sigma.a21 * s2 * s1, sigma.a22 * s2 * s2}, S);
@@ -411,6 +397,21 @@ void EngineRun::RecordTrialForTesting(long j, const Mat2& sigma, const long doub
     PrintMatrix(lambda, kPrintSize,
                 " TRIAL 1: Lambda Matrix formed by Kronecker multiplication of inverse wishart and XTX^-1", memo_);
     if (prior_ != Prior::Standard) return;
+
+    // The trial's coefficients in full: B* plus the noise.
+    const long double l11 = std::sqrt(sigma.a11);
+    const long double l21 = sigma.a21 / l11;
+    const long double l22 = 1 / trial.h;
+    long double b[2 * kMaxDim];
+    for (int f = 1; f <= p_; ++f) {
+        long double h1 = 0, h2 = 0;
+        for (int h = 1; h <= f; ++h) {
+            h1 = XTXInvFactor_(f, h) * g[h - 1] + h1;
+            h2 = XTXInvFactor_(f, h) * g[p_ + h - 1] + h2;
+        }
+        b[f - 1] = bStar_[f] + l11 * h1;
+        b[p_ + f - 1] = bStar_[p_ + f] + l21 * h1 + l22 * h2;
+    }
     tMatrix bHatsT;
     for (int a = 1; a <= 2; ++a) {
         const long double s = in_.sds[a];

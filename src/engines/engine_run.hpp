@@ -4,6 +4,7 @@
 #include "Bayes_Engines.hpp"
 #include "distrib.hpp"
 #include "small_matrix.hpp"
+#include "trial_sigma.hpp"
 
 #include <memory>
 
@@ -35,18 +36,18 @@ private:
     void SetUp(EngineOutputs& out);
     void ScaleInputs();
     void ConditionalStatistics(EngineOutputs& out);
+    void CheckRegressionPrecision(const tMatrix& condCov, const tVector& condMeans) const;
     void FormScaleMatrix();
     void StandardTrials();
     void CalibratedTrials();
-    Mat2 DrawSigma(long double a11, long double a22, long double a12) const;
-    void FinishTrial(long j, const Mat2& sigma, long double rho);
-    void DrawNoise(const Mat2& sigma, long double sd1, long double* noise);
+    TrialSigma DrawSigma(long double a11, long double a22, long double a12) const;
+    void FinishTrial(long j, const TrialSigma& sigma);
     void Summarise(EngineResults& results_out);
     void ReportProgress(long long done);
 
     // Testing-mode output, in the caller's units.
     void WriteSetUpLines();
-    void RecordTrialForTesting(long j, const Mat2& sigma, const long double* b);
+    void RecordTrialForTesting(long j, const TrialSigma& sigma, const long double* g);
     void WriteClosingLines();
 
     Prior prior_;
@@ -65,9 +66,11 @@ private:
     tMatrix XTXInv_, betas_, sigma_;
     tVector bStar_;              // B_Star_Mat_As_A_Vector
     tMatrix XTXInvFactor_;       // lower Cholesky factor of XTX_Inv_out
-    bool factorUsable_ = false;
-    long double minFactorPivot_ = 0;
-    Mat2 chol_, cholT_;
+    // The case's scores through that factor: a trial's noise on the case's
+    // scores is this vector times its normal draws, scaled by Sigma*'s factor.
+    tVector noiseWeights_;
+    long double caseResidual_[2] = {}; // case minus the sample regression's fit
+    Mat2 chol_;
     std::unique_ptr<tNormal_distribution> normal_;
     std::unique_ptr<tUniform_distribution> uniform_;
     std::unique_ptr<tChi_square_distribution> chi1_, chi2_;

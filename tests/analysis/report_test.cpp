@@ -121,14 +121,23 @@ std::vector<std::string> ChangedLines(const std::vector<std::string>& base, cons
     return changed;
 }
 
-TEST(Report, ReproducesTheExample1CalibratedTwoSidedReport)
+struct ReportFixture {
+    const char* report;
+    const char* inputs;
+    const char* nControls;
+    PriorKind prior;
+};
+
+class ReportFixtureTest : public testing::TestWithParam<ReportFixture> {};
+
+TEST_P(ReportFixtureTest, ReproducesTheReportLineForLine)
 {
-    const std::vector<std::string> expected = ReadTextLines(FixturePath("example1.calibrated.two.report.txt"));
+    const ReportFixture& f = GetParam();
+    const std::vector<std::string> expected = ReadTextLines(FixturePath(f.report));
     ASSERT_EQ(expected.size(), 68u);
 
     MessageRecorder recorder;
-    const AnalysisRequest request =
-        ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::Calibrated, LimitKind::TwoSided);
+    const AnalysisRequest request = ReadFixtureRequest(FixturePath(f.inputs), f.prior, LimitKind::TwoSided);
     ReportLines memo;
     const auto results = RunAnalysis(request, memo);
     ASSERT_TRUE(results.has_value());
@@ -137,7 +146,7 @@ TEST(Report, ReproducesTheExample1CalibratedTwoSidedReport)
 
     WorksheetRecord worksheet = WorksheetRecord::Empty(3);
     worksheet.fieldTexts[0] = "1";
-    worksheet.fieldTexts[1] = "20";
+    worksheet.fieldTexts[1] = f.nControls;
     WriteReport(request, *results, worksheet, memo);
 
     // Lines 5 to 7 hold the program's own reference lines.
@@ -145,6 +154,17 @@ TEST(Report, ReproducesTheExample1CalibratedTwoSidedReport)
     ASSERT_GE(memo.size(), 7u);
     for (int i = 0; i < PaperReferenceLineCount; ++i) EXPECT_EQ(memo[4 + i], PaperReferenceLines[i]);
 }
+
+// The second is the smallest sample the standard-theory prior allows with one
+// covariate, where some trials draw a W that is small in one direction.
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ReportFixtureTest,
+    testing::Values(ReportFixture{"example1.calibrated.two.report.txt", "example1.txt", "20", PriorKind::Calibrated},
+                    ReportFixture{"small_n3.standard.two.report.txt", "small_n3.txt", "3",
+                                  PriorKind::StandardTheory}),
+    [](const testing::TestParamInfo<ReportFixture>& info) {
+        return std::string(info.param.prior == PriorKind::Calibrated ? "Example1Calibrated" : "SmallN3Standard");
+    });
 
 TEST(Report, WholeReportWithTwoCovariates)
 {

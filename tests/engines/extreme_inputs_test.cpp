@@ -82,8 +82,20 @@ TEST(ExtremeCase, FarCaseGivesProbabilitiesOfZero)
 
 TEST(ExtremeCase, CovariateFarFromZeroIsRefusedWithOneFaultMessage)
 {
-    // A covariate mean a million of its SDs from 0: no rescaling saves the
-    // cross-products.
+    // A covariate mean a million of its SDs from 0: the regression's uncentred
+    // cross-products lose more than the nine digits the results promise. A
+    // thousand SDs lose nothing that shows, and run.
+    {
+        AnalysisRequest near =
+            ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::StandardTheory, LimitKind::TwoSided);
+        near.means[3] = 1000;
+        near.case_scores[3] = 998;
+        near.sds[3] = 1;
+        MessageRecorder quiet;
+        ReportLines memo;
+        EXPECT_TRUE(RunAnalysis(near, memo));
+        EXPECT_TRUE(quiet.messages.empty());
+    }
     AnalysisRequest request =
         ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::Calibrated, LimitKind::TwoSided);
     request.means[3] = 999999;
