@@ -3,6 +3,7 @@
 // title-bar close.
 
 #include "TemplateResults.hpp"
+#include "fonts.hpp"
 #include "message_recorder.hpp"
 #include "ui_helpers.hpp"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -86,7 +88,10 @@ TEST(ResultsViewer, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(memo->parentWidget()->objectName(), "Panel1");
     EXPECT_FALSE(memo->isReadOnly());
     EXPECT_EQ(memo->font().pixelSize(), 12);
-    EXPECT_TRUE(QFontInfo(memo->font()).fixedPitch());
+    // The report's columns align: every character advances equally.
+    const QFontMetricsF metrics(memo->font());
+    for (const QChar c : {'i', 'M', '0', ' ', '.', '-'})
+        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('M'))) << c.toLatin1();
     EXPECT_EQ(memo->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
     EXPECT_EQ(memo->palette().color(QPalette::Inactive, QPalette::Highlight),
               memo->palette().color(QPalette::Active, QPalette::Highlight));
@@ -129,6 +134,24 @@ TEST(ResultsViewer, ControlsCarryTheirNamesAndCaptions)
     EXPECT_FALSE(viewer.findChild<QPushButton*>("cmdOpenPreviousFile")->isVisible());
     EXPECT_EQ(viewer.focusWidget(), viewer.findChild<QPushButton*>("cmdReturn"));
     EXPECT_GT(memo->horizontalScrollBar()->maximum(), 0);
+}
+
+// A proportional font asked for as the fixed font gives way to a monospace
+// family that is one.
+TEST(ReportFont, ProportionalPreferenceFallsBackToEqualAdvances)
+{
+    const QFont proportional(QStringLiteral("DejaVu Sans"));
+    ASSERT_FALSE(HasEqualAdvances(proportional)) << QFontInfo(proportional).family().toStdString();
+    const QFont chosen = FixedPitchFontFrom(proportional, 12);
+    EXPECT_TRUE(HasEqualAdvances(chosen)) << QFontInfo(chosen).family().toStdString();
+    EXPECT_EQ(chosen.pixelSize(), 12);
+    const QFontMetricsF metrics(chosen);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("MMMM")));
+
+    // A font that already is keeps its family.
+    const QFont mono = FixedPitchFontFrom(chosen, 14);
+    EXPECT_EQ(mono.family(), chosen.family());
+    EXPECT_EQ(mono.pixelSize(), 14);
 }
 
 TEST(ResultsViewer, TextIsHeldAsLinesExactly)
