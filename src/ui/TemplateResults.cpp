@@ -184,10 +184,10 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
         button->setAutoDefault(false);
         return button;
     };
-    cmdSaveOutput_ = makeButton("cmdSaveOutput", "Save Output");
+    cmdSaveOutput_ = makeButton("cmdSaveOutput", "&Save Output");
     cmdClearResults_ = makeButton("cmdClearResults", "Clear Results");
-    cmdReturn_ = makeButton("cmdReturn", "Return to Worksheet");
-    cmdExit_ = makeButton("cmdExit", "Exit");
+    cmdReturn_ = makeButton("cmdReturn", "&Return to Worksheet");
+    cmdExit_ = makeButton("cmdExit", "E&xit");
     cmdOpenPreviousFile_ = makeButton("cmdOpenPreviousFile", "Open Results File");
     cmdOpenPreviousFile_->hide();
 

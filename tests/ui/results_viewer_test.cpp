@@ -100,10 +100,11 @@ TEST(ResultsViewer, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_TRUE(viewer.Lines().empty());
 
-    const std::pair<const char*, const char*> buttons[] = {{"cmdSaveOutput", "Save Output"},
+    // With their accelerators: Alt+S, Alt+R, Alt+X.
+    const std::pair<const char*, const char*> buttons[] = {{"cmdSaveOutput", "&Save Output"},
                                                            {"cmdClearResults", "Clear Results"},
-                                                           {"cmdReturn", "Return to Worksheet"},
-                                                           {"cmdExit", "Exit"},
+                                                           {"cmdReturn", "&Return to Worksheet"},
+                                                           {"cmdExit", "E&xit"},
                                                            {"cmdOpenPreviousFile", "Open Results File"}};
     for (const auto& [name, caption] : buttons) {
         auto* button = viewer.findChild<QPushButton*>(name);
