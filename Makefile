@@ -3,6 +3,8 @@
 #   make test  builds in Release and runs every test through CTest
 BUILD_DIR ?= build
 PACKAGES := cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev locales
+# The tool's tests read its JSON; the fuzz targets are built with clang and libFuzzer.
+PACKAGES += nlohmann-json3-dev clang libclang-rt-14-dev
 
 .PHONY: run test build deps clean
 

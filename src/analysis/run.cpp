@@ -23,11 +23,15 @@ tVector Standardize(const tVector& x, const tVector& mean, const tVector& sd, in
 }
 
 std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing,
-                                           EngineControl* control)
+                                           EngineControl* control, AnalysisRefusal* refusal)
 {
+    AnalysisRefusal ignored;
+    AnalysisRefusal& why = refusal ? *refusal : ignored;
+    why = AnalysisRefusal::None;
     const int k = request.n_covariates + 2;
     if (!IsPositiveDefinite(k, request.corr)) {
         ShowMessage(MsgType::Error, kNotPositiveDefiniteMessage);
+        why = AnalysisRefusal::NotPositiveDefinite;
         return std::nullopt;
     }
 
@@ -47,9 +51,13 @@ std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, Repor
     } catch (const EArgumentError&) {
         outcome = EngineOutcome::NumericalFault;
     }
-    if (outcome == EngineOutcome::Cancelled) return std::nullopt;
+    if (outcome == EngineOutcome::Cancelled) {
+        why = AnalysisRefusal::Cancelled;
+        return std::nullopt;
+    }
     if (outcome == EngineOutcome::NumericalFault) {
         ShowMessage(MsgType::Error, kNumericalFaultMessage);
+        why = AnalysisRefusal::NumericalFault;
         return std::nullopt;
     }
     r.trial_count = ctl.trial_count;

@@ -26,9 +26,13 @@ extern const char* const kNumericalFaultMessage;
 tVector Standardize(const tVector& x, const tVector& mean, const tVector& sd, int n, long double newMean,
                     long double newSD);
 
+// Why an analysis gave no results.
+enum class AnalysisRefusal { None, NotPositiveDefinite, NumericalFault, Cancelled };
+
 // Runs one analysis. Returns nothing when the request is refused (a matrix
 // that is not positive definite, a numerical fault, or a cancelled run);
-// it shows its one message itself. `memo` receives the engines' testing
-// output only.
+// it shows its one message itself, and sets `refusal`, when given, to the
+// reason (None when there are results). `memo` receives the engines'
+// testing output only.
 std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing = false,
-                                           EngineControl* control = nullptr);
+                                           EngineControl* control = nullptr, AnalysisRefusal* refusal = nullptr);

@@ -1,5 +1,7 @@
 #include "saved_inputs.hpp"
 
+#include "atomic_file.hpp"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -7,12 +9,8 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#define TARNWICK_HAVE_FSYNC 1
-#endif
 
 namespace {
 
@@ -72,42 +70,6 @@ bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string
     return true;
 }
 
-// Creates a new file beside `path` that no one else uses, open for writing.
-std::FILE* CreateTemporary(const std::string& path, std::string& tempPath, int& err)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".saving" + (attempt ? std::to_string(attempt) : std::string());
-        errno = 0;
-        if (std::FILE* f = std::fopen(tempPath.c_str(), "wbx")) return f;
-        err = errno;
-        if (err != EEXIST) return nullptr;
-    }
-    return nullptr;
-}
-
-// Writes, flushes, syncs and closes `f`; false with errno's cause on the first failure.
-bool WriteAndClose(std::FILE* f, const std::string& contents, int& err)
-{
-    bool ok = true;
-    errno = 0;
-    if (std::fwrite(contents.data(), 1, contents.size(), f) != contents.size() || std::fflush(f) != 0) {
-        ok = false;
-        err = errno ? errno : EIO;
-    }
-#ifdef TARNWICK_HAVE_FSYNC
-    if (ok && ::fsync(fileno(f)) != 0 && errno != EINVAL) { // EINVAL: the file system cannot sync
-        ok = false;
-        err = errno;
-    }
-#endif
-    errno = 0;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno ? errno : EIO;
-    }
-    return ok;
-}
-
 // ---------------------------------------------------------------- reading
 
 struct CloseFile {
@@ -116,6 +78,7 @@ struct CloseFile {
 
 struct LoadFault {
     std::string message;
+    int line = 0; // where the fault is; 0 when the file could not be read
 };
 
 bool IsBlankOrControl(int c)
@@ -124,7 +87,8 @@ bool IsBlankOrControl(int c)
 }
 
 // Reads the file character by character, with the two kinds of read the
-// layout needs: a number and a whole line.
+// layout needs: a number and a whole line. Counts lines as it goes: CR LF,
+// LF and a lone CR each end one.
 constexpr long kMaxSavedInputsBytes = 1L << 20;
 
 class Reader {
@@ -133,12 +97,14 @@ public:
 
     // Skips blanks, control characters and line ends, then takes up to
     // MaxNumberChars characters up to the next blank or control character and
-    // converts them; 0 at the end of the file. The rest of the line is skipped.
-    double ReadNumber()
+    // converts them; nothing at the end of the file. The rest of the line is
+    // skipped. `line` receives the line of the number.
+    std::optional<double> ReadNumber(int& line)
     {
         int c = Get();
         while (c != EOF && IsBlankOrControl(c)) c = Get();
-        if (c == EOF) return 0;
+        line = line_;
+        if (c == EOF) return std::nullopt;
         std::string token;
         while (c != EOF && !IsBlankOrControl(c) && token.size() < static_cast<size_t>(MaxNumberChars)) {
             token += static_cast<char>(c);
@@ -147,24 +113,31 @@ public:
         if (c != EOF) Unget(c);
         SkipLine();
         double value = 0;
-        if (!Convert(token, value)) throw LoadFault{InvalidNumericInputMessage};
+        if (!Convert(token, value)) throw LoadFault{InvalidNumericInputMessage, line};
         return value;
     }
 
-    // The characters up to the line end, which is consumed; empty at the end of the file.
-    std::string ReadLine()
+    // The characters up to the line end, which is consumed; nothing at the
+    // end of the file. `line` receives the line's number.
+    std::optional<std::string> ReadLine(int& line)
     {
-        std::string line;
-        for (int c = Get(); c != EOF; c = Get()) {
+        line = NextLine();
+        std::string text;
+        int c = Get();
+        if (c == EOF) return std::nullopt;
+        for (; c != EOF; c = Get()) {
             if (c == '\n') break;
             if (c == '\r') {
                 SkipLineFeedAfterReturn();
                 break;
             }
-            line += static_cast<char>(c);
+            text += static_cast<char>(c);
         }
-        return line;
+        return text;
     }
+
+    // The line of the next character.
+    int NextLine() const { return line_ + (afterReturn_ ? 1 : 0); }
 
 private:
     void SkipLine()
@@ -188,20 +161,29 @@ private:
     {
         // A real saved-inputs file is a few hundred bytes; anything far larger
         // (an endless stream, a file of blanks) is not one.
-        if (++bytesRead_ > kMaxSavedInputsBytes) throw LoadFault{InvalidNumericInputMessage};
+        if (++bytesRead_ > kMaxSavedInputsBytes) throw LoadFault{InvalidNumericInputMessage, NextLine()};
         errno = 0;
         const int c = std::getc(f_);
         if (c == EOF && std::ferror(f_)) {
             const int err = errno ? errno : EIO;
             throw LoadFault{"Could not read the saved inputs from \"" + path_ + "\": " + Cause(err) + "."};
         }
+        savedLine_ = line_;
+        savedAfterReturn_ = afterReturn_;
+        // A return ends its line unless a line feed follows and ends it.
+        if (afterReturn_ && c != '\n') ++line_;
+        afterReturn_ = c == '\r';
+        if (c == '\n') ++line_;
         return c;
     }
 
+    // Puts back the character the last Get returned.
     void Unget(int c)
     {
         std::ungetc(c, f_);
         --bytesRead_;
+        line_ = savedLine_;
+        afterReturn_ = savedAfterReturn_;
     }
 
     // A decimal number with a point, an optional sign and an optional
@@ -220,6 +202,10 @@ private:
 
     std::FILE* f_;
     long bytesRead_ = 0;
+    int line_ = 1;
+    bool afterReturn_ = false;
+    int savedLine_ = 1;
+    bool savedAfterReturn_ = false;
     const std::string& path_;
 };
 
@@ -244,78 +230,127 @@ bool WholeNumber(const std::string& text, int& value)
     return r.ec == std::errc() && r.ptr == last && first != last;
 }
 
-// Fills `record` (an empty worksheet of 4 rows on entry) from the open file.
-// A fault leaves in `record` what was read before it.
-void Restore(Reader& in, WorksheetRecord& record)
+// Fills `record` (an empty worksheet of 4 rows on entry) from the open file,
+// and `details` with where each value was. A fault leaves in `record` what
+// was read before it, and in `details` where it was.
+void Restore(Reader& in, WorksheetRecord& record, RestoreDetails& details)
 {
-    for (int i = 0; i < SavedInputCount; ++i)
-        record.fieldTexts[static_cast<size_t>(i)] = FormatField(in.ReadNumber());
+    for (int i = 0; i < SavedInputCount; ++i) {
+        int& line = details.fieldLines[static_cast<size_t>(i)];
+        details.faultField = i + 1;
+        std::optional<double> value = in.ReadNumber(line);
+        if (!value) {
+            line = 0;
+            if (i == 0) details.empty = true;
+            value = 0;
+        } else {
+            ++details.fieldsFound;
+        }
+        record.fieldTexts[static_cast<size_t>(i)] = FormatField(*value);
+    }
 
     int m = 0;
     // A count that is not whole, or that the grid and the 20 by 20 matrix
     // cannot hold, stops the restore here: the fields show what was read.
-    if (!WholeNumber(record.fieldTexts[0], m) || m < 0 || m > MaxStoredCovariates)
-        throw LoadFault{InvalidNumericInputMessage};
+    if (!WholeNumber(record.fieldTexts[0], m) || m < 0 || m > MaxStoredCovariates) {
+        details.faultField = 1;
+        throw LoadFault{InvalidNumericInputMessage, details.fieldLines[0]};
+    }
+    details.faultField = 0;
     const int n = m + 2;
 
     if (GridInUse) {
         record.ResizeGrid(n);
+        details.gridLines.assign(static_cast<size_t>(n), {});
+        details.gridLinesExpected = n * (GridColumnCount - 1);
         for (int r = 0; r < n; ++r) {
             auto& row = record.grid[static_cast<size_t>(r)];
             row[0] = std::to_string(r + 1);
-            for (int c = 1; c < GridColumnCount; ++c) row[static_cast<size_t>(c)] = in.ReadLine();
+            for (int c = 1; c < GridColumnCount; ++c) {
+                int& line = details.gridLines[static_cast<size_t>(r)][static_cast<size_t>(c)];
+                const std::optional<std::string> text = in.ReadLine(line);
+                if (text) ++details.gridLinesFound;
+                else line = 0;
+                row[static_cast<size_t>(c)] = text.value_or(std::string());
+            }
         }
     }
 
-    if (MatrixRequired)
+    if (MatrixRequired) {
+        details.matrixValuesExpected = n * (n + 1) / 2;
         for (int i = 1; i <= n; ++i)
             for (int k = 1; k <= i; ++k) {
-                const double v = in.ReadNumber();
-                record.correlations(k, i) = k == i ? 1.0 : v;
+                int& line = details.matrixLines[static_cast<size_t>(i - 1)][static_cast<size_t>(k - 1)];
+                details.faultRow = i;
+                details.faultColumn = k;
+                const std::optional<double> v = in.ReadNumber(line);
+                if (v) ++details.matrixValuesFound;
+                else line = 0;
+                record.correlations(k, i) = k == i ? 1.0 : v.value_or(0.0);
             }
+        details.faultRow = details.faultColumn = 0;
+    }
+}
+
+LoadOutcome RestoreFrom(std::FILE* f, const std::string& name, WorksheetRecord& record, std::string& error,
+                        RestoreDetails& details)
+{
+    Reader in(f, name);
+    WorksheetRecord restored = WorksheetRecord::Empty(DefaultGridRowCount);
+    LoadOutcome outcome = LoadOutcome::Loaded;
+    try {
+        Restore(in, restored, details);
+    } catch (const LoadFault& fault) {
+        // `restored` holds what was read before the fault and the defaults.
+        outcome = LoadOutcome::Damaged;
+        error = fault.message;
+        details.faultLine = fault.line;
+        if (fault.line == 0) details.faultField = details.faultRow = details.faultColumn = 0;
+    }
+    record = std::move(restored);
+    return outcome;
 }
 
 } // namespace
 
-bool SaveCurrentData(const std::string& path, const WorksheetRecord& record, int matrixColumns,
-                     std::string& error)
+bool SavedInputsText(const WorksheetRecord& record, int matrixColumns, std::string& text, std::string& error)
 {
     error.clear();
-    std::string tempPath;
+    text.clear();
     try {
-        std::string contents;
-        if (!BuildContents(record, matrixColumns, contents, error)) return false;
-
-        const std::string failed = "Could not save the inputs to \"" + path + "\": ";
-        int err = 0;
-        std::FILE* f = CreateTemporary(path, tempPath, err);
-        if (!f) {
-            error = failed + Cause(err ? err : EIO) + ".";
-            return false;
-        }
-        if (!WriteAndClose(f, contents, err)) {
-            std::remove(tempPath.c_str());
-            error = failed + Cause(err) + ".";
-            return false;
-        }
-        std::error_code ec;
-        fs::rename(tempPath, path, ec);
-        if (ec) {
-            std::remove(tempPath.c_str());
-            error = failed + ec.message() + ".";
-            return false;
-        }
-        return true;
+        return BuildContents(record, matrixColumns, text, error);
     } catch (const std::exception& e) { // out of memory building the texts
-        if (!tempPath.empty()) std::remove(tempPath.c_str());
-        error = "Could not save the inputs to \"" + path + "\": " + e.what() + ".";
+        error = std::string("The inputs were not saved: ") + e.what() + ".";
         return false;
     }
 }
 
+bool SaveCurrentData(const std::string& path, const WorksheetRecord& record, int matrixColumns,
+                     std::string& error)
+{
+    std::string contents;
+    if (!SavedInputsText(record, matrixColumns, contents, error)) return false;
+    std::string cause;
+    if (WriteWholeFile(path, contents, cause)) return true;
+    try {
+        error = "Could not save the inputs to \"" + path + "\": " + cause + ".";
+    } catch (const std::exception&) {
+        error.clear();
+    }
+    return false;
+}
+
 LoadOutcome LoadPreviousData(const std::string& path, WorksheetRecord& record, std::string& error)
 {
+    RestoreDetails details;
+    return LoadPreviousData(path, record, error, details);
+}
+
+LoadOutcome LoadPreviousData(const std::string& path, WorksheetRecord& record, std::string& error,
+                             RestoreDetails& details)
+{
     error.clear();
+    details = RestoreDetails{};
     try {
         record = WorksheetRecord::Empty(DefaultGridRowCount);
 
@@ -333,21 +368,33 @@ LoadOutcome LoadPreviousData(const std::string& path, WorksheetRecord& record, s
             error = "Could not read the saved inputs from \"" + path + "\": " + Cause(errno ? errno : EIO) + ".";
             return LoadOutcome::Damaged;
         }
-        Reader in(f.get(), path);
-        WorksheetRecord restored = WorksheetRecord::Empty(DefaultGridRowCount);
-        LoadOutcome outcome = LoadOutcome::Loaded;
-        try {
-            Restore(in, restored);
-        } catch (const LoadFault& fault) {
-            // `restored` holds what was read before the fault and the defaults.
-            outcome = LoadOutcome::Damaged;
-            error = fault.message;
-        }
-        record = std::move(restored);
-        return outcome;
+        return RestoreFrom(f.get(), path, record, error, details);
     } catch (const std::exception& e) { // out of memory for an enormous line
         record = WorksheetRecord::Empty(DefaultGridRowCount);
         error = "Could not read the saved inputs from \"" + path + "\": " + e.what() + ".";
+        return LoadOutcome::Damaged;
+    }
+}
+
+LoadOutcome RestoreSavedInputs(std::string_view bytes, const std::string& name, WorksheetRecord& record,
+                               std::string& error, RestoreDetails& details)
+{
+    error.clear();
+    details = RestoreDetails{};
+    try {
+        record = WorksheetRecord::Empty(DefaultGridRowCount);
+        // fmemopen does not write to a buffer opened for reading.
+        static char none = 0;
+        char* data = bytes.empty() ? &none : const_cast<char*>(bytes.data());
+        const std::unique_ptr<std::FILE, CloseFile> f(::fmemopen(data, bytes.size(), "rb"));
+        if (!f) {
+            error = "Could not read the saved inputs from \"" + name + "\": " + Cause(errno ? errno : EIO) + ".";
+            return LoadOutcome::Damaged;
+        }
+        return RestoreFrom(f.get(), name, record, error, details);
+    } catch (const std::exception& e) {
+        record = WorksheetRecord::Empty(DefaultGridRowCount);
+        error = "Could not read the saved inputs from \"" + name + "\": " + e.what() + ".";
         return LoadOutcome::Damaged;
     }
 }

@@ -14,7 +14,10 @@
 
 #include "worksheet_record.hpp"
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The text of a restore that met something other than a number where a
 // number belongs (and of a number of covariates the worksheet cannot hold).
@@ -35,6 +38,10 @@ inline constexpr const char* InvalidNumericInputMessage = "Invalid numeric input
 // of the file, so it is written as a blank. Never throws.
 bool SaveCurrentData(const std::string& path, const WorksheetRecord& record, int matrixColumns,
                      std::string& error);
+
+// The bytes SaveCurrentData writes; false, with `error` set as there, for
+// the records it refuses.
+bool SavedInputsText(const WorksheetRecord& record, int matrixColumns, std::string& text, std::string& error);
 
 enum class LoadOutcome {
     NoFile,  // nothing at the path: the record is an empty worksheet of 4 rows
@@ -77,3 +84,37 @@ enum class LoadOutcome {
 // The worksheet treats only Loaded as "previous data loaded": after a damaged
 // restore its correlation matrix is not the previous run's.
 LoadOutcome LoadPreviousData(const std::string& path, WorksheetRecord& record, std::string& error);
+
+// Where a restore found each value, and how much of the layout the file
+// held. Line numbers count from 1; 0 means the file ended before the value.
+struct RestoreDetails {
+    bool empty = false; // nothing but blanks and line ends
+    int fieldsExpected = SavedInputCount, fieldsFound = 0;
+    int gridLinesExpected = 0, gridLinesFound = 0;     // 4 per row
+    int matrixValuesExpected = 0, matrixValuesFound = 0; // the lower triangle
+    std::array<int, SavedInputCount> fieldLines{};
+    // [row][column] for columns 1..4 (name, mean, SD, score); column 0 unused.
+    std::vector<std::array<int, GridColumnCount>> gridLines;
+    // [i - 1][k - 1] for the correlation of row i, column k <= i, as in the file.
+    std::array<std::array<int, 20>, 20> matrixLines{};
+
+    // A damaged restore: the line of the faulty token, and what it stood for:
+    // field 1..SavedInputCount, or the correlation of row faultRow, column
+    // faultColumn (faultColumn <= faultRow). All 0 for a fault in reading.
+    int faultLine = 0;
+    int faultField = 0;
+    int faultRow = 0, faultColumn = 0;
+
+    bool Complete() const
+    {
+        return fieldsFound == fieldsExpected && gridLinesFound == gridLinesExpected &&
+               matrixValuesFound == matrixValuesExpected;
+    }
+};
+
+// LoadPreviousData with the details of where each value came from.
+LoadOutcome LoadPreviousData(const std::string& path, WorksheetRecord& record, std::string& error,
+                             RestoreDetails& details);
+// The same restore from the bytes of a file; `name` stands for the file in messages.
+LoadOutcome RestoreSavedInputs(std::string_view bytes, const std::string& name, WorksheetRecord& record,
+                               std::string& error, RestoreDetails& details);

@@ -1,39 +1,61 @@
 #include "cli_options.hpp"
 
-#include <initializer_list>
+#include <array>
 
 const char* const kCliUsage =
     "usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
-    "                    [--notes TEXT]... [--format report|json] [--output FILE] INPUTS\n"
+    "                    [--notes TEXT]... [--format report|json] [--output FILE] [--] INPUTS\n"
+    "       tarnwick-cli --help | --version\n"
     "\n"
     "Runs one analysis from a saved-inputs file (INPUTS, or - for standard input)\n"
-    "and writes its report, or its inputs and results as JSON.\n"
+    "and writes its report, or its inputs and results as JSON. A run takes about\n"
+    "a second.\n"
     "\n"
     "  --prior    calibrated (default) or standard (Jeffreys prior)\n"
     "  --limit    95% credible limit: two-sided (default), lower or upper\n"
     "  --notes    a line of user's notes for the report; may be repeated\n"
     "  --format   report (default) or json\n"
-    "  --output   write to FILE instead of standard output\n"
+    "  --output   write to FILE instead of standard output (- is standard output);\n"
+    "             a regular file is replaced whole or not at all, a device or FIFO\n"
+    "             is written in place; the INPUTS file itself is refused\n"
     "  --help     show this text\n"
+    "  --version  show the version\n"
+    "An option's value may also follow an equals sign: --prior=standard.\n"
     "\n"
-    "Exit status: 0 done, 1 inputs refused or output not written (the reason on\n"
-    "standard error), 2 usage error.\n";
+    "INPUTS is the file the program keeps its last inputs in: plain text, one\n"
+    "value per line, in this order: the number of covariates m (1 to 5), the\n"
+    "control sample size N; four lines for each of Y1, Y2 and covariates 1..m\n"
+    "(name, mean, SD, case's score); then the correlations of the m + 2\n"
+    "variables, lower triangle by rows (row i, columns 1..i, the diagonal 1.000).\n"
+    "docs/INPUTS.md describes it in full.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the report was written\n"
+    "  1  the inputs were refused (the reason, and where it is, on standard error)\n"
+    "  2  usage error\n"
+    "  3  the analysis was refused for a numerical reason\n"
+    "  4  a file could not be read or written\n";
 
 namespace {
 
-// The index of `value` among `choices`; otherwise false, with `error` set.
-bool Choose(const std::string& value, std::initializer_list<const char*> choices, const char* what, int& index,
-            std::string& error)
+struct Choice {
+    const char* option;
+    std::array<const char*, 3> names; // unused entries are null
+};
+
+constexpr Choice kPrior{"prior", {"calibrated", "standard", nullptr}};
+constexpr Choice kLimit{"limit", {"two-sided", "lower", "upper"}};
+constexpr Choice kFormat{"format", {"report", "json", nullptr}};
+
+// The index of `value` among the choice's names; otherwise false, with `error` set.
+bool Choose(const std::string& value, const Choice& choice, int& index, std::string& error)
 {
-    int i = 0;
-    for (const char* choice : choices) {
-        if (value == choice) {
-            index = i;
+    for (size_t i = 0; i < choice.names.size(); ++i)
+        if (choice.names[i] && value == choice.names[i]) {
+            index = static_cast<int>(i);
             return true;
         }
-        ++i;
-    }
-    error = std::string("unknown ") + what + " '" + value + "'";
+    error = std::string("unknown ") + choice.option + " '" + value + "'";
     return false;
 }
 
@@ -43,52 +65,89 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
 {
     CliOptions o;
     bool haveInputs = false;
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = "option " + a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--prior") {
-            if (!value(v) || !Choose(v, {"calibrated", "standard"}, "prior", o.priorIndex, error)) return std::nullopt;
-        } else if (a == "--limit") {
-            if (!value(v) || !Choose(v, {"two-sided", "lower", "upper"}, "limit", o.limitIndex, error))
-                return std::nullopt;
-        } else if (a == "--notes") {
-            if (!value(v)) return std::nullopt;
-            o.notes.push_back(v);
-        } else if (a == "--format") {
-            int format = 0;
-            if (!value(v) || !Choose(v, {"report", "json"}, "format", format, error)) return std::nullopt;
-            o.json = format == 1;
-        } else if (a == "--output") {
-            if (!value(o.outputPath)) return std::nullopt;
-            if (o.outputPath.empty()) {
-                error = "empty output file name";
-                return std::nullopt;
-            }
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-            return std::nullopt;
-        } else {
+        const std::string& arg = args[i];
+        const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        if (!isOption) {
             if (haveInputs) {
                 error = "more than one INPUTS file";
                 return std::nullopt;
             }
-            o.inputsPath = a;
+            o.inputsPath = arg;
             haveInputs = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const bool inlineValue = equals != std::string::npos;
+        std::string v;
+        auto value = [&]() {
+            if (inlineValue) {
+                v = arg.substr(equals + 1);
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                error = "option " + name + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        auto flag = [&]() {
+            if (inlineValue) error = "option " + name + " takes no value";
+            return !inlineValue;
+        };
+        if (name == "--help" || name == "-h") {
+            if (!flag()) return std::nullopt;
+            o.help = true;
+        } else if (name == "--version") {
+            if (!flag()) return std::nullopt;
+            o.version = true;
+        } else if (name == "--prior") {
+            if (!value() || !Choose(v, kPrior, o.priorIndex, error)) return std::nullopt;
+        } else if (name == "--limit") {
+            if (!value() || !Choose(v, kLimit, o.limitIndex, error)) return std::nullopt;
+        } else if (name == "--notes") {
+            if (!value()) return std::nullopt;
+            o.notes.push_back(v);
+        } else if (name == "--format") {
+            int format = 0;
+            if (!value() || !Choose(v, kFormat, format, error)) return std::nullopt;
+            o.json = format == 1;
+        } else if (name == "--output") {
+            if (!value()) return std::nullopt;
+            if (v.empty()) {
+                error = "empty output file name";
+                return std::nullopt;
+            }
+            o.outputPath = v == "-" ? std::string() : v;
+        } else {
+            error = "unknown option " + name;
+            return std::nullopt;
         }
     }
-    if (!o.help && !haveInputs) {
+    if (!o.help && !o.version && !haveInputs) {
         error = "no INPUTS file given";
         return std::nullopt;
     }
     return o;
+}
+
+std::vector<std::string> CliArguments(const CliOptions& o)
+{
+    std::vector<std::string> args;
+    if (o.help) args.push_back("--help");
+    if (o.version) args.push_back("--version");
+    args.insert(args.end(), {"--prior", kPrior.names[static_cast<size_t>(o.priorIndex)]});
+    args.insert(args.end(), {"--limit", kLimit.names[static_cast<size_t>(o.limitIndex)]});
+    for (const std::string& note : o.notes) args.insert(args.end(), {"--notes", note});
+    args.insert(args.end(), {"--format", o.json ? "json" : "report"});
+    if (!o.outputPath.empty()) args.insert(args.end(), {"--output", o.outputPath});
+    if (!o.inputsPath.empty() || !(o.help || o.version)) args.insert(args.end(), {"--", o.inputsPath});
+    return args;
 }

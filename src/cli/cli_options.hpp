@@ -13,9 +13,17 @@ struct CliOptions {
     std::string outputPath; // empty: standard output
     std::string inputsPath; // "-": standard input
     bool help = false;
+    bool version = false;
+
+    bool operator==(const CliOptions&) const = default;
 };
 
 extern const char* const kCliUsage;
 
-// Parses argv[1..]; on a usage error returns nothing and sets `error`.
+// Parses argv[1..]. Options take their value as the next argument or after
+// "=" (--prior=standard); "--" ends the options; "--output -" is standard
+// output. On a usage error returns nothing and sets `error`.
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error);
+
+// A command line that ParseCliOptions reads back as `options`.
+std::vector<std::string> CliArguments(const CliOptions& options);

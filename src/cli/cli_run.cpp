@@ -1,6 +1,9 @@
 #include "cli_run.hpp"
 
+#include "atomic_file.hpp"
 #include "cli_options.hpp"
+#include "cli_output.hpp"
+#include "inputs_location.hpp"
 #include "json_output.hpp"
 #include "messages.hpp"
 #include "readers.hpp"
@@ -9,12 +12,12 @@
 #include "run.hpp"
 #include "saved_inputs.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 #include <filesystem>
-#include <fstream>
+#include <unistd.h>
+
+#ifndef TARNWICK_VERSION
+#define TARNWICK_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -44,10 +47,13 @@ private:
 // The matrix dialog's accepting rules for a restored matrix: the lower
 // triangle mirrored into a full symmetric matrix, each cell as the dialog
 // would show and read it, off-diagonal values strictly between -1 and +1.
-bool AcceptRestoredMatrix(tStoredMatrix& corr, int n)
+// On refusal, `row` and `column` are the refused cell.
+bool AcceptRestoredMatrix(tStoredMatrix& corr, int n, int& row, int& column)
 {
     for (int c = 1; c <= n; ++c)
         for (int r = c; r <= n; ++r) {
+            row = r;
+            column = c;
             // The restore fills the upper half: row c, column r.
             const double shown = corr(c, r);
             const long double value = ParseNumericText(Format("%5.3f", shown));
@@ -63,33 +69,115 @@ bool AcceptRestoredMatrix(tStoredMatrix& corr, int n)
     return true;
 }
 
-bool WriteOutput(const std::string& text, const CliOptions& options, std::ostream& out, std::ostream& err)
+// A note given with line breaks (CR LF, LF or a lone CR) is several lines of
+// the notes box.
+void AddNoteLines(const std::string& note, std::vector<std::string>& lines)
 {
-    if (options.outputPath.empty()) {
-        out << text;
-        out.flush();
-        if (!out) err << "Error: cannot write the output\n";
-        return static_cast<bool>(out);
-    }
-    // Written to a new file beside the target and renamed over it: a failed
-    // write never leaves half a report in place of an earlier file.
-    std::string temporary = options.outputPath + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    bool ok = fd >= 0;
-    if (ok) {
-        size_t written = 0;
-        while (ok && written < text.size()) {
-            const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-            ok = n > 0;
-            if (ok) written += static_cast<size_t>(n);
+    std::string line;
+    for (size_t i = 0; i < note.size(); ++i) {
+        if (note[i] == '\r' || note[i] == '\n') {
+            if (note[i] == '\r' && i + 1 < note.size() && note[i + 1] == '\n') ++i;
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += note[i];
         }
-        ok = ::fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-        ok = ok && std::rename(temporary.c_str(), options.outputPath.c_str()) == 0;
-        if (!ok) std::remove(temporary.c_str());
     }
-    if (!ok) err << "Error: cannot write " << options.outputPath << ": " << std::strerror(errno) << '\n';
-    return ok;
+    lines.push_back(line);
+}
+
+bool OutputIsTheInputs(const CliOptions& options)
+{
+    if (options.outputPath.empty()) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(options.outputPath, ec)) return false;
+    return options.inputsPath == "-" ? IsSameFile(options.outputPath, STDIN_FILENO)
+                                     : IsSameFile(options.outputPath, options.inputsPath);
+}
+
+// Reads the inputs file into `worksheet`; a status other than kExitDone when
+// it is missing, unreadable, damaged or incomplete, with the reason shown.
+int LoadInputs(const std::string& path, const std::string& file, WorksheetRecord& worksheet, RestoreDetails& details,
+               std::ostream& err)
+{
+    std::string loadError;
+    switch (LoadPreviousData(path, worksheet, loadError, details)) {
+    case LoadOutcome::NoFile:
+        ShowMessage(MsgType::Error, "Cannot find the inputs file " + file);
+        return kExitFile;
+    case LoadOutcome::Damaged:
+        ShowMessage(MsgType::Error, loadError);
+        if (details.faultLine == 0) return kExitFile; // not read at all
+        err << "Where: " << FaultLocation(file, details, worksheet) << '\n';
+        return kExitRefused;
+    case LoadOutcome::Loaded: break;
+    }
+    const auto incomplete = [&](const std::string& what, int expected, int found, const char* unit) {
+        ShowMessage(MsgType::Error, what + " is incomplete: expected " + std::to_string(expected) + " " + unit +
+                                        ", found " + std::to_string(found));
+        return kExitRefused;
+    };
+    if (details.empty) {
+        ShowMessage(MsgType::Error, "the inputs file " + file + " is empty");
+        return kExitRefused;
+    }
+    if (details.fieldsFound < details.fieldsExpected)
+        return incomplete("the inputs file " + file, details.fieldsExpected, details.fieldsFound, "leading numbers");
+    if (details.gridLinesFound < details.gridLinesExpected)
+        return incomplete("the grid in " + file, details.gridLinesExpected, details.gridLinesFound, "lines");
+    if (details.matrixValuesFound < details.matrixValuesExpected)
+        return incomplete("the correlation matrix in " + file, details.matrixValuesExpected, details.matrixValuesFound,
+                          "values");
+    return kExitDone;
+}
+
+int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
+{
+    const bool standardInput = options.inputsPath == "-";
+    const std::string path = standardInput ? "/dev/stdin" : options.inputsPath;
+    const std::string file = standardInput ? "standard input" : options.inputsPath;
+    WorksheetRecord worksheet;
+    RestoreDetails details;
+    if (const int status = LoadInputs(path, file, worksheet, details, err); status != kExitDone) return status;
+
+    worksheet.priorIndex = options.priorIndex;
+    worksheet.limitIndex = options.limitIndex;
+    for (const std::string& note : options.notes) AddNoteLines(note, worksheet.notes);
+
+    const ValidationOutcome valid = ValidateInputs(worksheet);
+    if (!valid.passed) {
+        const std::string where =
+            valid.focus == FocusTarget::GridCell
+                ? GridCellLocation(file, details, worksheet, valid.row, valid.column)
+                : FieldLocation(file, details, valid.focus == FocusTarget::Field1 ? 1 : 2);
+        err << "Where: " << where << '\n';
+        return kExitRefused;
+    }
+    int row = 0, column = 0;
+    if (!AcceptRestoredMatrix(worksheet.correlations, valid.m + 2, row, column)) {
+        err << "Where: " << CorrelationLocation(file, details, worksheet, row, column) << '\n';
+        return kExitRefused;
+    }
+
+    const AnalysisRequest request = AssembleRequest(worksheet, valid.m, valid.N);
+    ReportLines engineLines;
+    AnalysisRefusal refusal = AnalysisRefusal::None;
+    const auto results = RunAnalysis(request, engineLines, false, nullptr, &refusal);
+    if (!results) {
+        if (refusal != AnalysisRefusal::NotPositiveDefinite) return kExitNumerical;
+        err << "Where: " << MatrixLocation(file, details, valid.m + 2) << '\n';
+        return kExitRefused;
+    }
+
+    std::string text;
+    if (options.json) {
+        text = AnalysisJson(worksheet, request, *results);
+    } else {
+        ReportLines report;
+        WriteReport(request, *results, worksheet, report);
+        for (const std::string& line : report) text += line + "\n";
+    }
+    return WriteCliOutput(text, options.outputPath, out, err) ? kExitDone : kExitFile;
 }
 
 } // namespace
@@ -107,47 +195,15 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << kCliUsage;
         return kExitDone;
     }
-
+    if (options.version) {
+        out << "tarnwick-cli " << TARNWICK_VERSION << '\n';
+        return kExitDone;
+    }
+    if (OutputIsTheInputs(options)) {
+        err << "tarnwick-cli: the output file " << options.outputPath
+            << " is the INPUTS file; it is not written over\n";
+        return kExitUsage;
+    }
     StreamSink sink(err);
-    const std::string path = options.inputsPath == "-" ? "/dev/stdin" : options.inputsPath;
-    WorksheetRecord worksheet;
-    std::string loadError;
-    switch (LoadPreviousData(path, worksheet, loadError)) {
-    case LoadOutcome::NoFile:
-        ShowMessage(MsgType::Error, "Cannot find the inputs file " + options.inputsPath);
-        return kExitRefused;
-    case LoadOutcome::Damaged:
-        ShowMessage(MsgType::Error, loadError);
-        return kExitRefused;
-    case LoadOutcome::Loaded:
-        break;
-    }
-    worksheet.priorIndex = options.priorIndex;
-    worksheet.limitIndex = options.limitIndex;
-    // A note given with line breaks is several lines of the notes box.
-    for (const std::string& note : options.notes) {
-        size_t start = 0;
-        for (size_t end; (end = note.find('\n', start)) != std::string::npos; start = end + 1)
-            worksheet.notes.push_back(note.substr(start, end - start));
-        worksheet.notes.push_back(note.substr(start));
-    }
-
-    const ValidationOutcome valid = ValidateInputs(worksheet);
-    if (!valid.passed) return kExitRefused;
-    if (!AcceptRestoredMatrix(worksheet.correlations, valid.m + 2)) return kExitRefused;
-
-    const AnalysisRequest request = AssembleRequest(worksheet, valid.m, valid.N);
-    ReportLines engineLines;
-    const auto results = RunAnalysis(request, engineLines);
-    if (!results) return kExitRefused;
-
-    std::string text;
-    if (options.json) {
-        text = AnalysisJson(worksheet, request, *results);
-    } else {
-        ReportLines report;
-        WriteReport(request, *results, worksheet, report);
-        for (const std::string& line : report) text += line + "\n";
-    }
-    return WriteOutput(text, options, out, err) ? kExitDone : kExitRefused;
+    return Run(options, out, err);
 }

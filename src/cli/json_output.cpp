@@ -1,41 +1,16 @@
 #include "json_output.hpp"
 
-#include "report_lines.hpp"
+#include "json_text.hpp"
 
+#include <cmath>
 #include <string>
 
 namespace {
 
-// 21 significant digits: every extended real reads back to the same value.
-std::string Number(long double x)
-{
-    return Format("%.21Lg", x);
-}
-
-std::string Quoted(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20)
-                out += Format("\\u%04x", c);
-            else
-                out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 std::string Array(const tVector& v, int n)
 {
     std::string out = "[";
-    for (int i = 1; i <= n; ++i) out += (i > 1 ? ", " : "") + Number(v[i]);
+    for (int i = 1; i <= n; ++i) out += (i > 1 ? ", " : "") + JsonNumber(v[i]);
     return out + "]";
 }
 
@@ -53,6 +28,15 @@ const char* LimitName(LimitKind l)
     }
 }
 
+// An estimate with the credible limits the chosen kind of limit gives.
+std::string Estimate(LimitKind limit, long double estimate, long double lower, long double upper)
+{
+    std::string out = "{\"estimate\": " + JsonNumber(estimate);
+    if (limit != LimitKind::OneSidedUpper) out += ", \"lower\": " + JsonNumber(lower);
+    if (limit != LimitKind::OneSidedLower) out += ", \"upper\": " + JsonNumber(upper);
+    return out + "}";
+}
+
 } // namespace
 
 std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, const AnalysisResults& res)
@@ -65,7 +49,8 @@ std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, con
     j += std::string("    \"limit\": \"") + LimitName(r.limit) + "\",\n";
     j += "    \"names\": [";
     for (int i = 0; i < k; ++i)
-        j += (i ? ", " : "") + Quoted(i < static_cast<int>(w.grid.size()) ? w.grid[static_cast<size_t>(i)][1] : "");
+        j += (i ? ", " : "") +
+             JsonString(i < static_cast<int>(w.grid.size()) ? w.grid[static_cast<size_t>(i)][1] : "");
     j += "],\n";
     j += "    \"means\": " + Array(r.means, k) + ",\n";
     j += "    \"sds\": " + Array(r.sds, k) + ",\n";
@@ -80,13 +65,22 @@ std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, con
     j += "    \"CaseZ\": " + Array(res.CaseZ, k) + ",\n";
     j += "    \"cond_means_out\": " + Array(res.cond_means_out, 2) + ",\n";
     j += "    \"cond_sds_out\": " + Array(res.cond_sds_out, 2) + ",\n";
-    j += "    \"partial_r_out\": " + Number(res.partial_r_out) + ",\n";
-    j += "    \"z_y1_out\": " + Number(res.z_y1_out) + ",\n";
-    j += "    \"z_y2_out\": " + Number(res.z_y2_out) + ",\n";
+    j += "    \"partial_r_out\": " + JsonNumber(res.partial_r_out) + ",\n";
+    j += "    \"z_y1_out\": " + JsonNumber(res.z_y1_out) + ",\n";
+    j += "    \"z_y2_out\": " + JsonNumber(res.z_y2_out) + ",\n";
     tVector eight;
     for (int i = 1; i <= 8; ++i) eight[i] = res.results_out[i];
-    j += "    \"results_out\": " + Array(eight, 8);
-    if (r.prior == PriorKind::Calibrated) j += ",\n    \"trial_count\": " + std::to_string(res.trial_count);
-    j += "\n  }\n}\n";
+    j += "    \"results_out\": " + Array(eight, 8) + ",\n";
+    // The standard engine's trials are all kept; the calibrated engine counts
+    // its attempts, rejected ones included.
+    const long long trials = r.prior == PriorKind::Calibrated ? res.trial_count : kAnalysisTrials;
+    j += "    \"trial_count\": " + std::to_string(trials) + ",\n";
+    j += "    \"z_difference_sd\": " + JsonNumber(std::sqrt(2.0L - 2.0L * res.partial_r_out)) + ",\n";
+    const EngineResults& out = res.results_out;
+    j += "    \"p_one_tailed\": " + JsonNumber(out[1]) + ",\n";
+    j += "    \"p_two_tailed\": " + JsonNumber(out[2]) + ",\n";
+    j += "    \"effect_size\": " + Estimate(r.limit, out[6], out[7], out[8]) + ",\n";
+    j += "    \"percentage_more_extreme\": " + Estimate(r.limit, out[3], out[4], out[5]) + "\n";
+    j += "  }\n}\n";
     return j;
 }

@@ -1,5 +1,6 @@
 #include "TemplateResults.hpp"
 
+#include "atomic_file.hpp"
 #include "fonts.hpp"
 #include "messages.hpp"
 
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,22 +19,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
-
-#include <cerrno>
-#include <cstring>
-
-#if defined(Q_OS_WIN)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -58,17 +50,6 @@ QString ChooseSaveFileWithDialog(QWidget* parent, const QString& initialName)
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
-}
-
-// Forces the written data to the disk before the file replaces the target;
-// false with errno set when that fails.
-bool SyncToDisk(QFileDevice& file)
-{
-#if defined(Q_OS_WIN)
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
 }
 
 void PrintError(const QString& text)
@@ -280,28 +261,13 @@ void TfrmTemplateResults::cmdSaveOutputClick()
     text.replace(QChar('\n'), QStringLiteral("\r\n"));
     const QByteArray bytes = text.toUtf8();
 
-    // Written beside the target and renamed over it only when complete, so a
-    // failure leaves any earlier file as it was. The file is unbuffered so
-    // that every write is checked as it happens.
-    QSaveFile file(fileName);
-    QString cause;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        cause = file.errorString();
-    } else {
-        qint64 written = 0;
-        while (cause.isNull() && written < bytes.size()) {
-            const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-            if (n <= 0)
-                cause = file.errorString();
-            else
-                written += n;
-        }
-        if (cause.isNull() && !file.flush()) cause = file.errorString();
-        if (cause.isNull() && !SyncToDisk(file)) cause = QString::fromLocal8Bit(std::strerror(errno));
-        if (cause.isNull() && !file.commit()) cause = file.errorString();
-        if (!cause.isNull()) file.cancelWriting();
-    }
-    if (cause.isNull()) return;
+    // A regular file is replaced whole or not at all; a device or FIFO is
+    // written in place.
+    std::string failure;
+    if (WriteWholeFile(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                       failure))
+        return;
+    QString cause = QString::fromLocal8Bit(failure.c_str());
     if (cause.isEmpty()) cause = QStringLiteral("Unknown error");
     ShowMessage(MsgType::Error,
                 QStringLiteral("Could not save the results to \"%1\": %2")

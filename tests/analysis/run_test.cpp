@@ -27,6 +27,43 @@ TEST(RunAnalysis, RefusesAJointlyImpossibleMatrix)
     EXPECT_TRUE(memo.empty());
 }
 
+TEST(RunAnalysis, TellsWhyItGaveNoResults)
+{
+    const AnalysisRequest example =
+        ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::StandardTheory, LimitKind::TwoSided);
+    AnalysisRequest impossible = example;
+    impossible.corr(1, 2) = impossible.corr(2, 1) = 0.9L;
+    impossible.corr(1, 3) = impossible.corr(3, 1) = 0.9L;
+    impossible.corr(2, 3) = impossible.corr(3, 2) = -0.9L;
+    AnalysisRequest extreme = example; // beyond what the regression can hold
+    extreme.prior = PriorKind::Calibrated;
+    extreme.means[3] = extreme.case_scores[3] = 999999;
+    extreme.sds[3] = 1;
+    EngineControl cancelling;
+    cancelling.progress = [](long long, long long) { return false; };
+    const struct {
+        const char* what;
+        AnalysisRequest request;
+        EngineControl* control;
+        bool results;
+        AnalysisRefusal refusal;
+    } cases[] = {
+        {"results", example, nullptr, true, AnalysisRefusal::None},
+        {"not positive definite", impossible, nullptr, false, AnalysisRefusal::NotPositiveDefinite},
+        {"numerical fault", extreme, nullptr, false, AnalysisRefusal::NumericalFault},
+        {"cancelled", example, &cancelling, false, AnalysisRefusal::Cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRecorder recorder;
+        ReportLines memo;
+        AnalysisRefusal refusal = AnalysisRefusal::Cancelled;
+        if (std::string(c.what) == "cancelled") refusal = AnalysisRefusal::None;
+        EXPECT_EQ(RunAnalysis(c.request, memo, false, c.control, &refusal).has_value(), c.results);
+        EXPECT_EQ(refusal, c.refusal);
+    }
+}
+
 TEST(Standardize, ScoresAgainstMeansAndSds)
 {
     tVector x, mean, sd;

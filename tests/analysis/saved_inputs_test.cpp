@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <csignal>
@@ -369,6 +370,125 @@ TEST_F(SavedInputsTest, UnreadableFileIsDamagedWithItsCause)
     EXPECT_EQ(Load(back, error), LoadOutcome::Damaged);
     EXPECT_EQ(error, "Could not read the saved inputs from \"" + FilePath() + "\": Is a directory.");
     ExpectRecord(back, Restored("", "", DefaultGrid));
+}
+
+// ------------------------------------------------------------ where each value was
+
+TEST_F(SavedInputsTest, DetailsCountWhatTheFileHeldAndWhere)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool empty;
+        int fields, gridLines, gridExpected, matrixValues, matrixExpected;
+    };
+    const auto first = [](size_t n) { return std::vector<std::string>(ExampleLines.begin(), ExampleLines.begin() + n); };
+    const std::vector<Case> cases = {
+        {"empty file", "", true, 0, 0, 8, 0, 3},
+        {"blanks and line ends only", " \r\n\t\n\r", true, 0, 0, 8, 0, 3},
+        {"the sample size missing", "1\r\n", false, 1, 0, 12, 0, 6},
+        {"inside the third row", Joined(first(12)), false, 2, 10, 12, 0, 6},
+        {"inside the matrix", Joined(first(17)), false, 2, 12, 12, 3, 6},
+        {"complete", Joined(ExampleLines), false, 2, 12, 12, 6, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(FilePath(), c.bytes);
+        WorksheetRecord back;
+        RestoreDetails details;
+        std::string error;
+        EXPECT_EQ(LoadPreviousData(FilePath(), back, error, details), LoadOutcome::Loaded);
+        EXPECT_EQ(details.empty, c.empty);
+        EXPECT_EQ(details.fieldsExpected, 2);
+        EXPECT_EQ(details.fieldsFound, c.fields);
+        EXPECT_EQ(details.gridLinesFound, c.gridLines);
+        EXPECT_EQ(details.gridLinesExpected, c.gridExpected);
+        EXPECT_EQ(details.matrixValuesFound, c.matrixValues);
+        EXPECT_EQ(details.matrixValuesExpected, c.matrixExpected);
+        EXPECT_EQ(details.Complete(), std::string(c.name) == "complete");
+    }
+}
+
+TEST_F(SavedInputsTest, DetailsGiveTheLineOfEveryValue)
+{
+    // CR LF, LF and a lone CR each end a line; blank lines before a number are skipped.
+    const std::string bytes = "1\r\n\r\n20\nY1\r100\r\n15\n85\nY2\n50\n10\n55\nCov 1\n30\n5\n28\n"
+                              "1.000\n\n0.600\n1.000\n0.400\n0.300\r1.000\n";
+    WriteBytes(FilePath(), bytes);
+    WorksheetRecord back;
+    RestoreDetails details;
+    std::string error;
+    ASSERT_EQ(LoadPreviousData(FilePath(), back, error, details), LoadOutcome::Loaded);
+    ExpectRecord(back, Restored("1", "20", ExampleGrid, ExampleUpper));
+    EXPECT_EQ(details.fieldLines, (std::array<int, 2>{1, 3}));
+    ASSERT_EQ(details.gridLines.size(), 3u);
+    EXPECT_EQ(details.gridLines[0], (std::array<int, 5>{0, 4, 5, 6, 7}));
+    EXPECT_EQ(details.gridLines[2], (std::array<int, 5>{0, 12, 13, 14, 15}));
+    const int matrix[3][3] = {{16, 0, 0}, {18, 19, 0}, {20, 21, 22}};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k <= i; ++k) EXPECT_EQ(details.matrixLines[i][k], matrix[i][k]) << i << "," << k;
+
+    // The same bytes restored from memory give the same record and details.
+    WorksheetRecord fromBytes;
+    RestoreDetails bytesDetails;
+    EXPECT_EQ(RestoreSavedInputs(bytes, "memory", fromBytes, error, bytesDetails), LoadOutcome::Loaded);
+    ExpectRecord(fromBytes, back);
+    EXPECT_EQ(bytesDetails.gridLines, details.gridLines);
+    EXPECT_EQ(bytesDetails.matrixLines, details.matrixLines);
+}
+
+TEST_F(SavedInputsTest, DetailsOfADamagedRestoreNameTheFault)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int line, field, row, column;
+    };
+    const std::vector<Case> cases = {
+        {"text for the covariates", ExampleWith(1, "one"), 1, 1, 0, 0},
+        {"13 covariates", ExampleWith(1, "13"), 1, 1, 0, 0},
+        {"text for the sample size", ExampleWith(2, "2O"), 2, 2, 0, 0},
+        {"text on the diagonal", ExampleWith(17, "x"), 17, 0, 2, 2},
+        {"text for a correlation", ExampleWith(18, "abc"), 18, 0, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(FilePath(), Joined(c.lines));
+        WorksheetRecord back;
+        RestoreDetails details;
+        std::string error;
+        EXPECT_EQ(LoadPreviousData(FilePath(), back, error, details), LoadOutcome::Damaged);
+        EXPECT_EQ(error, "Invalid numeric input");
+        EXPECT_EQ(details.faultLine, c.line);
+        EXPECT_EQ(details.faultField, c.field);
+        EXPECT_EQ(details.faultRow, c.row);
+        EXPECT_EQ(details.faultColumn, c.column);
+    }
+}
+
+TEST_F(SavedInputsTest, SavedTextIsWhatTheSaveWrites)
+{
+    std::string text, error;
+    ASSERT_TRUE(SavedInputsText(ExampleRecord(), 3, text, error)) << error;
+    EXPECT_EQ(text, Joined(ExampleLines));
+    EXPECT_FALSE(SavedInputsText(ExampleRecord(), 21, text, error));
+    EXPECT_EQ(error, "The inputs were not saved: the correlation matrix size 21 is outside 0 to 20.");
+}
+
+TEST_F(SavedInputsTest, NewFileFollowsTheUmaskAndAnOldOneKeepsItsMode)
+{
+    const mode_t previous = ::umask(077);
+    std::string error;
+    const bool saved = SaveCurrentData(FilePath(), ExampleRecord(), 3, error);
+    ::umask(previous);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(fs::status(FilePath()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::permissions(FilePath(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read);
+    ASSERT_TRUE(SaveCurrentData(FilePath(), ExampleRecord(), 3, error)) << error;
+    EXPECT_EQ(fs::status(FilePath()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 // ------------------------------------------------------------ locale
