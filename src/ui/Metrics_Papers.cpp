@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -18,8 +17,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,12 +35,28 @@ namespace {
 
 constexpr int kDialogWidth = 800;
 constexpr int kDialogHeight = 600;
-constexpr int kCellWidth = 37;
-constexpr int kCellHeight = 16;
+constexpr int kCellWidth = 64;
+constexpr int kCellHeight = 22;
 constexpr int kScrollStep = 4;
 constexpr int kEditTextMargin = 2; // a line edit's own space either side of its text
 constexpr int kSmallestCellFont = 8;
 constexpr const char* kMarkProperty = "tag";
+
+// The layout, in the coordinates of the scrolled surface. The matrix panel
+// and the button row keep their places unless the matrix needs more room.
+const QRect kMatrixPanel(7, 5, 780, 483);
+const QRect kButtonPanel(7, 500, 780, 49);
+constexpr int kButtonTop = 6; // within the button panel
+constexpr int kButtonWidth = 161;
+constexpr int kButtonHeight = 37;
+constexpr int kPanelGap = 12;      // between the matrix panel and the button panel
+constexpr int kPanelPadding = 20;  // inside the matrix panel, right of the cells and below the labels
+constexpr int kCellsTop = 50;
+constexpr int kRowNumberLeft = 14;
+constexpr int kRowNumberWidth = 20;
+constexpr int kLabelGap = 6;
+constexpr int kNameGap = 10;       // between the row names and the first column
+constexpr int kLongestRowName = 180;
 
 // The cells of the open dialog, [column - 1][row - 1]; null where none.
 QLineEdit* MatrixCells[kMatrixBufferSize][kMatrixBufferSize] = {};
@@ -60,8 +77,9 @@ void FocusCell(QLineEdit* cell)
 }
 
 // The dialog can only be left with its buttons: no close box, and neither
-// Escape nor the window manager's close request ends it. Enter in a cell does
-// nothing (it does not press "Continue"); on a focused button it presses it.
+// Escape nor the window manager's close request ends it. Enter presses
+// "Continue", the default button, except on another focused button, which it
+// presses instead.
 class tMatrixDialog final : public QDialog {
 public:
     explicit tMatrixDialog(QWidget* owner)
@@ -70,14 +88,6 @@ public:
     }
 
     void reject() override {}
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && qobject_cast<QLineEdit*>(focusWidget())) return;
-        QDialog::keyPressEvent(event);
-    }
 };
 
 QLabel* PanelLabel(QWidget* panel, const QString& name, const QString& text)
@@ -95,23 +105,59 @@ void CloseDialogOf(QWidget* button, int result)
     if (auto* dialog = qobject_cast<QDialog*>(button->window())) dialog->done(result);
 }
 
-// The cells are small: their font is the largest one, condensed if need be,
-// in which the widest entry ("-0.000") shows whole, so that a minus sign is
-// never scrolled out of sight.
+// The width and height a cell has for its text: inside the frame, less the
+// line edit's own margins and, across, the cursor.
+QSize CellTextRoom(const QLineEdit* cell)
+{
+    QStyleOptionFrame option;
+    option.initFrom(cell);
+    option.rect = QRect(0, 0, kCellWidth, kCellHeight);
+    option.lineWidth = cell->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, cell);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = cell->style()->subElementRect(QStyle::SE_LineEditContents, &option, cell);
+    return {contents.width() - 2 * kEditTextMargin - 1, contents.height() - 2};
+}
+
+// The widest entry ("-0.000") shows whole with a digit's width to spare, so
+// that a minus sign is never scrolled out of sight: in the system's font,
+// or, where that is too large for the cells, the largest one that fits,
+// condensed if need be.
 QFont CellFont(const QLineEdit* cell)
 {
-    const int frame = cell->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, cell);
-    const int room = kCellWidth - 2 * frame - 2 * kEditTextMargin - 1; // 1 for the cursor
+    const QSize room = CellTextRoom(cell);
     QFont font = cell->font();
+    const auto fits = [&room](const QFont& f) {
+        const QFontMetrics metrics(f);
+        return metrics.horizontalAdvance("-0.000") + metrics.horizontalAdvance('0') <= room.width() &&
+               metrics.height() <= room.height();
+    };
+    if (fits(font)) return font;
     const int defaultSize = QFontInfo(font).pixelSize();
     for (int size = defaultSize; size >= kSmallestCellFont; --size) {
         for (int stretch : {QFont::Unstretched, QFont::SemiCondensed, QFont::Condensed}) {
             font.setPixelSize(size);
             font.setStretch(stretch);
-            if (QFontMetrics(font).horizontalAdvance("-0.000") <= room) return font;
+            if (fits(font)) return font;
         }
     }
     return font;
+}
+
+// Labels live on the matrix panel; the layout is worked out on the surface.
+void PlaceOnPanel(QLabel* label, const QRect& onSurface)
+{
+    label->setGeometry(onSurface.translated(-kMatrixPanel.topLeft()));
+}
+
+// A name label: cut short with an ellipsis where it is wider than `width`,
+// the whole name in its tooltip.
+QLabel* NameLabel(QWidget* panel, const QString& objectName, const QString& name, int width)
+{
+    QLabel* label = PanelLabel(panel, objectName, name);
+    label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, width));
+    label->setToolTip(name);
+    return label;
 }
 
 QFont ButtonFont()
@@ -130,7 +176,8 @@ QLineEdit* MatrixCell(int column, int row)
 }
 
 void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QString& caption,
-                      const QString& columnTitle, const QString& rowTitle, QWidget* owner, bool lowerOnly)
+                      const QString& columnTitle, const QString& rowTitle, QWidget* owner, bool lowerOnly,
+                      const QStringList& variableNames)
 {
     auto dialog = std::make_unique<tMatrixDialog>(owner);
     dialog->setMaximumSize(kDialogWidth, kDialogHeight);
@@ -141,6 +188,11 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
     MatrixColumns = std::clamp(columns, 0, kMatrixBufferSize);
     MatrixRows = std::clamp(rows, 0, kMatrixBufferSize);
     ForgetCells();
+
+    // Variable i is row i and column i; a blank name leaves its number alone.
+    const auto nameOf = [&variableNames](int i) { return variableNames.value(i - 1).trimmed(); };
+    bool named = false;
+    for (int i = 1; i <= std::max(MatrixRows, MatrixColumns); ++i) named = named || !nameOf(i).isEmpty();
 
     // Everything lies on one surface inside a scroll area, which shows its
     // bars only when the matrix does not fit the dialog.
@@ -154,32 +206,34 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
     auto* matrixPanel = new QFrame(form);
     matrixPanel->setObjectName("pnlMatrix");
     matrixPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    matrixPanel->setGeometry(7, 5, 780, 483);
+    matrixPanel->setGeometry(kMatrixPanel);
     auto* buttonPanel = new QFrame(form);
     buttonPanel->setObjectName("pnlButtons");
     buttonPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    buttonPanel->setGeometry(7, 500, 780, 49);
+    buttonPanel->setGeometry(kButtonPanel);
 
     auto* continueButton = new MatrixButton(form);
     auto* clearButton = new ClearMatrixButton(form);
     auto* returnButton = new ReturnMatrixButton(form);
 
     dialog->setWindowTitle(caption);
-
-    // The size the matrix asks for; the dialog itself stays 800 x 600, and
-    // the scroll bars appear only where the matrix exceeds it.
-    const int wantedWidth = MatrixColumns * kCellWidth + 54;
-    const bool horizontalBar = wantedWidth > kDialogWidth;
-    const int wantedHeight = (MatrixRows + 3) * kCellHeight + 50 + continueButton->height();
-    const bool verticalBar = wantedHeight > kDialogHeight;
-    dialog->setFixedSize(kDialogWidth, kDialogHeight);
-    scroller->setGeometry(0, 0, kDialogWidth, kDialogHeight);
-    scroller->setHorizontalScrollBarPolicy(horizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    scroller->horizontalScrollBar()->setSingleStep(kScrollStep);
-    scroller->verticalScrollBar()->setSingleStep(kScrollStep);
-
     dialog->setObjectName("SqMatFrm");
+
+    // Rows: the number, then the name (as wide as the widest, within limits).
+    int nameWidth = 0;
+    if (named) {
+        // Rounded up and a pixel over, or the widest name would lose its
+        // last letter to the ellipsis.
+        const QFontMetricsF metrics(matrixPanel->font());
+        for (int r = 1; r <= MatrixRows; ++r)
+            nameWidth = std::max(nameWidth, static_cast<int>(std::ceil(metrics.horizontalAdvance(nameOf(r)))) + 1);
+        nameWidth = std::min(nameWidth, kLongestRowName);
+    }
+    const int nameLeft = kRowNumberLeft + kRowNumberWidth + kLabelGap;
+    const int cellsLeft = nameWidth > 0 ? nameLeft + nameWidth + kNameGap : nameLeft;
+    const auto cellRect = [cellsLeft](int c, int r) {
+        return QRect(cellsLeft + (c - 1) * kCellWidth, kCellsTop + (r - 1) * kCellHeight, kCellWidth, kCellHeight);
+    };
 
     std::optional<QFont> cellFont;
     QLineEdit* firstInput = nullptr;
@@ -190,7 +244,7 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
             auto* cell = new QLineEdit(form);
             if (!cellFont) cellFont = CellFont(cell);
             cell->setFont(*cellFont);
-            cell->setGeometry((c - 1) * kCellWidth + 33, (r - 1) * kCellHeight + 50, kCellWidth, kCellHeight);
+            cell->setGeometry(cellRect(c, r));
             cell->setObjectName(QString("mat%1x%2").arg(c).arg(r));
             cell->setText(QString::fromStdString(Format("%5.3f", buffer->at(c, r))));
             cell->setMaxLength(6);
@@ -201,44 +255,52 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
                 cell->setPalette(palette);
                 cell->setReadOnly(true);
                 cell->setFocusPolicy(Qt::NoFocus);
-            } else if (!firstInput) {
-                firstInput = cell;
+                cell->setToolTip(nameOf(r));
+            } else if (!nameOf(r).isEmpty() && !nameOf(c).isEmpty()) {
+                cell->setToolTip(nameOf(r) + " with " + nameOf(c));
             }
+            if (OffDiagonal(c, r) && !firstInput) firstInput = cell;
             MatrixCells[c - 1][r - 1] = cell;
             lastCell = cell;
         }
     }
 
-    QPushButton* const buttons[] = {continueButton, clearButton, returnButton};
-    const int lefts[] = {16, 216, 416};
-    for (int i = 0; i < 3; ++i) {
-        buttons[i]->setGeometry(lefts[i], 506, 161, 37);
-        buttons[i]->setFont(ButtonFont());
-    }
-    // The buttons come after all cells in the tab order.
-    if (lastCell) QWidget::setTabOrder(lastCell, continueButton);
-    QWidget::setTabOrder(continueButton, clearButton);
-    QWidget::setTabOrder(clearButton, returnButton);
-
+    // Under each column its number and, below that, its name.
+    const int columnNumberTop = kCellsTop + MatrixRows * kCellHeight + kLabelGap;
+    const int columnNameTop = columnNumberTop + kCellHeight;
     for (int c = 1; c <= MatrixColumns; ++c) {
+        const QRect column = cellRect(c, 1);
         QLabel* label = PanelLabel(matrixPanel, QString("lblColumn%1").arg(c), QString::fromStdString(Format("%d", c)));
-        label->setGeometry((c - 1) * kCellWidth + 44, MatrixRows * kCellHeight + 60, 15, kCellHeight);
+        label->setAlignment(Qt::AlignCenter);
+        label->setToolTip(nameOf(c));
+        PlaceOnPanel(label, QRect(column.left(), columnNumberTop, kCellWidth, kCellHeight));
+        if (nameOf(c).isEmpty()) continue;
+        QLabel* name = NameLabel(matrixPanel, QString("lblColumnName%1").arg(c), nameOf(c), kCellWidth - 4);
+        name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        PlaceOnPanel(name, QRect(column.left(), columnNameTop, kCellWidth, kCellHeight));
     }
     for (int r = MatrixRows; r >= 1; --r) {
+        const int top = cellRect(1, r).top();
         QLabel* label = PanelLabel(matrixPanel, QString("lblRow%1").arg(r), QString::fromStdString(Format("%d", r)));
-        label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(7, (r - 1) * kCellHeight + 50, 15, kCellHeight);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setToolTip(nameOf(r));
+        PlaceOnPanel(label, QRect(kRowNumberLeft, top, kRowNumberWidth, kCellHeight));
+        if (nameOf(r).isEmpty()) continue;
+        QLabel* name = NameLabel(matrixPanel, QString("lblRowName%1").arg(r), nameOf(r), nameWidth);
+        name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        PlaceOnPanel(name, QRect(nameLeft, top, nameWidth, kCellHeight));
     }
+    const int labelsBottom = (named ? columnNameTop : columnNumberTop) + kCellHeight;
 
     QLabel* matrixTitle = PanelLabel(matrixPanel, "lblMatrixTitle", "Matrix title");
     const int matrixTitleWidth = NaturalWidth(matrixTitle);
-    matrixTitle->setGeometry(matrixPanel->width() / 2 - matrixTitleWidth / 2, 10, matrixTitleWidth, kCellHeight);
+    matrixTitle->setGeometry(kMatrixPanel.width() / 2 - matrixTitleWidth / 2, 10, matrixTitleWidth, kCellHeight);
     matrixTitle->hide();
 
     QLabel* columnLabel = PanelLabel(matrixPanel, "lblColumnTitle", columnTitle);
     const int columnLabelWidth = NaturalWidth(columnLabel);
-    columnLabel->setGeometry((MatrixColumns * kCellWidth) / 2 + 44 - columnLabelWidth / 2,
-                             (MatrixRows + 2) * kCellHeight + 30, columnLabelWidth, kCellHeight);
+    PlaceOnPanel(columnLabel, QRect(cellsLeft + (MatrixColumns * kCellWidth) / 2 - columnLabelWidth / 2, labelsBottom,
+                                    columnLabelWidth, kCellHeight));
     columnLabel->hide();
 
     for (int k = 1; k <= rowTitle.size(); ++k) {
@@ -246,17 +308,47 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
         label->setGeometry(10, (k - 1) * kCellHeight + 36, 9, kCellHeight);
     }
 
-    // The surface covers the dialog and, where the matrix is larger, every
-    // cell and the scrolling range the matrix asks for.
-    QRect extent = form->childrenRect().united(QRect(0, 0, kDialogWidth, kDialogHeight));
-    if (horizontalBar) extent.setWidth(std::max(extent.width(), MatrixColumns * kCellWidth + 24));
-    else extent.setWidth(kDialogWidth);
-    if (verticalBar) extent.setHeight(std::max(extent.height(), (MatrixRows + 2) * kCellHeight));
-    else extent.setHeight(kDialogHeight);
-    form->resize(extent.size());
+    // A matrix larger than the panel widens or lengthens it, and the button
+    // row moves down with it; the surface then exceeds the dialog, and the
+    // dialog, which stays 800 x 600, scrolls.
+    QRect panel = kMatrixPanel;
+    panel.setRight(std::max(panel.right(), cellsLeft + MatrixColumns * kCellWidth + kPanelPadding - 1));
+    panel.setBottom(std::max(panel.bottom(), labelsBottom + kPanelPadding - 1));
+    matrixPanel->setGeometry(panel);
+    QRect buttonRow = kButtonPanel;
+    buttonRow.moveTop(panel.bottom() + 1 + kPanelGap);
+    buttonPanel->setGeometry(buttonRow);
+
+    QPushButton* const buttons[] = {continueButton, clearButton, returnButton};
+    const int lefts[] = {16, 216, 416};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->setGeometry(lefts[i], buttonRow.top() + kButtonTop, kButtonWidth, kButtonHeight);
+        buttons[i]->setFont(ButtonFont());
+    }
+    // The buttons come after all cells in the tab order.
+    if (lastCell) QWidget::setTabOrder(lastCell, continueButton);
+    QWidget::setTabOrder(continueButton, clearButton);
+    QWidget::setTabOrder(clearButton, returnButton);
+
+    // The surface keeps the margins right of the panel and below the buttons
+    // that the dialog has for them.
+    const QSize extent(std::max(kDialogWidth, panel.right() + 1 + (kDialogWidth - kMatrixPanel.right() - 1)),
+                       std::max(kDialogHeight, buttonRow.bottom() + 1 + (kDialogHeight - kButtonPanel.bottom() - 1)));
+    const bool horizontalBar = extent.width() > kDialogWidth;
+    const bool verticalBar = extent.height() > kDialogHeight;
+    dialog->setFixedSize(kDialogWidth, kDialogHeight);
+    scroller->setGeometry(0, 0, kDialogWidth, kDialogHeight);
+    scroller->setHorizontalScrollBarPolicy(horizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroller->horizontalScrollBar()->setSingleStep(kScrollStep);
+    scroller->verticalScrollBar()->setSingleStep(kScrollStep);
+    form->resize(extent);
     scroller->setWidget(form);
     scroller->horizontalScrollBar()->setValue(0);
     scroller->verticalScrollBar()->setValue(0);
+
+    // Only now that the buttons belong to the dialog can one be its default.
+    continueButton->setDefault(true);
 
     // The dialog opens on the first cell that takes input.
     if (firstInput) firstInput->setFocus(Qt::OtherFocusReason);
@@ -271,7 +363,7 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
 
 MatrixButton::MatrixButton(QWidget* parent) : QPushButton(parent)
 {
-    setText("Continue");
+    setText("&Continue");
     setObjectName("CloseBtn");
     connect(this, &QPushButton::clicked, this, [this] { Click(); });
 }
@@ -316,7 +408,7 @@ void MatrixButton::Click()
 
 ClearMatrixButton::ClearMatrixButton(QWidget* parent) : QPushButton(parent)
 {
-    setText("Clear Data");
+    setText("C&lear Data");
     setObjectName("ClearBtn");
     connect(this, &QPushButton::clicked, this, [this] { Click(); });
 }
@@ -334,7 +426,7 @@ void ClearMatrixButton::Click()
 
 ReturnMatrixButton::ReturnMatrixButton(QWidget* parent) : QPushButton(parent)
 {
-    setText("Return to Worksheet");
+    setText("&Return to Worksheet");
     setObjectName("ReturnBtn");
     connect(this, &QPushButton::clicked, this, [this] { Click(); });
 }

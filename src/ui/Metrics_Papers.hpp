@@ -1,11 +1,12 @@
 #pragma once
 // The correlation matrix dialog, built at run time for the number of
 // variables: the lower triangle of edit boxes named "mat<column>x<row>", ones
-// on a blue read-only diagonal, and the buttons Continue, Clear Data and
-// Return to Worksheet.
+// on a blue read-only diagonal, the rows and columns numbered and named, and
+// the buttons Continue (also Enter), Clear Data and Return to Worksheet.
 
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
 class QWidget;
@@ -28,8 +29,12 @@ extern bool MatrixLowerOnly;
 extern bool MatrixDialogCancelled;
 
 // Builds the dialog, shows it modally and releases it when it closes.
+// variableNames[i - 1] names row i and column i beside their numbers (labels
+// "lblRowName<i>" and "lblColumnName<i>", and tooltips on the numbers and
+// cells); without names, or for a blank one, the numbers stand alone.
 void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QString& caption,
-                      const QString& columnTitle, const QString& rowTitle, QWidget* owner, bool lowerOnly);
+                      const QString& columnTitle, const QString& rowTitle, QWidget* owner, bool lowerOnly,
+                      const QStringList& variableNames = {});
 
 // The edit box of column c, row r (1-based) of the open dialog; null where the
 // dialog has no such cell or no dialog is open. The buttons find the cells

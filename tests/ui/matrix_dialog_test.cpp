@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -15,6 +16,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,6 +36,13 @@ const char* const kAsk31 = "Do you want continue with cell (3,1) set to the defa
 const char* const kAsk32 = "Do you want continue with cell (3,2) set to the default value of '0.000'?";
 
 enum class Outcome { Accepted, Cancelled, LeftOpen };
+
+// The dialog's layout without names: cells 64 x 22 from (40, 50), row numbers
+// from x 14, column numbers 6 below the last row; the labels lie on the
+// matrix panel at (7, 5).
+constexpr int kCellWidth = 64;
+constexpr int kCellHeight = 22;
+QRect CellRect(int c, int r) { return {(c - 1) * kCellWidth + 40, (r - 1) * kCellHeight + 50, kCellWidth, kCellHeight}; }
 
 QLineEdit* Cell(QWidget* dialog, const char* name)
 {
@@ -54,7 +64,7 @@ protected:
     // Opens the dialog for n variables, lower triangle, runs `action` inside
     // it and, if the action left it open, leaves it with "Return to
     // Worksheet".
-    Outcome Run(int n, const std::function<void(QDialog*)>& action)
+    Outcome Run(int n, const std::function<void(QDialog*)>& action, const QStringList& names = {})
     {
         bool leftOpen = false;
         OnNextModal([&](QWidget* modal) {
@@ -65,7 +75,8 @@ protected:
             if (leftOpen) Press(dialog, "ReturnBtn");
         });
         tMatrixBuffer* shown = buffer.get();
-        ShowMatrixDialog(shown, n, n, "Matrix Entry", "", "", nullptr, true);
+        if (names.isEmpty()) ShowMatrixDialog(shown, n, n, "Matrix Entry", "", "", nullptr, true);
+        else ShowMatrixDialog(shown, n, n, "Matrix Entry", "", "", nullptr, true, names);
         if (leftOpen) return Outcome::LeftOpen;
         return MatrixDialogCancelled ? Outcome::Cancelled : Outcome::Accepted;
     }
@@ -111,8 +122,8 @@ TEST_F(MatrixDialogTest, BuildsTheLowerTriangleForThreeVariables)
                 QLineEdit* cell = Cell(d, QString("mat%1x%2").arg(c).arg(r).toLatin1());
                 ASSERT_NE(cell, nullptr);
                 EXPECT_EQ(cell, MatrixCell(c, r));
-                EXPECT_EQ(QRect(cell->mapTo(d, QPoint(0, 0)), cell->size()),
-                          QRect((c - 1) * 37 + 33, (r - 1) * 16 + 50, 37, 16));
+                EXPECT_EQ(QRect(cell->mapTo(d, QPoint(0, 0)), cell->size()), CellRect(c, r));
+                EXPECT_TRUE(cell->toolTip().isEmpty());
                 EXPECT_EQ(cell->maxLength(), 6);
                 EXPECT_EQ(cell->property("tag").toInt(), 0);
                 const bool diagonal = c == r;
@@ -133,10 +144,16 @@ TEST_F(MatrixDialogTest, BuildsTheLowerTriangleForThreeVariables)
             auto* row = panel->findChild<QLabel*>(QString("lblRow%1").arg(i));
             ASSERT_TRUE(column && row);
             EXPECT_EQ(column->text(), QString::number(i));
-            EXPECT_EQ(column->geometry(), QRect((i - 1) * 37 + 44, 3 * 16 + 60, 15, 16));
+            EXPECT_EQ(column->geometry(), QRect(CellRect(i, 3).left() - 7, CellRect(i, 3).bottom() + 1 + 6 - 5, 64, 22));
+            EXPECT_EQ(column->alignment(), Qt::AlignCenter);
             EXPECT_EQ(row->text(), QString::number(i));
-            EXPECT_EQ(row->geometry(), QRect(7, (i - 1) * 16 + 50, 15, 16));
+            EXPECT_EQ(row->geometry(), QRect(7, CellRect(1, i).top() - 5, 20, 22));
             EXPECT_TRUE(column->isVisible() && row->isVisible());
+            // Without names the numbers stand alone.
+            EXPECT_TRUE(column->toolTip().isEmpty());
+            EXPECT_TRUE(row->toolTip().isEmpty());
+            EXPECT_EQ(panel->findChild<QLabel*>(QString("lblColumnName%1").arg(i)), nullptr);
+            EXPECT_EQ(panel->findChild<QLabel*>(QString("lblRowName%1").arg(i)), nullptr);
         }
         EXPECT_EQ(panel->findChild<QLabel*>("lblColumn4"), nullptr);
         auto* title = panel->findChild<QLabel*>("lblMatrixTitle");
@@ -166,11 +183,15 @@ TEST_F(MatrixDialogTest, ButtonsFollowTheCellsInTheTabOrder)
             const char* name;
             const char* caption;
             int left;
-        } expected[] = {{"CloseBtn", "Continue", 16}, {"ClearBtn", "Clear Data", 216}, {"ReturnBtn", "Return to Worksheet", 416}};
+            bool isDefault; // pressed by Enter
+        } expected[] = {{"CloseBtn", "&Continue", 16, true},
+                        {"ClearBtn", "C&lear Data", 216, false},
+                        {"ReturnBtn", "&Return to Worksheet", 416, false}};
         for (const auto& e : expected) {
             auto* button = d->findChild<QPushButton*>(e.name);
             ASSERT_NE(button, nullptr) << e.name;
             EXPECT_EQ(button->text(), e.caption);
+            EXPECT_EQ(button->isDefault(), e.isDefault) << e.name;
             EXPECT_EQ(QRect(button->mapTo(d, QPoint(0, 0)), button->size()), QRect(e.left, 506, 161, 37));
             EXPECT_EQ(button->font().pointSize(), 10);
             EXPECT_TRUE(button->font().bold());
@@ -196,29 +217,57 @@ struct ScrollCase {
 
 class MatrixDialogScrollTest : public MatrixDialogTest, public ::testing::WithParamInterface<ScrollCase> {};
 
-// Width 37 n + 54 exceeds 800 from 21 variables; height 16 (n + 3) + 50 plus
-// the button's default 30 exceeds 600 from 30.
+// The matrix panel (right edge 786, bottom 487) keeps 20 pixels right of the
+// cells and below the column numbers, and the surface 13 right of the panel
+// and 51 below the buttons. Width 40 + 64 n + 20 + 13 exceeds 800 from 12
+// variables; height 50 + 22 n + 6 + 22 + 20 exceeds 488 from 18.
 TEST_P(MatrixDialogScrollTest, ScrollBarsOnlyWhenTheMatrixDoesNotFit)
 {
     const ScrollCase sc = GetParam();
-    SetIdentity(sc.variables);
-    Run(sc.variables, [&](QDialog* d) {
+    const int n = sc.variables;
+    SetIdentity(n);
+    Run(n, [&](QDialog* d) {
         EXPECT_EQ(d->size(), QSize(800, 600));
         auto* scroller = d->findChild<QScrollArea*>();
         ASSERT_NE(scroller, nullptr);
         EXPECT_EQ(scroller->horizontalScrollBar()->isVisible(), sc.horizontal);
         EXPECT_EQ(scroller->verticalScrollBar()->isVisible(), sc.vertical);
         // Every cell can be scrolled into view.
-        QLineEdit* last = MatrixCell(sc.variables, sc.variables);
+        QLineEdit* last = MatrixCell(n, n);
         ASSERT_NE(last, nullptr);
         EXPECT_TRUE(scroller->widget()->rect().contains(last->geometry()));
+
+        // The panel holds the whole matrix and its labels, and the buttons
+        // stay below it, so nothing is clipped or covered.
+        auto* panel = d->findChild<QFrame*>("pnlMatrix");
+        auto* buttons = d->findChild<QFrame*>("pnlButtons");
+        ASSERT_TRUE(panel && buttons);
+        EXPECT_EQ(panel->pos(), QPoint(7, 5));
+        EXPECT_TRUE(panel->geometry().contains(MatrixCell(1, n)->geometry()));
+        EXPECT_TRUE(panel->geometry().contains(last->geometry()));
+        for (const QString& name : {QString("lblColumn%1").arg(n), QString("lblRow%1").arg(n)}) {
+            auto* label = panel->findChild<QLabel*>(name);
+            ASSERT_NE(label, nullptr) << name.toStdString();
+            EXPECT_TRUE(panel->rect().contains(label->geometry())) << name.toStdString();
+        }
+        EXPECT_EQ(buttons->geometry(), QRect(7, panel->geometry().bottom() + 13, 780, 49));
+        for (const char* name : {"CloseBtn", "ClearBtn", "ReturnBtn"})
+            EXPECT_EQ(d->findChild<QPushButton*>(name)->geometry().top(), buttons->geometry().top() + 6) << name;
+        EXPECT_EQ(scroller->widget()->size(),
+                  QSize(std::max(800, panel->geometry().right() + 14), std::max(600, buttons->geometry().bottom() + 52)));
+        if (!sc.vertical) {
+            EXPECT_EQ(panel->geometry().bottom(), 487);
+        }
+        if (!sc.horizontal) {
+            EXPECT_EQ(panel->geometry().right(), 786);
+        }
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MatrixDialogScrollTest,
-                         ::testing::Values(ScrollCase{7, false, false}, ScrollCase{20, false, false},
-                                           ScrollCase{21, true, false}, ScrollCase{29, true, false},
-                                           ScrollCase{30, true, true}));
+                         ::testing::Values(ScrollCase{7, false, false}, ScrollCase{11, false, false},
+                                           ScrollCase{12, true, false}, ScrollCase{17, true, false},
+                                           ScrollCase{18, true, true}, ScrollCase{50, true, true}));
 
 TEST_F(MatrixDialogTest, IdentityAsksTheZeroQuestionOncePerCellInColumnOrder)
 {
@@ -366,10 +415,6 @@ TEST_F(MatrixDialogTest, ShowsTheSeededMatrixWithThreeDecimals)
         EXPECT_EQ(Cell(d, "mat1x2")->text(), "0.250");
         EXPECT_EQ(Cell(d, "mat1x3")->text(), "-0.500");
         EXPECT_EQ(Cell(d, "mat2x3")->text(), "0.123");
-        // The widest entry shows whole: the minus sign never scrolls away.
-        QLineEdit* cell = Cell(d, "mat1x3");
-        const int frame = cell->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, cell);
-        EXPECT_LE(QFontMetrics(cell->font()).horizontalAdvance(cell->text()), 37 - 2 * frame - 2 * 2 - 1);
         Press(d, "CloseBtn");
     });
     EXPECT_EQ(outcome, Outcome::Accepted);
@@ -432,8 +477,8 @@ TEST_F(MatrixDialogTest, ReturnToWorksheetCancelsWithoutStoring)
     EXPECT_TRUE(messages.messages.empty());
 }
 
-// Only the buttons end the dialog: no close request, no Escape, and Enter in
-// a cell does not press "Continue".
+// Only the buttons (and Enter, for "Continue") end the dialog: no close
+// request, no Escape.
 TEST_F(MatrixDialogTest, KeysAndCloseRequestsDoNotLeaveTheDialog)
 {
     SetIdentity(3);
@@ -441,14 +486,300 @@ TEST_F(MatrixDialogTest, KeysAndCloseRequestsDoNotLeaveTheDialog)
         EXPECT_FALSE(d->close());
         QLineEdit* cell = Cell(d, "mat1x2");
         cell->setFocus();
-        for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QApplication::sendEvent(cell, &press);
+        for (QWidget* target : {static_cast<QWidget*>(cell), static_cast<QWidget*>(d)}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
         }
         EXPECT_TRUE(d->isVisible());
     });
     EXPECT_EQ(outcome, Outcome::LeftOpen);
     EXPECT_TRUE(messages.messages.empty());
+}
+
+struct EnterCase {
+    const char* label;
+    const char* focus; // the widget with the focus when Enter is pressed
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text21; // typed at row 2, column 1
+    Outcome outcome;
+    std::vector<std::string> messages;
+};
+
+class MatrixDialogEnterTest : public MatrixDialogTest, public ::testing::WithParamInterface<EnterCase> {};
+
+// Enter does what clicking "Continue" does, from any cell; on another focused
+// button it presses that button.
+TEST_P(MatrixDialogEnterTest, EnterPressesContinue)
+{
+    const EnterCase ec = GetParam();
+    SetIdentity(3);
+    messages.reply = MsgResult::No;
+    Outcome outcome = Run(3, [&](QDialog* d) {
+        Cell(d, "mat1x2")->setText(ec.text21);
+        Cell(d, "mat1x3")->setText("0.25");
+        Cell(d, "mat2x3")->setText("-0.125");
+        auto* target = d->findChild<QWidget*>(ec.focus);
+        ASSERT_NE(target, nullptr);
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(d->focusWidget(), target);
+        QTest::keyClick(target, ec.key, ec.modifiers);
+        if (ec.outcome == Outcome::LeftOpen && !ec.messages.empty() && ec.messages[0] == kRangeText) {
+            // Refused as by "Continue": the bad cell has the focus.
+            EXPECT_EQ(d->focusWidget(), Cell(d, "mat1x2"));
+            EXPECT_EQ(Cell(d, "mat1x2")->selectedText(), ec.text21);
+        }
+    });
+    EXPECT_EQ(outcome, ec.outcome);
+    EXPECT_EQ(Texts(), ec.messages);
+    if (ec.outcome == Outcome::Accepted) {
+        const double expected[3][3] = {{1, 0.5, 0.25}, {0.5, 1, -0.125}, {0.25, -0.125, 1}};
+        for (int c = 1; c <= 3; ++c)
+            for (int r = 1; r <= 3; ++r) EXPECT_EQ(buffer->at(c, r), expected[c - 1][r - 1]) << c << "," << r;
+    } else {
+        EXPECT_EQ(buffer->at(1, 2), 0.0);
+        EXPECT_EQ(buffer->at(2, 1), 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MatrixDialogEnterTest,
+    ::testing::Values(
+        EnterCase{"ReturnInTheFirstCell", "mat1x2", Qt::Key_Return, Qt::NoModifier, "0.5", Outcome::Accepted, {}},
+        EnterCase{"KeypadEnterInTheLastCell", "mat2x3", Qt::Key_Enter, Qt::KeypadModifier, "0.5", Outcome::Accepted, {}},
+        EnterCase{"ReturnOnAnOutOfRangeEntry", "mat2x3", Qt::Key_Return, Qt::NoModifier, "1.5", Outcome::LeftOpen,
+                  {kRangeText}},
+        EnterCase{"ReturnOnAnUnconfirmedZero", "mat1x3", Qt::Key_Return, Qt::NoModifier, "0.000", Outcome::LeftOpen,
+                  {kAsk21}},
+        EnterCase{"ReturnOnContinue", "CloseBtn", Qt::Key_Return, Qt::NoModifier, "0.5", Outcome::Accepted, {}},
+        EnterCase{"ReturnOnClearData", "ClearBtn", Qt::Key_Return, Qt::NoModifier, "0.5", Outcome::LeftOpen,
+                  {kClearText}},
+        EnterCase{"ReturnOnReturnToWorksheet", "ReturnBtn", Qt::Key_Return, Qt::NoModifier, "0.5",
+                  Outcome::Cancelled, {}}),
+    [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.label); });
+
+struct AcceleratorCase {
+    const char* label;
+    Qt::Key key;
+    const char* button;
+    Outcome outcome;
+    std::vector<std::string> messages;
+};
+
+class MatrixDialogAcceleratorTest : public MatrixDialogTest,
+                                    public ::testing::WithParamInterface<AcceleratorCase> {};
+
+// Alt with the underlined letter presses the button, also while a cell has
+// the focus. The button goes down at once and clicks as it comes back up, a
+// moment later, as it does for any keyboard shortcut.
+TEST_P(MatrixDialogAcceleratorTest, AltAndTheLetterPressTheButton)
+{
+    const AcceleratorCase ac = GetParam();
+    SetIdentity(3);
+    messages.reply = MsgResult::No;
+    Outcome outcome = Run(3, [&](QDialog* d) {
+        Cell(d, "mat1x2")->setText("0.5");
+        Cell(d, "mat1x3")->setText("0.25");
+        Cell(d, "mat2x3")->setText("-0.125");
+        QLineEdit* cell = Cell(d, "mat1x3");
+        cell->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        auto* button = d->findChild<QPushButton*>(ac.button);
+        ASSERT_NE(button, nullptr);
+        QTest::keyClick(cell, ac.key, Qt::AltModifier);
+        EXPECT_TRUE(button->isDown());
+        ASSERT_TRUE(WaitUntil([button] { return !button->isDown(); }));
+        if (ac.outcome == Outcome::LeftOpen) {
+            EXPECT_EQ(cell->text(), "0.25"); // the letter was not typed
+        }
+    });
+    EXPECT_EQ(outcome, ac.outcome);
+    EXPECT_EQ(Texts(), ac.messages);
+    EXPECT_EQ(buffer->at(1, 2), ac.outcome == Outcome::Accepted ? 0.5 : 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, MatrixDialogAcceleratorTest,
+                         ::testing::Values(AcceleratorCase{"AltC_Continue", Qt::Key_C, "CloseBtn", Outcome::Accepted, {}},
+                                           AcceleratorCase{"AltL_ClearData", Qt::Key_L, "ClearBtn", Outcome::LeftOpen,
+                                                           {kClearText}},
+                                           AcceleratorCase{"AltR_ReturnToWorksheet", Qt::Key_R, "ReturnBtn",
+                                                           Outcome::Cancelled, {}}),
+                         [](const ::testing::TestParamInfo<AcceleratorCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+// The room a line edit has for its text: inside its frame, less its own
+// margins of 2 across and 1 down.
+QRect TextArea(const QLineEdit* cell)
+{
+    QStyleOptionFrame option;
+    option.initFrom(cell);
+    option.rect = cell->rect();
+    option.lineWidth = cell->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, cell);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    return cell->style()->subElementRect(QStyle::SE_LineEditContents, &option, cell).adjusted(2, 1, -2, -1);
+}
+
+// The widest entries show whole, with a digit's width and the cursor to
+// spare, in every cell: the minus sign never scrolls out of sight.
+TEST_F(MatrixDialogTest, EveryCellShowsTheWidestEntryWithRoomToSpare)
+{
+    SetIdentity(7);
+    for (int c = 1; c <= 7; ++c)
+        for (int r = c + 1; r <= 7; ++r) buffer->at(c, r) = -0.123;
+    Run(7, [](QDialog*) {
+        for (int r = 1; r <= 7; ++r) {
+            for (int c = 1; c <= r; ++c) {
+                SCOPED_TRACE(testing::Message() << "column " << c << " row " << r);
+                QLineEdit* cell = MatrixCell(c, r);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->text(), c == r ? "1.000" : "-0.123");
+                // Wide enough for the system's font: it is not made smaller.
+                EXPECT_EQ(QFontInfo(cell->font()).pixelSize(), QFontInfo(QApplication::font(cell)).pixelSize());
+                EXPECT_EQ(cell->font().stretch(), QApplication::font(cell).stretch());
+                const QRect area = TextArea(cell);
+                const QFontMetrics metrics(cell->font());
+                for (const char* widest : {"-0.123", "-0.000"})
+                    EXPECT_LE(metrics.horizontalAdvance(widest) + metrics.horizontalAdvance('0') + 1, area.width())
+                        << widest;
+                EXPECT_LE(metrics.height(), area.height());
+                // Painted with the cursor at the end, the text still starts
+                // at the left edge: nothing has scrolled.
+                cell->setCursorPosition(cell->text().size());
+                cell->grab();
+                EXPECT_EQ(cell->cursorPositionAt(QPoint(area.left() + 1, area.center().y())), 0);
+            }
+        }
+    });
+}
+
+struct NameCase {
+    const char* label;
+    QStringList given;
+    QStringList shown; // per variable; empty: the number alone
+};
+
+class MatrixDialogNameTest : public MatrixDialogTest, public ::testing::WithParamInterface<NameCase> {};
+
+// Each row and column shows its variable's name beside its number, with the
+// name as the tooltip of both; a cell's tooltip names its pair.
+TEST_P(MatrixDialogNameTest, RowsAndColumnsCarryTheNames)
+{
+    const NameCase nc = GetParam();
+    SetIdentity(3);
+    Run(
+        3,
+        [&](QDialog* d) {
+            auto* panel = d->findChild<QFrame*>("pnlMatrix");
+            ASSERT_NE(panel, nullptr);
+            for (int i = 1; i <= 3; ++i) {
+                SCOPED_TRACE(testing::Message() << "variable " << i);
+                const QString name = nc.shown[i - 1];
+                auto* row = panel->findChild<QLabel*>(QString("lblRow%1").arg(i));
+                auto* column = panel->findChild<QLabel*>(QString("lblColumn%1").arg(i));
+                ASSERT_TRUE(row && column);
+                EXPECT_EQ(row->text(), QString::number(i));
+                EXPECT_EQ(column->text(), QString::number(i));
+                EXPECT_EQ(row->toolTip(), name);
+                EXPECT_EQ(column->toolTip(), name);
+                auto* rowName = panel->findChild<QLabel*>(QString("lblRowName%1").arg(i));
+                auto* columnName = panel->findChild<QLabel*>(QString("lblColumnName%1").arg(i));
+                if (name.isEmpty()) {
+                    EXPECT_EQ(rowName, nullptr);
+                    EXPECT_EQ(columnName, nullptr);
+                    continue;
+                }
+                ASSERT_TRUE(rowName && columnName);
+                for (QLabel* label : {rowName, columnName}) {
+                    EXPECT_EQ(label->text(), name);
+                    EXPECT_EQ(label->toolTip(), name);
+                    EXPECT_TRUE(label->isVisible());
+                }
+                // The row's name lies between its number and its first cell,
+                // level with the cells; the column's under its number,
+                // across the column.
+                const QRect rowRect = QRect(row->mapTo(d, QPoint(0, 0)), row->size());
+                const QRect rowNameRect = QRect(rowName->mapTo(d, QPoint(0, 0)), rowName->size());
+                const QRect firstCell = QRect(MatrixCell(1, i)->mapTo(d, QPoint(0, 0)), MatrixCell(1, i)->size());
+                EXPECT_LT(rowRect.right(), rowNameRect.left());
+                EXPECT_LT(rowNameRect.right(), firstCell.left());
+                EXPECT_EQ(rowNameRect.top(), firstCell.top());
+                EXPECT_EQ(rowRect.top(), firstCell.top());
+                const QRect columnRect = QRect(column->mapTo(d, QPoint(0, 0)), column->size());
+                const QRect columnNameRect = QRect(columnName->mapTo(d, QPoint(0, 0)), columnName->size());
+                const QRect lastCell = QRect(MatrixCell(i, 3)->mapTo(d, QPoint(0, 0)), MatrixCell(i, 3)->size());
+                EXPECT_EQ(columnRect.left(), lastCell.left());
+                EXPECT_EQ(columnNameRect.left(), lastCell.left());
+                EXPECT_EQ(columnNameRect.width(), lastCell.width());
+                EXPECT_GT(columnRect.top(), lastCell.bottom());
+                EXPECT_GT(columnNameRect.top(), columnRect.bottom());
+            }
+            const struct {
+                const char* cell;
+                int row, column;
+            } pairs[] = {{"mat1x1", 1, 1}, {"mat1x2", 2, 1}, {"mat1x3", 3, 1}, {"mat2x3", 3, 2}};
+            for (const auto& p : pairs) {
+                const QString rowName = nc.shown[p.row - 1], columnName = nc.shown[p.column - 1];
+                QString expected;
+                if (p.row == p.column) expected = rowName;
+                else if (!rowName.isEmpty() && !columnName.isEmpty()) expected = rowName + " with " + columnName;
+                EXPECT_EQ(Cell(d, p.cell)->toolTip(), expected) << p.cell;
+            }
+        },
+        nc.given);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MatrixDialogNameTest,
+    ::testing::Values(NameCase{"Defaults", {"Y1", "Y2", "Cov 1"}, {"Y1", "Y2", "Cov 1"}},
+                      NameCase{"Typed", {"Memory", "Naming", "Age"}, {"Memory", "Naming", "Age"}},
+                      NameCase{"TrimmedAndBlank", {"  Y1 ", "", "Cov 1\t"}, {"Y1", "", "Cov 1"}},
+                      NameCase{"FewerThanTheVariables", {"Y1"}, {"Y1", "", ""}},
+                      NameCase{"None", {}, {"", "", ""}}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+
+// A long name is cut short with an ellipsis to fit its label (at most 180
+// pixels beside the row, the cell's width less 4 under the column) and shown
+// whole in the tooltips; the other rows' names line up with it.
+TEST_F(MatrixDialogTest, LongNamesAreShortenedAndWholeInTheirTooltips)
+{
+    const QString longName = "Verbal fluency, letters F, A and S, total words in three minutes";
+    SetIdentity(3);
+    Run(
+        3,
+        [&](QDialog* d) {
+            auto* panel = d->findChild<QFrame*>("pnlMatrix");
+            ASSERT_NE(panel, nullptr);
+            auto* rowName = panel->findChild<QLabel*>("lblRowName2");
+            auto* columnName = panel->findChild<QLabel*>("lblColumnName2");
+            ASSERT_TRUE(rowName && columnName);
+            EXPECT_EQ(rowName->width(), 180);
+            EXPECT_EQ(columnName->width(), 64);
+            const struct {
+                QLabel* label;
+                int room;
+            } shortened[] = {{rowName, 180}, {columnName, 60}};
+            for (const auto& s : shortened) {
+                EXPECT_TRUE(s.label->text().endsWith(QChar(0x2026))) << s.label->text().toStdString();
+                EXPECT_TRUE(longName.startsWith(s.label->text().chopped(1))) << s.label->text().toStdString();
+                EXPECT_LE(s.label->fontMetrics().horizontalAdvance(s.label->text()), s.room);
+                EXPECT_EQ(s.label->toolTip(), longName);
+            }
+            EXPECT_EQ(panel->findChild<QLabel*>("lblRow2")->toolTip(), longName);
+            EXPECT_EQ(Cell(d, "mat1x2")->toolTip(), longName + " with Y1");
+            // The short names fit whole, in the same column as the long one.
+            for (int i : {1, 3}) {
+                auto* label = panel->findChild<QLabel*>(QString("lblRowName%1").arg(i));
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->text(), i == 1 ? "Y1" : "Cov 1");
+                EXPECT_EQ(label->geometry().left(), rowName->geometry().left());
+                EXPECT_EQ(label->width(), 180);
+            }
+            EXPECT_GT(MatrixCell(1, 1)->geometry().left(), rowName->mapTo(MatrixCell(1, 1)->parentWidget(),
+                                                                             QPoint(rowName->width(), 0)).x());
+        },
+        {"Y1", longName, "Cov 1"});
 }
 
 } // namespace
