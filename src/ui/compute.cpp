@@ -79,7 +79,12 @@ void TfrmTemplate::cmdComputeClick()
                 buffer->at(i, j) = PreviousDataLoaded ? StoredCorrelations(i, j) : (i == j ? 1.0 : 0.0);
         hide();
         tMatrixBuffer* shown = buffer.get();
-        ShowMatrixDialog(shown, m + 2, m + 2, "Matrix Entry", "", "", this, true);
+        ShowMatrixDialog(shown, m + 2, m + 2, "Matrix Entry", "", "", this, true, [&record, m] {
+            QStringList names; // the grid's name column, variable by variable
+            for (int r = 0; r < m + 2 && r < static_cast<int>(record.grid.size()); ++r)
+                names << QString::fromStdString(record.grid[r][1]);
+            return names;
+        }());
         if (MatrixDialogCancelled) {
             MatrixDialogCancelled = false;
             ShowWorksheetAgain();
