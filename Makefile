@@ -31,3 +31,39 @@ run: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Fuzzing: clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
+# built in $(FUZZ_DIR) beside the main build.
+#   make fuzz         runs each fuzz target for FUZZ_SECONDS (default 60)
+#   make fuzz-smoke   runs each for FUZZ_SMOKE_SECONDS; part of make test
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_FLAGS := -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+FUZZ_TARGETS := fuzz_numeric_readers fuzz_saved_inputs fuzz_cli_options fuzz_json_text
+
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_DIR ?= build-asan
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+
+.PHONY: fuzz fuzz-smoke fuzz-build test-sanitize
+
+test: fuzz-smoke
+
+fuzz: FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
+fuzz-smoke: FUZZ_RUN_SECONDS = $(FUZZ_SMOKE_SECONDS)
+
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_FUZZ=ON \
+	  -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_BENCH=OFF -DTARNWICK_FUZZ_SECONDS=$(FUZZ_RUN_SECONDS) \
+	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
+
+fuzz fuzz-smoke: fuzz-build
+	cd $(FUZZ_DIR)/fuzz && ctest --output-on-failure
+
+test-sanitize: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_BUILD_BENCH=OFF \
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
+	cmake --build $(ASAN_DIR)
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure

@@ -19,7 +19,10 @@ ScanResult Scan(const std::string& text, bool commaIsPoint, double& value, bool&
     value = 0;
     negative = false;
     bool fraction = false;
-    int k = 0;
+    // 10^k for the k-th fraction digit, multiplied up one step per digit: the
+    // same products as starting from 1 each time, without going over the
+    // digits again (a hostile file's line may hold a million of them).
+    long double power = 1;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ' ') continue;
@@ -34,7 +37,6 @@ ScanResult Scan(const std::string& text, bool commaIsPoint, double& value, bool&
         if (c == '.' || (commaIsPoint && c == ',')) {
             if (fraction) return ScanResult::Failed;
             fraction = true;
-            k = 1;
             continue;
         }
         if (c >= '0' && c <= '9') {
@@ -42,12 +44,9 @@ ScanResult Scan(const std::string& text, bool commaIsPoint, double& value, bool&
             if (!fraction) {
                 value = value * 10 + d;
             } else {
-                // The power of ten is exact in a 32-bit integer up to nine
-                // digits; beyond that an extended power keeps it exact.
-                long double power = 1;
-                for (int e = 0; e < k; ++e) power *= 10;
+                // The power of ten is exact in extended precision up to 10^27.
+                power *= 10;
                 value = static_cast<double>(static_cast<long double>(value) + d / power);
-                ++k;
             }
             continue;
         }

@@ -36,13 +36,16 @@ void AppendLine(std::string& out, const std::string& text)
     out += LineEnd;
 }
 
-// "%1.3f" in the "C" locale: at least one digit before the point, three after.
-void AppendCorrelation(std::string& out, double value)
+// "%1.3f" in the "C" locale: at least one digit before the point, three
+// after. False for a value whose text is longer than a restore reads.
+bool AppendCorrelation(std::string& out, double value)
 {
     char buffer[400]; // the widest double in fixed notation with 3 decimals fits
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    if (r.ptr - buffer > MaxNumberChars) return false;
     out.append(buffer, r.ptr);
     out += LineEnd;
+    return true;
 }
 
 bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string& out, std::string& error)
@@ -65,7 +68,11 @@ bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string
                             ", column " + std::to_string(k) + " is not a number.";
                     return false;
                 }
-                AppendCorrelation(out, v);
+                if (!AppendCorrelation(out, v)) {
+                    error = "The inputs were not saved: the correlation in row " + std::to_string(i) +
+                            ", column " + std::to_string(k) + " is too large to be read back.";
+                    return false;
+                }
             }
     return true;
 }
@@ -209,15 +216,21 @@ private:
     const std::string& path_;
 };
 
-// "%1.6g" in the "C" locale, except that a whole number below 1e15 keeps all
-// its digits: a count or sample size such as 1000000 must come back in a form
-// the field's reader takes, not as "1e+06".
+// "%1.6g" in the "C" locale, except that a number whose six digits make a
+// whole number below 1e15 is written with all its digits: a count or sample
+// size such as 1000000 must come back in a form the field's reader takes,
+// not as "1e+06", and the text must read back as itself.
 std::string FormatField(double value)
 {
     char buffer[32];
-    const bool whole = std::fabs(value) < 1e15 && value == std::trunc(value);
-    const auto r = whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0)
-                         : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    double shown = value;
+    std::from_chars(buffer, r.ptr, shown);
+    if (std::fabs(shown) < 1e15 && shown == std::trunc(shown)) {
+        // A whole number typed with more digits than six keeps them all.
+        const double whole = std::fabs(value) < 1e15 && value == std::trunc(value) ? value : shown;
+        r = std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
+    }
     return std::string(buffer, r.ptr);
 }
 

@@ -33,8 +33,8 @@ inline constexpr const char* InvalidNumericInputMessage = "Invalid numeric input
 // the old file. On any failure the temporary is removed, a previous file is
 // left exactly as it was, `error` receives a plain message naming the cause
 // and the result is false. Refused without touching anything: a matrix size
-// outside 0..20, or a correlation that is not a finite number (it would not
-// read back). A line break inside a typed text would shift every later line
+// outside 0..20, or a correlation that is not a finite number or whose text
+// is longer than the 64 characters a restore reads (it would not read back). A line break inside a typed text would shift every later line
 // of the file, so it is written as a blank. Never throws.
 bool SaveCurrentData(const std::string& path, const WorksheetRecord& record, int matrixColumns,
                      std::string& error);
@@ -60,7 +60,9 @@ enum class LoadOutcome {
 //   line is skipped, and the field's text becomes the number: a whole number
 //   below 1e15 with all its digits (a typed "020" or "20.0" comes back as
 //   "20", "1000000" as "1000000"), any other formatted like "%1.6g" with a
-//   point.
+//   point, except that one whose six digits are a whole number below 1e15
+//   is written out in digits ("1234567.5" comes back as "1234570"), so that
+//   the text reads back as itself.
 // - The grid gets m + 2 rows, m being field 1's new text as a whole number;
 //   each row reads four whole lines (name, mean, SD, score); a line missing at
 //   the end of the file is an empty text. Column 0 numbers the rows "1", "2"...

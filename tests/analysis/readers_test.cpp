@@ -17,6 +17,20 @@ struct ReadCase {
     long double value;  // what both return (when accepted)
 };
 
+// A saved-inputs line may hold a million characters: the reader takes it in
+// one pass (before, every fraction digit recomputed its power of ten from 1).
+TEST(Readers, LongFractionsReadInOnePassToTheSameValue)
+{
+    MessageRecorder recorder;
+    const std::string million = "0.25" + std::string(1000000, '0') + "7";
+    EXPECT_EQ(ReadNumericField(million, "mean"), static_cast<long double>(0.25));
+    EXPECT_FALSE(InputError);
+    // Fraction digits past 10^27, where the extended power is no longer exact.
+    const std::string thirty = "0." + std::string(29, '0') + "3";
+    EXPECT_EQ(ParseNumericText(thirty), static_cast<long double>(static_cast<double>(3 / 1e30L)));
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST(Readers, TableOfTexts)
 {
     const ReadCase cases[] = {

@@ -283,7 +283,8 @@ TEST_F(SavedInputsTest, FieldsRestoreAsNumbers)
     for (const auto& [typed, restored] : std::vector<std::pair<std::string, std::string>>{
              {"020", "20"}, {"20.0", "20"}, {" 25 ", "25"}, {"2 5", "2"}, {"+7", "7"}, {"1e2", "100"},
              {"0.5", "0.5"}, {"1000000", "1000000"}, {"123456789", "123456789"},
-             {"0.0000125", "1.25e-05"}, {hundredChars, "1e+63"}}) {
+             {"0.0000125", "1.25e-05"}, {hundredChars, "1e+63"}, {"1234567.5", "1234570"},
+             {"21111111111170.1", "21111100000000"}, {"999999999999999.5", "1e+15"}}) {
         SCOPED_TRACE(typed);
         WorksheetRecord record = ExampleRecord();
         record.fieldTexts[0] = "1.0";
@@ -529,6 +530,8 @@ TEST_F(SavedInputsTest, FailedSaveLeavesThePreviousFileUntouched)
     const std::string previous = Joined(ExampleWith(2, "previous"));
     WorksheetRecord nonNumber = ExampleRecord();
     nonNumber.correlations(3, 2) = std::nan("");
+    WorksheetRecord tooLarge = ExampleRecord(); // 62 digits, the point and three decimals
+    tooLarge.correlations(2, 1) = 1e61;
     struct Case {
         const char* name;
         WorksheetRecord record;
@@ -540,6 +543,8 @@ TEST_F(SavedInputsTest, FailedSaveLeavesThePreviousFileUntouched)
          "The inputs were not saved: the correlation matrix size 21 is outside 0 to 20."},
         {"correlation not a number", nonNumber, 3,
          "The inputs were not saved: the correlation in row 3, column 2 is not a number."},
+        {"correlation too large to read back", tooLarge, 3,
+         "The inputs were not saved: the correlation in row 2, column 1 is too large to be read back."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,57 @@
+// The tool's option parsing against any command line (arguments separated by
+// NUL bytes): accepted options are in range and read back the same from the
+// command line that stands for them; refused ones make the tool print its
+// usage and exit with status 2 without writing anything else.
+
+#include "cli_options.hpp"
+#include "cli_run.hpp"
+#include "fuzz_check.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> args(1);
+    for (size_t i = 0; i < size && args.size() <= 32; ++i) {
+        if (data[i] == 0)
+            args.emplace_back();
+        else
+            args.back() += static_cast<char>(data[i]);
+    }
+    if (size == 0) args.clear();
+
+    std::string error;
+    const auto options = ParseCliOptions(args, error);
+    if (!options) {
+        FUZZ_CHECK(!error.empty());
+        std::ostringstream out, err;
+        FUZZ_CHECK(RunCli(args, out, err) == kExitUsage);
+        FUZZ_CHECK(out.str().empty());
+        FUZZ_CHECK(err.str() == "tarnwick-cli: " + error + "\n\n" + kCliUsage);
+        return 0;
+    }
+    FUZZ_CHECK(error.empty());
+    FUZZ_CHECK(options->priorIndex >= 0 && options->priorIndex <= 1);
+    FUZZ_CHECK(options->limitIndex >= 0 && options->limitIndex <= 2);
+    FUZZ_CHECK(options->outputPath != "-");
+    size_t values = 0;
+    for (const std::string& a : args) values += a.rfind("--notes", 0) == 0 ? 1 : 0;
+    FUZZ_CHECK(options->notes.size() <= values);
+
+    const std::vector<std::string> again = CliArguments(*options);
+    std::string againError;
+    const auto reparsed = ParseCliOptions(again, againError);
+    FUZZ_CHECK(reparsed && *reparsed == *options);
+
+    if (options->help || options->version) {
+        std::ostringstream out, err;
+        FUZZ_CHECK(RunCli(args, out, err) == kExitDone);
+        FUZZ_CHECK(err.str().empty());
+        FUZZ_CHECK(out.str() == (options->help ? std::string(kCliUsage) : "tarnwick-cli " TARNWICK_VERSION "\n"));
+    }
+    return 0;
+}
