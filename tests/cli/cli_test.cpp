@@ -465,6 +465,17 @@ TEST_F(CliTest, OutputToOddTargets)
     EXPECT_NE(dash.out.find(" INPUTS:"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "-"));
 
+    // /dev/stdout is standard output, even where that is a file a shell appends to.
+    const fs::path appended = dir_ / "appended.txt";
+    std::ofstream(appended) << "previous\n";
+    const std::string command = std::string("'") + TARNWICK_CLI_BINARY + "' --output /dev/stdout '" + kExample +
+                                "' >> '" + appended.string() + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string both = ReadFile(appended.string());
+    EXPECT_EQ(both.rfind("previous\n\n", 0), 0u) << both.substr(0, 100);
+    EXPECT_NE(both.find(" INPUTS:"), std::string::npos);
+
     // A symbolic link stays a link; the file it names gets the report.
     std::ofstream(dir_ / "target.txt") << "old";
     fs::create_symlink("target.txt", dir_ / "link.txt");
