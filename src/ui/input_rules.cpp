@@ -4,21 +4,53 @@
 
 #include <QApplication>
 
-QChar FilterNumericKey(QChar key)
+QChar NumericKeyToInsert(QChar key)
 {
     if (key == QChar(',')) return QChar('.');
     const ushort c = key.unicode();
     if (c == 8 || c == 9 || c == 13 || key == QChar('-') || key == QChar('.') || (c >= '0' && c <= '9')) return key;
+    return QChar(0);
+}
+
+void WarnRefusedKey()
+{
     QApplication::beep();
     ShowMessage(MsgType::Warning, "INPUT ERROR\r\rEnter numeric data only.");
-    return QChar(0);
+}
+
+void WarnOverLongEntry()
+{
+    QApplication::beep();
+    ShowMessage(MsgType::Warning, "Maximum length of input is 6 characters.");
+}
+
+QChar FilterNumericKey(QChar key)
+{
+    const QChar accepted = NumericKeyToInsert(key);
+    if (accepted.isNull()) WarnRefusedKey();
+    return accepted;
 }
 
 QString TruncateEntry(const QString& text)
 {
-    QApplication::beep();
-    ShowMessage(MsgType::Warning, "Maximum length of input is 6 characters.");
+    WarnOverLongEntry();
     return text.left(kMaxEntryLength);
+}
+
+QString KeepNumericCharacters(const QString& text, bool& refused)
+{
+    refused = false;
+    QString kept;
+    for (const QChar c : text) {
+        const QChar accepted = NumericKeyToInsert(c);
+        // Line ends and tabs of a pasted text are no part of a number.
+        if (accepted.isNull() || accepted.unicode() < ' ') {
+            refused = true;
+            continue;
+        }
+        kept += accepted;
+    }
+    return kept;
 }
 
 bool ToWholeNumber(const QString& text, int& value)

@@ -7,12 +7,22 @@ inline constexpr int kMaxEntryLength = 6;
 inline constexpr int kMaxGridCovariates = 12;
 
 // The character to insert for a typed one, or 0 to discard it: a comma
-// becomes a point; backspace, tab, enter, "-", "." and digits pass; anything
-// else is refused with a beep and the "INPUT ERROR" warning.
+// becomes a point; backspace, tab, enter, "-", "." and digits pass.
+QChar NumericKeyToInsert(QChar key);
+// The beep and the "INPUT ERROR" warning of a refused key.
+void WarnRefusedKey();
+// The beep and the warning of an entry longer than six characters.
+void WarnOverLongEntry();
+
+// NumericKeyToInsert, with the warning when the key is refused.
 QChar FilterNumericKey(QChar key);
 
 // The first six characters of `text`, with a beep and the length warning.
 QString TruncateEntry(const QString& text);
+
+// A pasted text as typed keys would have left it: commas become points and
+// every character a key would refuse is dropped (`refused` tells whether any was).
+QString KeepNumericCharacters(const QString& text, bool& refused);
 
 // A whole number as the platform's integer conversion reads it: optional
 // blanks, an optional sign, digits. False for anything else.

@@ -1,5 +1,7 @@
 #include "qt_message_sink.hpp"
 
+#include "window_focus.hpp"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -51,6 +53,10 @@ MsgResult QtMessageSink::ShowHere(MsgType type, const QString& text, MsgButtons 
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    // The window manager may not focus a box that opens without a key or
+    // click of the user's in this program (a title bar's close): the box takes
+    // the focus, so that Enter and Escape reach it.
+    FocusWhenShown(&box);
     ++g_open;
     const int answer = box.exec();
     --g_open;

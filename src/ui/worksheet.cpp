@@ -24,8 +24,12 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QStyle>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -35,7 +39,6 @@ constexpr int kGridTop = 200;
 constexpr int kColumnWidth = 53; // the grid's default column width
 constexpr int kRowHeight = 20;   // and row height
 constexpr int kVisibleRows = 6;
-constexpr int kScrollBarWidth = 17;
 constexpr int kNotesIdleHeight = 25;
 constexpr int kNotesActiveHeight = 70;
 constexpr int kMaxNotesLength = 250;
@@ -55,7 +58,8 @@ QString QStr(const std::string& s)
 } // namespace
 
 // Editors of the grid's cells: plain line edits whose keys the worksheet
-// filters as it does for its fields.
+// filters as it does for its fields. Tab and Shift+Tab move through the cells
+// in reading order and out of the grid at either end.
 class GridCellDelegate : public QStyledItemDelegate {
 public:
     explicit GridCellDelegate(TfrmTemplate* worksheet) : QStyledItemDelegate(worksheet), worksheet_(worksheet) {}
@@ -67,7 +71,28 @@ public:
         editor->setProperty("gridColumn", index.column());
         editor->setObjectName(QString("grdDataEditor"));
         editor->installEventFilter(worksheet_);
+        const int column = index.column();
+        TfrmTemplate* sheet = worksheet_;
+        QObject::connect(editor, &QLineEdit::textEdited, sheet,
+                         [sheet, editor, column] { sheet->GridCellEdited(editor, column); });
         return editor;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                auto* editor = static_cast<QWidget*>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, NoHint);
+                worksheet_->MoveFromCell(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
@@ -111,11 +136,8 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
     }
     connect(fields_[0], &QLineEdit::textChanged, this, [this] { txtInput1Change(); });
     for (int i = 1; i < 8; ++i) {
-        // Text pasted with the mouse arrives without a key release.
         QLineEdit* field = fields_[static_cast<size_t>(i)];
-        connect(field, &QLineEdit::textEdited, this, [this, field] {
-            if (!keyInProgress_) NumericFieldKeyUp(field);
-        });
+        connect(field, &QLineEdit::textEdited, this, [this, field] { NumericFieldEdited(field); });
     }
 
     grdData_ = new QTableWidget(this);
@@ -129,7 +151,8 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
     grdData_->verticalHeader()->setMinimumSectionSize(kRowHeight);
     grdData_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdData_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grdData_->setTabKeyNavigation(true);
+    // Tab is the cell editors' own (see GridCellDelegate).
+    grdData_->setTabKeyNavigation(false);
     grdData_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grdData_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -143,16 +166,17 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
         }
         // While the grid has the focus the cell editor is always shown,
         // except on the fixed column.
-        QWidget* focus = QApplication::focusWidget();
-        const bool gridFocused = focus && (focus == grdData_ || grdData_->isAncestorOf(focus));
-        if (gridFocused && row >= 0 && column >= 1) grdData_->editItem(grdData_->item(row, column));
+        EditCurrentCell();
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inGrid = [this](QWidget* w) { return w && (w == grdData_ || grdData_->isAncestorOf(w)); };
-        if (inGrid(old) && !inGrid(now)) grdDataExit();
-        if (now == grdData_ && grdData_->currentColumn() >= 1 && grdData_->currentRow() >= 0)
-            grdData_->editItem(grdData_->item(grdData_->currentRow(), grdData_->currentColumn()));
-        if (old == fields_[0] && now != fields_[0]) txtInput1Exit();
+        // Only a move to another control of the worksheet leaves the grid: a
+        // message box or another program takes the focus for a while and
+        // gives it back to the same cell.
+        const bool inThisWindow = now && now->window() == this;
+        if (inGrid(old) && !inGrid(now) && inThisWindow) grdDataExit();
+        if (now == grdData_) EditCurrentCell();
+        if (old == fields_[0] && now != fields_[0] && inThisWindow) txtInput1Exit();
         if (now == memoComments_ && old != memoComments_) memoCommentsEnter();
         if (old == memoComments_ && now != memoComments_) memoCommentsExit();
     });
@@ -205,6 +229,8 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
     memoComments_->setFont(FixedPitchFont(12));
     memoComments_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoComments_->setGeometry(130, 412, 646, kNotesIdleHeight);
+    // Tab moves on: a tab character in the notes would reach the report.
+    memoComments_->setTabChangesFocus(true);
     memoComments_->installEventFilter(this);
     connect(memoComments_, &QPlainTextEdit::textChanged, this, [this] {
         QString text = memoComments_->toPlainText();
@@ -223,19 +249,22 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
             memoComments_->setTextCursor(c);
         }
         notesBefore_ = memoComments_->toPlainText();
+        // A line that wraps needs the taller box as much as a line break does.
+        if (memoComments_->hasFocus() && NotesNeedMoreThanOneLine())
+            memoComments_->resize(memoComments_->width(), kNotesActiveHeight);
     });
 
-    cmdCompute_ = new QPushButton("Compute", this);
+    cmdCompute_ = new QPushButton("&Compute", this);
     cmdCompute_->setObjectName("cmdCompute");
     cmdCompute_->setGeometry(96, 510, 180, 44);
     cmdCompute_->setFont(SystemBoldFont());
     connect(cmdCompute_, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
-    btnclearData_ = new QPushButton("Clear Data ", this);
+    btnclearData_ = new QPushButton("C&lear Data ", this);
     btnclearData_->setObjectName("btnclearData");
     btnclearData_->setGeometry(306, 510, 180, 44);
     btnclearData_->setFont(SystemBoldFont());
     connect(btnclearData_, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
-    ExitBtn_ = new QPushButton("Exit", this);
+    ExitBtn_ = new QPushButton("E&xit", this);
     ExitBtn_->setObjectName("ExitBtn");
     ExitBtn_->setGeometry(516, 510, 180, 44);
     ExitBtn_->setFont(SystemBoldFont());
@@ -288,7 +317,7 @@ void TfrmTemplate::FormCreate()
     labels_[1]->setText(Label2Caption);
     Label_N_->hide();
     lbl_r_->hide();
-    cmdCompute_->setText("Continue");
+    cmdCompute_->setText("&Continue");
     GridRowCount = DefaultGridRowCount;
     lblGridColumnsTitle_->setText("Column names");
     cmdHelp_->hide();
@@ -309,6 +338,21 @@ void TfrmTemplate::ApplyRecord(const WorksheetRecord& record)
     StoredCorrelations = record.correlations;
 }
 
+// A file that could be read but holds something else than the inputs is set
+// aside, so that the next start does not stop at it again and nothing of it is
+// lost; the message names both files.
+std::string TfrmTemplate::DamagedFileMessage(const std::string& error) const
+{
+    const std::string path = Std(savedInputsPath_);
+    if (error.rfind(InvalidNumericInputMessage, 0) != 0) return error;
+    std::string message = error + " in the saved inputs file \"" + path + "\".";
+    const std::string kept = path + ".damaged";
+    std::error_code ec;
+    std::filesystem::rename(path, kept, ec);
+    if (!ec) message += " The file has been kept as \"" + kept + "\"; the worksheet shows what could be read from it.";
+    return message;
+}
+
 void TfrmTemplate::LoadPreviousData()
 {
     WorksheetRecord record;
@@ -317,7 +361,7 @@ void TfrmTemplate::LoadPreviousData()
     PreviousDataLoaded = outcome == LoadOutcome::Loaded;
     ApplyRecord(record);
     SizeGrid();
-    if (outcome == LoadOutcome::Damaged) ShowMessage(MsgType::Error, error);
+    if (outcome == LoadOutcome::Damaged) ShowMessage(MsgType::Error, DamagedFileMessage(error));
     for (int k = 0; k < 8; ++k) {
         const bool shown = k < 7 ? k + 1 <= InputFieldCount : InputFieldCount == 8;
         fields_[k]->setVisible(shown);
@@ -386,10 +430,13 @@ void TfrmTemplate::SetGridRowCount(int rows)
 
 void TfrmTemplate::SizeGrid()
 {
+    // A row's or column's size includes its grid line: the grid shows whole
+    // rows and columns inside its frame, at most six rows at once.
     const int w = kColumnWidth, h = kRowHeight;
-    int width = (w + 1) * GridColumnCount + 3;
-    const int height = (h + 1) * std::min(GridRowCount, kVisibleRows) + 4;
-    if (GridRowCount > kVisibleRows) width += kScrollBarWidth;
+    const int frame = 2 * grdData_->frameWidth();
+    int width = w * GridColumnCount + frame;
+    const int height = h * std::min(GridRowCount, kVisibleRows) + frame;
+    if (GridRowCount > kVisibleRows) width += grdData_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdData_);
     const int left = static_cast<int>(std::nearbyint((this->width() - width) / 1.25));
     grdData_->setGeometry(left, grdData_->y(), width, height);
     grdData_->viewport()->update();
@@ -467,15 +514,116 @@ void TfrmTemplate::NumericFieldKeyUp(QLineEdit* field)
 void TfrmTemplate::grdDataKeyUp(QLineEdit* editor, int column)
 {
     const QString text = editor->text();
+    const int row = grdData_->currentRow();
     if (column == 1) {
-        if (text.size() >= kMaxEntryLength) ShowMessage(MsgType::Warning, "Maximum length of input is 6 characters.");
+        if (text.size() >= kMaxEntryLength) WarnThenReturnToCell(WarnOverLongEntry, row, column);
         return;
     }
     if (column >= 2 && text.size() > kMaxEntryLength) {
-        editor->setText(TruncateEntry(text));
-        grdData_->setFocus();
-        editor->setFocus();
+        editor->setText(text.left(kMaxEntryLength));
+        WarnThenReturnToCell(WarnOverLongEntry, row, column);
     }
+}
+
+void TfrmTemplate::GridCellEdited(QLineEdit* editor, int column)
+{
+    if (column < 2) return;
+    bool refused = false;
+    QString text = KeepNumericCharacters(editor->text(), refused);
+    // A key the filter passed has already been checked; a shortcut's or the
+    // mouse's paste gets the length rule here, as its release may go elsewhere.
+    const bool cut = (!keyInProgress_ || shortcutInProgress_) && text.size() > kMaxEntryLength;
+    if (cut) text = text.left(kMaxEntryLength);
+    if (text != editor->text()) editor->setText(text);
+    const int row = grdData_->currentRow();
+    if (refused) WarnThenReturnToCell(WarnRefusedKey, row, column);
+    if (cut) WarnThenReturnToCell(WarnOverLongEntry, row, column);
+}
+
+void TfrmTemplate::WarnThenReturnToCell(void (*warn)(), int row, int column)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, warn, row, column] {
+            warn();
+            ReturnToCell(row, column);
+        },
+        Qt::QueuedConnection);
+}
+
+void TfrmTemplate::ReturnToCell(int row, int column)
+{
+    if (!isVisible() || row < 0 || row >= grdData_->rowCount()) return;
+    grdData_->setCurrentCell(row, column);
+    grdData_->setFocus(Qt::OtherFocusReason);
+    // The worksheet may not be active again yet: the editor is opened now
+    // and takes the focus when the window does.
+    if (!grdData_->indexWidget(grdData_->currentIndex())) grdData_->editItem(grdData_->item(row, column));
+    if (auto* editor = qobject_cast<QLineEdit*>(grdData_->indexWidget(grdData_->currentIndex()))) {
+        editor->deselect();
+        editor->end(false);
+    }
+}
+
+void TfrmTemplate::EditCurrentCell()
+{
+    QWidget* focus = QApplication::focusWidget();
+    const bool gridFocused = focus && (focus == grdData_ || grdData_->isAncestorOf(focus));
+    const QModelIndex current = grdData_->currentIndex();
+    if (!gridFocused || !current.isValid() || current.column() < 1) return;
+    if (grdData_->indexWidget(current)) return; // its editor is open
+    grdData_->editItem(grdData_->item(current.row(), current.column()));
+}
+
+void TfrmTemplate::MoveFromCell(bool backwards)
+{
+    int row = grdData_->currentRow(), column = grdData_->currentColumn();
+    if (!backwards) {
+        if (++column >= GridColumnCount) {
+            column = 1;
+            ++row;
+        }
+    } else if (--column < 1) {
+        column = GridColumnCount - 1;
+        --row;
+    }
+    if (row < 0 || row >= grdData_->rowCount()) {
+        FocusBesideGrid(backwards);
+        return;
+    }
+    grdData_->setCurrentCell(row, column);
+    EditCurrentCell();
+}
+
+// Out of the grid to the control before or after it in the focus chain, as
+// Tab would go from a single control: hidden and disabled ones and the
+// unchecked buttons of a radio group are passed over.
+void TfrmTemplate::FocusBesideGrid(bool backwards)
+{
+    auto takesTab = [this](QWidget* w) {
+        if (w == grdData_ || grdData_->isAncestorOf(w) || w->window() != this) return false;
+        if (!w->isVisibleTo(this) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) return false;
+        const auto* radio = qobject_cast<QRadioButton*>(w);
+        return !radio || radio->isChecked() || !radio->autoExclusive();
+    };
+    QWidget* w = grdData_;
+    do {
+        w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
+    } while (w != grdData_ && !takesTab(w));
+    if (w != grdData_) w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+void TfrmTemplate::NumericFieldEdited(QLineEdit* field)
+{
+    bool refused = false;
+    const QString kept = KeepNumericCharacters(field->text(), refused);
+    if (refused) {
+        field->setText(kept);
+        WarnRefusedKey();
+    }
+    // A typed key meets the length rule at its release; a paste, by shortcut
+    // or with the mouse, meets it now.
+    if (!keyInProgress_ || shortcutInProgress_) NumericFieldKeyUp(field);
 }
 
 void TfrmTemplate::grdDataExit()
@@ -483,9 +631,17 @@ void TfrmTemplate::grdDataExit()
     SetCurrentCell(1, 0);
 }
 
+bool TfrmTemplate::NotesNeedMoreThanOneLine() const
+{
+    int lines = 0;
+    for (QTextBlock block = memoComments_->document()->begin(); block.isValid(); block = block.next())
+        lines += block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
+    return lines > 1;
+}
+
 void TfrmTemplate::memoCommentsEnter()
 {
-    if (memoComments_->document()->blockCount() > 1) memoComments_->resize(memoComments_->width(), kNotesActiveHeight);
+    if (NotesNeedMoreThanOneLine()) memoComments_->resize(memoComments_->width(), kNotesActiveHeight);
 }
 
 void TfrmTemplate::memoCommentsExit()
@@ -495,7 +651,7 @@ void TfrmTemplate::memoCommentsExit()
 
 void TfrmTemplate::memoCommentsKeyUp(int key)
 {
-    if (memoComments_->document()->blockCount() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter)
+    if (NotesNeedMoreThanOneLine() || key == Qt::Key_Return || key == Qt::Key_Enter)
         memoComments_->resize(memoComments_->width(), kNotesActiveHeight);
 }
 
@@ -508,6 +664,13 @@ void TfrmTemplate::DescripFldChange()
 
 bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == grdData_ && event->type() == QEvent::FocusIn) {
+        // Entered by Tab at the first cell, by Shift+Tab at the last.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason) grdData_->setCurrentCell(0, 1);
+        if (reason == Qt::BacktabFocusReason) grdData_->setCurrentCell(grdData_->rowCount() - 1, GridColumnCount - 1);
+        return QWidget::eventFilter(watched, event);
+    }
     const bool press = event->type() == QEvent::KeyPress;
     const bool release = event->type() == QEvent::KeyRelease;
     if (!press && !release) return QWidget::eventFilter(watched, event);
@@ -517,12 +680,40 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
     const QVariant gridColumn = watched->property("gridColumn");
     const bool numericField = edit && edit != fields_[0] && std::find(fields_.begin(), fields_.end(), edit) != fields_.end();
     const bool numericCell = edit && gridColumn.isValid() && gridColumn.toInt() >= 2;
+    // Editing shortcuts (select all, copy, cut, paste, undo) and accelerators
+    // are no typed characters: what they change is checked as an edit.
+    const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 
-    if (numericField) keyInProgress_ = press;
-    if (press && (numericField || numericCell) && !key->text().isEmpty()) {
+    if (!key->isAutoRepeat()) {
+        if (press) pressedIn_[key->key()] = watched;
+        if (release) {
+            const auto it = pressedIn_.find(key->key());
+            const bool pressedHere = it != pressedIn_.end() && it->second == watched;
+            if (it != pressedIn_.end()) pressedIn_.erase(it);
+            if (!pressedHere) {
+                if (numericField || numericCell) keyInProgress_ = shortcutInProgress_ = false;
+                return QWidget::eventFilter(watched, event);
+            }
+        }
+    }
+
+    // Whether a message came with this key's change is this key's own affair.
+    if (press && watched == fields_[0]) messageDuringChange_ = false;
+    if (numericField || numericCell) {
+        keyInProgress_ = press;
+        shortcutInProgress_ = press && shortcut;
+    }
+    if (press && (numericField || numericCell) && !shortcut && !key->text().isEmpty()) {
         const QChar typed = key->text().at(0);
-        const QChar accepted = FilterNumericKey(typed);
-        if (accepted.isNull()) return true;
+        const QChar accepted = NumericKeyToInsert(typed);
+        if (accepted.isNull()) {
+            if (numericCell) {
+                WarnThenReturnToCell(WarnRefusedKey, grdData_->currentRow(), gridColumn.toInt());
+            } else {
+                WarnRefusedKey();
+            }
+            return true;
+        }
         if (accepted != typed) {
             edit->insert(QString(accepted));
             return true;
@@ -586,13 +777,23 @@ void TfrmTemplate::FormActivate()
 void TfrmTemplate::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) {
+        activateRulePending_ = true;
+        FormShow();
+    }
 }
 
 void TfrmTemplate::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    // When a message box closes the worksheet is activated again; the focus
+    // then stays where the box found it, in the field or cell the message is
+    // about.
+    if (activateRulePending_) {
+        activateRulePending_ = false;
+        FormActivate();
+    }
 }
 
 void TfrmTemplate::closeEvent(QCloseEvent* event)
@@ -602,6 +803,8 @@ void TfrmTemplate::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    event->accept();
-    quitApplication();
+    // The title bar's close asks as Exit does: a report not yet saved would
+    // be lost.
+    event->ignore();
+    ExitBtnClick();
 }

@@ -7,8 +7,10 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <vector>
 #include <functional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -32,6 +34,7 @@ public:
     const QString& SavedInputsPath() const { return savedInputsPath_; }
 
     void LoadPreviousData();
+    std::string DamagedFileMessage(const std::string& error) const;
     bool SaveCurrentData(); // shows the error itself when the file cannot be written
     void SizeGrid();
 
@@ -61,6 +64,20 @@ private:
     void NumericFieldKeyUp(QLineEdit* field);
     void grdDataKeyUp(QLineEdit* editor, int column);
     void grdDataExit();
+    // A paste or any edit that no key filter saw, checked as typed text.
+    void NumericFieldEdited(QLineEdit* field);
+    void GridCellEdited(QLineEdit* editor, int column);
+    // Tab and Shift+Tab from a cell: the next or previous cell, and out of
+    // the grid after its last cell or before its first.
+    void MoveFromCell(bool backwards);
+    void FocusBesideGrid(bool backwards);
+    void EditCurrentCell();
+    // After a cell's warning: the same cell, edited again with the caret at
+    // the end. The warning is shown from the event loop, after the key event
+    // is done with the editor, which the message box's focus change closes.
+    void WarnThenReturnToCell(void (*warn)(), int row, int column);
+    void ReturnToCell(int row, int column);
+    bool NotesNeedMoreThanOneLine() const;
     void memoCommentsEnter();
     void memoCommentsExit();
     void memoCommentsKeyUp(int key);
@@ -101,6 +118,13 @@ private:
     std::vector<std::array<QString, GridColumnCount>> keptRows_;
     bool messageDuringChange_ = false;
     bool keyInProgress_ = false; // between a numeric field's key press and release
+    bool shortcutInProgress_ = false; // that key is an editing shortcut (Ctrl+V, ...)
+    // The control each held key was pressed in: a release whose press went
+    // elsewhere (Enter on a message box) runs no release rule.
+    std::map<int, QObject*> pressedIn_;
+    // The activate rule runs on the activation that follows a show, not when
+    // a message box gives the focus back.
+    bool activateRulePending_ = false;
     // The field or cell a refused Compute points at: the worksheet's
     // re-activation after the message must not move the focus away from it.
     FocusTarget pendingFocus_ = FocusTarget::None;

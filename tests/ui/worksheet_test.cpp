@@ -17,12 +17,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <tuple>
 #include <fstream>
 
 namespace {
@@ -131,8 +134,9 @@ TEST_F(WorksheetTest, StartsEmptyWithoutASavedFile)
     EXPECT_EQ(Find<QLabel>("Label2")->text(), "Sample size (N) of control sample:");
     EXPECT_TRUE(Find<QLineEdit>("txtInput3")->isHidden());
     EXPECT_TRUE(Find<QLineEdit>("txtinput8")->isHidden());
-    EXPECT_EQ(Find<QPushButton>("cmdCompute")->text(), "Continue");
-    EXPECT_EQ(Find<QPushButton>("btnclearData")->text(), "Clear Data ");
+    EXPECT_EQ(Find<QPushButton>("cmdCompute")->text(), "&Continue");
+    EXPECT_EQ(Find<QPushButton>("btnclearData")->text(), "C&lear Data ");
+    EXPECT_EQ(Find<QPushButton>("ExitBtn")->text(), "E&xit");
     EXPECT_EQ(Find<QPlainTextEdit>("DescripFld")->toPlainText().toStdString(), DescriptionText());
     EXPECT_EQ(Find<QLabel>("lblItems")->text(), "Var No.");
     EXPECT_EQ(Find<QLabel>("lblCol1")->text(), "Name");
@@ -196,6 +200,8 @@ TEST_F(WorksheetTest, GridCellEditorRules)
     ASSERT_NE(editor, nullptr);
     Type(editor, "1234567");
     EXPECT_EQ(editor->text(), "123456");
+    // A cell's warning comes once the key event is done with the editor.
+    QApplication::processEvents();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "Maximum length of input is 6 characters.");
 
@@ -207,24 +213,35 @@ TEST_F(WorksheetTest, GridCellEditorRules)
     ASSERT_NE(nameEditor, nullptr);
     nameEditor->clear();
     Type(nameEditor, "Memory");
+    QApplication::processEvents();
     EXPECT_EQ(nameEditor->text(), "Memory"); // the name stays whole
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "Maximum length of input is 6 characters.");
 }
 
-TEST_F(WorksheetTest, SizeGridForSixAndSevenRows)
+// The grid shows whole rows and columns, at most six rows, with a scroll bar
+// beyond; it is placed at (worksheet width - grid width) / 1.25 and the column
+// titles follow it.
+TEST_F(WorksheetTest, SizeGridShowsWholeRowsAndColumns)
 {
     MessageRecorder recorder;
     Start();
-    Field(1)->setText("4");
-    EXPECT_EQ(Grid()->geometry(), QRect(415, 200, 273, 130));
-    Field(1)->setText("5");
-    EXPECT_EQ(Grid()->geometry(), QRect(402, 200, 290, 130));
-    Field(1)->setText("1");
-    EXPECT_EQ(Grid()->geometry(), QRect(415, 200, 273, 67));
-    EXPECT_EQ(Find<QLabel>("lblItems")->geometry().topLeft(), QPoint(415, 184));
-    EXPECT_EQ(Find<QLabel>("lblCol1")->x(), 415 + 53 + 1 + 2);
-    EXPECT_EQ(Find<QLabel>("lblCol4")->x(), 415 + 4 * 53 + 4 + 2);
+    for (const auto& [covariates, rows, visible] : {std::tuple{"4", 6, 6}, {"5", 7, 6}, {"1", 3, 3}, {"12", 14, 6}}) {
+        SCOPED_TRACE(covariates);
+        Field(1)->setText(covariates);
+        QApplication::processEvents();
+        QTableWidget* grid = Grid();
+        ASSERT_EQ(grid->rowCount(), rows);
+        EXPECT_EQ(grid->viewport()->height(), 20 * visible);
+        EXPECT_EQ(grid->viewport()->width(), 5 * 53);
+        EXPECT_EQ(grid->verticalScrollBar()->isVisible(), rows > 6);
+        EXPECT_EQ(grid->y(), 200);
+        const int left = static_cast<int>(std::nearbyint((792 - grid->width()) / 1.25));
+        EXPECT_EQ(grid->x(), left);
+        EXPECT_EQ(Find<QLabel>("lblItems")->geometry().topLeft(), QPoint(left, 184));
+        EXPECT_EQ(Find<QLabel>("lblCol1")->x(), left + 53 + 1 + 2);
+        EXPECT_EQ(Find<QLabel>("lblCol4")->x(), left + 4 * 53 + 4 + 2);
+    }
 }
 
 TEST_F(WorksheetTest, ValidationFailuresFocusTheirField)
@@ -508,6 +525,80 @@ TEST_F(WorksheetTest, ClearDataAndExit)
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_EQ(recorder.messages[0].text, "Exit from program?");
     EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::YesNo);
+}
+
+} // namespace
+
+namespace {
+
+// A line long enough to wrap in the notes box grows it as a line break does.
+TEST_F(WorksheetTest, NotesGrowForAWrappedLine)
+{
+    MessageRecorder recorder;
+    Start();
+    auto* notes = Find<QPlainTextEdit>("memoComments");
+    Type(notes, "short");
+    EXPECT_EQ(notes->height(), 25);
+    Type(notes, QString(" and then a much longer note that no longer fits on the one line of the idle box").repeated(2));
+    EXPECT_EQ(notes->height(), 70);
+    EXPECT_FALSE(notes->toPlainText().contains('\n'));
+    Field(1)->setFocus();
+    EXPECT_EQ(notes->height(), 25);
+    notes->setFocus();
+    EXPECT_EQ(notes->height(), 70);
+}
+
+// A saved-inputs file that holds something else than numbers is named in the
+// message and set aside: the next start begins without a message, and the
+// file's contents are kept.
+TEST_F(WorksheetTest, DamagedSavedInputsFileIsNamedAndSetAside)
+{
+    MessageRecorder recorder;
+    { std::ofstream(path_, std::ios::binary) << "1\r\n20\r\nY1\r\n100\r\n15\r\n85\r\nY2\r\n50\r\n10\r\n55\r\nCov\r\n30\r\n5\r\n28\r\n1.000\r\nabc\r\n"; }
+    Start();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    const std::string kept = path_.string() + ".damaged";
+    EXPECT_EQ(recorder.messages[0].type, MsgType::Error);
+    EXPECT_NE(recorder.messages[0].text.find("Invalid numeric input"), std::string::npos) << recorder.messages[0].text;
+    EXPECT_NE(recorder.messages[0].text.find("\"" + path_.string() + "\""), std::string::npos);
+    EXPECT_NE(recorder.messages[0].text.find("\"" + kept + "\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(Field(2)->text(), "20"); // what could be read is shown
+    EXPECT_EQ(Cell(0, 2), "100");
+
+    recorder.messages.clear();
+    Start();
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(fs::exists(kept));
+}
+
+// Tab through every cell and out of the grid, with no warning from the view.
+TEST_F(WorksheetTest, TabThroughTheGridOpensEachCellQuietly)
+{
+    MessageRecorder recorder;
+    Start();
+    Field(1)->setText("1");
+    QStringList warnings;
+    static QStringList* sink = nullptr;
+    sink = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { sink->append(text); });
+    Field(2)->setFocus();
+    QTest::keyClick(Field(2), Qt::Key_Tab);
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < 12; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && Grid()->isAncestorOf(focus)) << i;
+        cells.emplace_back(Grid()->currentRow(), Grid()->currentColumn());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QRadioButton>("Prior_radio_item0"));
+    EXPECT_EQ(cells.front(), std::make_pair(0, 1));
+    EXPECT_EQ(cells.back(), std::make_pair(2, 4));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 } // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// Keyboard and window-manager input through the X server itself (xdotool's
+// XTEST events): keys reach whichever window the window manager has
+// focused, and a key's release may reach another window than its press, as
+// when a user dismisses a message box with Enter.
+
+#include "ui_helpers.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Runs xdotool with `args` and processes events until it has finished.
+inline bool XDo(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForStarted(5000)) return false;
+    WaitUntil([&p] { return p.state() == QProcess::NotRunning; }, 30000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Types text as key strokes into the focused window.
+inline bool XType(const QString& text)
+{
+    return XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), text});
+}
+
+// Presses and releases keys (xdotool names: "Tab", "shift+Tab", "ctrl+v", "Return").
+inline bool XKeys(const QStringList& keys)
+{
+    return XDo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
+}
+
+// Lets the X server and the window manager deliver what is pending: a few
+// rounds of the event loop after a round trip through xdotool.
+inline void XSettle()
+{
+    XDo({QStringLiteral("sleep"), QStringLiteral("0.2")});
+    QApplication::processEvents();
+}
+
+// Answers every message box that opens, once it has the focus, by pressing
+// the next key of `keys` (Return when they run out) through the X server.
+// Records each box's text.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(std::deque<QString> keys = {}) : keys_(std::move(keys))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+
+    std::vector<std::string> texts;
+
+private:
+    void Poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || busy_) return;
+        if (box != answered_) {
+            answered_ = box;
+            texts.push_back(box->text().toStdString());
+            key_ = QStringLiteral("Return");
+            if (!keys_.empty()) {
+                key_ = keys_.front();
+                keys_.pop_front();
+            }
+        } else if (sent_.elapsed() < 500) {
+            return;
+        }
+        // A box focused a moment ago may miss a key that arrives while the
+        // window manager settles its focus: the same key again, if the box
+        // is still there half a second later.
+        Send(key_);
+    }
+
+    void Send(const QString& key)
+    {
+        busy_ = true;
+        // Started, not waited for: the box's own event loop must run to see it.
+        auto* p = new QProcess;
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        QObject::connect(p, &QProcess::finished, &timer_, [this] {
+            busy_ = false;
+            sent_.start();
+        });
+        p->start(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+    }
+
+    std::deque<QString> keys_;
+    QTimer timer_;
+    QPointer<QMessageBox> answered_;
+    QString key_;
+    QElapsedTimer sent_;
+    bool busy_ = false;
+};

@@ -1,0 +1,298 @@
+// The worksheet on a real X server with a window manager: real modal message
+// boxes with their own event loops, dismissed with keys the X server
+// delivers, and the keyboard route through the window.
+
+#include "TemplateResults.hpp"
+#include "qt_message_sink.hpp"
+#include "ui_helpers.hpp"
+#include "worksheet.hpp"
+#include "x_input.hpp"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorksheetX11Test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("tarnwick-x11-" + std::to_string(::getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        StoredCorrelations = tStoredMatrix::Identity();
+        viewer_ = std::make_unique<TfrmTemplateResults>();
+        sheet_ = std::make_unique<TfrmTemplate>(QString::fromStdString((dir_ / "Tarnwick.txt").string()),
+                                                viewer_.get());
+        sheet_->quitApplication = [this] { ++quits_; };
+        sheet_->show();
+        sheet_->raise();
+        sheet_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
+        Field(1)->setText("1");
+        Field(2)->setText("20");
+    }
+    void TearDown() override
+    {
+        sheet_.reset();
+        viewer_.reset();
+        fs::remove_all(dir_);
+    }
+
+    template <class T> T* Find(const char* name) const
+    {
+        T* w = sheet_->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QLineEdit* Field(int i) const { return Find<QLineEdit>(i == 1 ? "txtInput1" : "txtInput2"); }
+    QTableWidget* Grid() const { return Find<QTableWidget>("grdData"); }
+    QString Cell(int row, int column) const { return Grid()->item(row, column)->text(); }
+
+    // Puts the keyboard focus into a cell's editor, as a click would.
+    void FocusCell(int row, int column)
+    {
+        Grid()->setFocus();
+        Grid()->setCurrentCell(row, column);
+        ASSERT_TRUE(WaitUntil([&] { return EditedCell() == std::make_pair(row, column); }))
+            << EditedCell().first << "," << EditedCell().second;
+    }
+
+    // The cell whose editor has the keyboard focus, or (-1, -1).
+    std::pair<int, int> EditedCell() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus == Grid() || !Grid()->isAncestorOf(focus)) return {-1, -1};
+        return {Grid()->currentRow(), Grid()->currentColumn()};
+    }
+
+    // Which control has the focus, as a short name: a field's or button's
+    // object name, or "cell r,c".
+    std::string FocusName() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return "none";
+        if (focus == Grid() || Grid()->isAncestorOf(focus))
+            return "cell " + std::to_string(Grid()->currentRow()) + "," + std::to_string(Grid()->currentColumn());
+        return focus->objectName().toStdString();
+    }
+
+    QtMessageSink sink_;
+    fs::path dir_;
+    std::unique_ptr<TfrmTemplateResults> viewer_;
+    std::unique_ptr<TfrmTemplate> sheet_;
+    int quits_ = 0;
+};
+
+// A seventh character in a number cell, or a sixth in a name cell: the
+// warning, dismissed with Enter, leaves the program running, the text as the
+// rule makes it and the focus in the same cell.
+TEST_F(WorksheetX11Test, OverLongEntryWarningIsDismissedWithEnter)
+{
+    struct Case {
+        int row, column;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{0, 2, "100.125", "100.12"}, {1, 1, "Memory", "Memory"}, {2, 4, "-12.345", "-12.34"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Grid()->item(c.row, c.column)->setText("");
+        FocusCell(c.row, c.column);
+        if (c.column == 1) XKeys({"ctrl+a", "BackSpace"});
+        MessageBoxAnswerer answerer;
+        ASSERT_TRUE(XType(c.typed));
+        XSettle();
+        ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+        ASSERT_EQ(answerer.texts, std::vector<std::string>{"Maximum length of input is 6 characters."});
+        EXPECT_EQ(Cell(c.row, c.column), c.kept);
+        EXPECT_EQ(EditedCell(), std::make_pair(c.row, c.column));
+    }
+}
+
+// A refused key in a number cell: after the warning the next keys go to the
+// same cell, not to another.
+TEST_F(WorksheetX11Test, TypingContinuesInTheCellThatWarned)
+{
+    Grid()->item(0, 2)->setText("100");
+    FocusCell(1, 4);
+    MessageBoxAnswerer answerer;
+    ASSERT_TRUE(XType("5a"));
+    XSettle();
+    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(XType("7"));
+    XSettle();
+    EXPECT_EQ(answerer.texts, std::vector<std::string>{"INPUT ERROR\n\nEnter numeric data only."});
+    EXPECT_EQ(EditedCell(), std::make_pair(1, 4));
+    Grid()->setFocus(); // the editor hands its text to the grid
+    QApplication::processEvents();
+    EXPECT_EQ(Cell(1, 4), "57");
+    EXPECT_EQ(Cell(0, 2), "100");
+}
+
+// The covariates field's warning, dismissed with Enter, is shown once for
+// each key that raises it: the Enter's release must not raise it again.
+TEST_F(WorksheetX11Test, EnterLeavesTheCovariatesWarning)
+{
+    const std::string warning =
+        "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter.";
+    Field(1)->clear();
+    Field(1)->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return Field(1)->hasFocus(); }));
+    MessageBoxAnswerer answerer;
+    ASSERT_TRUE(XType("x"));
+    XSettle();
+    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+    XSettle();
+    EXPECT_EQ(answerer.texts, std::vector<std::string>{warning});
+
+    // A key that changes nothing runs the release rule, which warns again,
+    // once.
+    ASSERT_TRUE(XKeys({"End"}));
+    XSettle();
+    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+    XSettle();
+    XSettle();
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(answerer.texts, (std::vector<std::string>{warning, warning}));
+    EXPECT_EQ(Field(1)->text(), "x");
+    EXPECT_TRUE(Field(1)->hasFocus());
+}
+
+// Tab walks every control in reading order, through every cell of the grid
+// and out of it, and Shift+Tab walks back; the notes box passes Tab on.
+TEST_F(WorksheetX11Test, TabAndShiftTabWalkEveryControl)
+{
+    Field(1)->setText("1"); // three grid rows
+    std::vector<std::string> expected = {"txtInput2"};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 1; c <= 4; ++c) expected.push_back("cell " + std::to_string(r) + "," + std::to_string(c));
+    for (const char* name : {"Prior_radio_item0", "RadioGroup1_item0", "memoComments", "cmdCompute",
+                             "btnclearData", "ExitBtn", "txtInput1"})
+        expected.push_back(name);
+
+    Field(1)->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return Field(1)->hasFocus(); }));
+    std::vector<std::string> forward;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(XKeys({"Tab"}));
+        QApplication::processEvents();
+        forward.push_back(FocusName());
+    }
+    EXPECT_EQ(forward, expected);
+
+    std::vector<std::string> backward;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(XKeys({"shift+Tab"}));
+        QApplication::processEvents();
+        backward.push_back(FocusName());
+    }
+    std::vector<std::string> reversed(expected.rbegin() + 1, expected.rend());
+    reversed.push_back("txtInput1");
+    EXPECT_EQ(backward, reversed);
+
+    // No tab character reaches the notes.
+    EXPECT_FALSE(Find<QPlainTextEdit>("memoComments")->toPlainText().contains('\t'));
+}
+
+TEST_F(WorksheetX11Test, ButtonsHaveAccelerators)
+{
+    EXPECT_EQ(Find<QPushButton>("cmdCompute")->text(), "&Continue");
+    EXPECT_EQ(Find<QPushButton>("btnclearData")->text(), "C&lear Data ");
+    EXPECT_EQ(Find<QPushButton>("ExitBtn")->text(), "E&xit");
+
+    Field(2)->setFocus();
+    MessageBoxAnswerer answerer({"Escape"});
+    ASSERT_TRUE(XKeys({"alt+x"}));
+    XSettle();
+    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(answerer.texts, std::vector<std::string>{"Exit from program?"});
+    EXPECT_EQ(quits_, 0);
+
+    ASSERT_TRUE(XKeys({"alt+l"}));
+    XSettle();
+    EXPECT_EQ(Field(2)->text(), "");
+    EXPECT_TRUE(Field(1)->hasFocus());
+}
+
+// Editing shortcuts work in the numeric fields; a paste is checked as typed
+// text would be.
+TEST_F(WorksheetX11Test, CopyPasteAndUndoInNumericFields)
+{
+    Field(2)->clear();
+    Field(2)->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return Field(2)->hasFocus(); }));
+    MessageBoxAnswerer answerer;
+    ASSERT_TRUE(XType("12"));
+    ASSERT_TRUE(XKeys({"ctrl+a", "ctrl+c", "End", "ctrl+v"}));
+    XSettle();
+    EXPECT_EQ(Field(2)->text(), "1212");
+    ASSERT_TRUE(XKeys({"ctrl+z"}));
+    XSettle();
+    EXPECT_EQ(Field(2)->text(), "12");
+    ASSERT_TRUE(XKeys({"ctrl+a", "ctrl+x"}));
+    XSettle();
+    EXPECT_EQ(Field(2)->text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "12");
+    EXPECT_TRUE(answerer.texts.empty());
+
+    // Letters in a paste are refused like typed ones, a comma becomes a point
+    // and the length rule applies.
+    QApplication::clipboard()->setText("3x4,5678");
+    ASSERT_TRUE(XKeys({"ctrl+v"}));
+    XSettle();
+    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+    XSettle();
+    EXPECT_EQ(Field(2)->text(), "34.567");
+    EXPECT_EQ(answerer.texts, (std::vector<std::string>{"INPUT ERROR\n\nEnter numeric data only.",
+                                                        "Maximum length of input is 6 characters."}));
+
+    // In a number cell too.
+    answerer.texts.clear();
+    QApplication::clipboard()->setText("2.5");
+    FocusCell(0, 3);
+    ASSERT_TRUE(XKeys({"ctrl+a", "ctrl+v"}));
+    XSettle();
+    Grid()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Cell(0, 3), "2.5");
+    EXPECT_TRUE(answerer.texts.empty());
+}
+
+// Closing the worksheet from its title bar asks first: No keeps the
+// program and its inputs, Yes ends it.
+TEST_F(WorksheetX11Test, TitleBarCloseAsksBeforeQuitting)
+{
+    Grid()->item(0, 2)->setText("100");
+    {
+        MessageBoxAnswerer answerer({"Escape"});
+        ASSERT_TRUE(XKeys({"alt+F4"}));
+        XSettle();
+        ASSERT_TRUE(WaitUntil([&] { return !answerer.texts.empty() && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(answerer.texts, std::vector<std::string>{"Exit from program?"});
+    }
+    EXPECT_EQ(quits_, 0);
+    EXPECT_TRUE(sheet_->isVisible());
+    EXPECT_EQ(Cell(0, 2), "100");
+
+    sheet_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
+    MessageBoxAnswerer answerer({"Return"});
+    ASSERT_TRUE(XKeys({"alt+F4"}));
+    XSettle();
+    ASSERT_TRUE(WaitUntil([&] { return quits_ == 1; }));
+    EXPECT_EQ(answerer.texts, std::vector<std::string>{"Exit from program?"});
+}
+
+} // namespace
