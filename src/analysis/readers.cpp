@@ -4,6 +4,7 @@
 #include "report_lines.hpp"
 
 #include <cmath>
+#include <limits>
 
 bool InputError = false;
 
@@ -104,15 +105,22 @@ bool CheckCovariateCount(const std::string& label, long double value)
     return RangeFailure(label, value, "The value must be a positive integer and be less than 6.");
 }
 
+// The sample size is held as an int from here on.
+bool CheckSampleSizeFits(const std::string& label, long double value)
+{
+    if (value <= std::numeric_limits<int>::max()) return true;
+    return RangeFailure(label, value, "The value for sample size must be at most 2147483647.");
+}
+
 bool CheckSampleSizeAbove2(const std::string& label, long double value)
 {
-    if (IsWhole(value) && std::trunc(value) > 2) return true;
+    if (IsWhole(value) && std::trunc(value) > 2) return CheckSampleSizeFits(label, value);
     return RangeFailure(label, value, "The value for sample size must be an integer greater than 2.");
 }
 
 bool CheckSampleSizeAbove4(const std::string& label, long double value)
 {
-    if (IsWhole(value) && std::trunc(value) > 4) return true;
+    if (IsWhole(value) && std::trunc(value) > 4) return CheckSampleSizeFits(label, value);
     return RangeFailure(label, value, "The value for sample size must be an integer greater than 4.");
 }
 

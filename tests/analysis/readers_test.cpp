@@ -127,6 +127,7 @@ TEST(RangeChecks, TableOfValues)
     const char* above2 = "The value for sample size must be an integer greater than 2.";
     const char* above4 = "The value for sample size must be an integer greater than 4.";
     const char* sd = "Standard deviations must have a positive value.";
+    const char* tooLarge = "The value for sample size must be at most 2147483647."; // held as an int
     auto text = [](const char* value, const char* reason) {
         return std::string("INPUT ERROR\r(  L  ") + value + "  )\r" + reason;
     };
@@ -145,6 +146,9 @@ TEST(RangeChecks, TableOfValues)
         {{CheckSampleSizeAbove4, 4, false }, text("4.000", above4)},
         {{CheckSampleSizeAbove4, 5, true }, ""},
         {{CheckSampleSizeAbove4, 20.5L, false }, text("20.500", above4)},
+        {{CheckSampleSizeAbove4, 2147483647, true }, ""},
+        {{CheckSampleSizeAbove4, 2147483648.0L, false }, text("2147483648.000", tooLarge)},
+        {{CheckSampleSizeAbove2, 20222222222.0L, false }, text("20222222222.000", tooLarge)},
         {{CheckPositiveSD, 0, false }, text("0.000", sd)},
         {{CheckPositiveSD, -2, false }, text("-2.000", sd)},
         {{CheckPositiveSD, 0.001L, true }, ""},

@@ -168,6 +168,9 @@ TEST_F(CliTest, RefusedInputsExitWithStatusOneAndNoOutput)
         {"sample size too small", 2, "4",
          "Warning: INPUT ERROR\n(  Sample size (N) of control sample:  4.000  )\nThe value for sample size must be an "
          "integer greater than 4.\nWhere: FILE line 2: the control sample size\n"},
+        {"sample size past what an int holds", 2, "20222222222",
+         "Warning: INPUT ERROR\n(  Sample size (N) of control sample:  20222222222.000  )\nThe value for sample size must "
+         "be at most 2147483647.\nWhere: FILE line 2: the control sample size\n"},
         {"text for a mean", 12, "3O",
          "Warning: INPUT ERROR\n(  Var No.3  3O  )\n\nEnter numeric data only.\n"
          "Where: FILE line 12: variable 3 \"Cov 1\", column mean\n"},

@@ -1,0 +1,117 @@
+#include "cli_inputs.hpp"
+
+#include "cli_run.hpp"
+#include "inputs_location.hpp"
+#include "messages.hpp"
+#include "readers.hpp"
+#include "report_lines.hpp"
+
+namespace {
+
+// The matrix dialog's accepting rules for a restored matrix: the lower
+// triangle mirrored into a full symmetric matrix, each cell as the dialog
+// would show and read it, off-diagonal values strictly between -1 and +1.
+// On refusal, `row` and `column` are the refused cell.
+bool AcceptRestoredMatrix(tStoredMatrix& corr, int n, int& row, int& column)
+{
+    for (int c = 1; c <= n; ++c)
+        for (int r = c; r <= n; ++r) {
+            row = r;
+            column = c;
+            // The restore fills the upper half: row c, column r.
+            const double shown = corr(c, r);
+            const long double value = ParseNumericText(Format("%5.3f", shown));
+            if (InputError) return false;
+            if ((r != c && value >= 1) || value <= -1) {
+                ShowMessage(MsgType::Information,
+                            "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");
+                return false;
+            }
+            corr(r, c) = static_cast<double>(value);
+            corr(c, r) = static_cast<double>(value);
+        }
+    return true;
+}
+
+// A note given with line breaks (CR LF, LF or a lone CR) is several lines of
+// the notes box.
+void AddNoteLines(const std::string& note, std::vector<std::string>& lines)
+{
+    std::string line;
+    for (size_t i = 0; i < note.size(); ++i) {
+        if (note[i] == '\r' || note[i] == '\n') {
+            if (note[i] == '\r' && i + 1 < note.size() && note[i + 1] == '\n') ++i;
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += note[i];
+        }
+    }
+    lines.push_back(line);
+}
+
+// Reads the inputs file into `worksheet`; a status other than kExitDone when
+// it is missing, unreadable, damaged or incomplete, with the reason shown.
+int LoadInputs(const std::string& path, const std::string& file, WorksheetRecord& worksheet, RestoreDetails& details,
+               std::ostream& err)
+{
+    std::string loadError;
+    switch (LoadPreviousData(path, worksheet, loadError, details)) {
+    case LoadOutcome::NoFile:
+        ShowMessage(MsgType::Error, "Cannot find the inputs file " + file);
+        return kExitFile;
+    case LoadOutcome::Damaged:
+        ShowMessage(MsgType::Error, loadError);
+        if (details.faultLine == 0) return kExitFile; // not read at all
+        err << "Where: " << FaultLocation(file, details, worksheet) << '\n';
+        return kExitRefused;
+    case LoadOutcome::Loaded: break;
+    }
+    const auto incomplete = [&](const std::string& what, int expected, int found, const char* unit) {
+        ShowMessage(MsgType::Error, what + " is incomplete: expected " + std::to_string(expected) + " " + unit +
+                                        ", found " + std::to_string(found));
+        return kExitRefused;
+    };
+    if (details.empty) {
+        ShowMessage(MsgType::Error, "the inputs file " + file + " is empty");
+        return kExitRefused;
+    }
+    if (details.fieldsFound < details.fieldsExpected)
+        return incomplete("the inputs file " + file, details.fieldsExpected, details.fieldsFound, "leading numbers");
+    if (details.gridLinesFound < details.gridLinesExpected)
+        return incomplete("the grid in " + file, details.gridLinesExpected, details.gridLinesFound, "lines");
+    if (details.matrixValuesFound < details.matrixValuesExpected)
+        return incomplete("the correlation matrix in " + file, details.matrixValuesExpected, details.matrixValuesFound,
+                          "values");
+    return kExitDone;
+}
+
+} // namespace
+
+int PrepareInputs(const std::string& path, const std::string& file, const CliOptions& options,
+                  PreparedInputs& prepared, std::ostream& err)
+{
+    WorksheetRecord& worksheet = prepared.worksheet;
+    RestoreDetails& details = prepared.details;
+    if (const int status = LoadInputs(path, file, worksheet, details, err); status != kExitDone) return status;
+
+    worksheet.priorIndex = options.priorIndex;
+    worksheet.limitIndex = options.limitIndex;
+    for (const std::string& note : options.notes) AddNoteLines(note, worksheet.notes);
+
+    const ValidationOutcome& valid = prepared.valid = ValidateInputs(worksheet);
+    if (!valid.passed) {
+        const std::string where =
+            valid.focus == FocusTarget::GridCell
+                ? GridCellLocation(file, details, worksheet, valid.row, valid.column)
+                : FieldLocation(file, details, valid.focus == FocusTarget::Field1 ? 1 : 2);
+        err << "Where: " << where << '\n';
+        return kExitRefused;
+    }
+    int row = 0, column = 0;
+    if (!AcceptRestoredMatrix(worksheet.correlations, valid.m + 2, row, column)) {
+        err << "Where: " << CorrelationLocation(file, details, worksheet, row, column) << '\n';
+        return kExitRefused;
+    }
+    return kExitDone;
+}

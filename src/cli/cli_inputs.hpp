@@ -1,0 +1,24 @@
+#pragma once
+// The tool's inputs, from the file to a validated worksheet: what is refused
+// before any analysis runs, with the reason shown and where it is.
+
+#include "cli_options.hpp"
+#include "request.hpp"
+#include "saved_inputs.hpp"
+#include "worksheet_record.hpp"
+
+#include <ostream>
+#include <string>
+
+struct PreparedInputs {
+    WorksheetRecord worksheet; // with the options' prior, limit and notes
+    RestoreDetails details;
+    ValidationOutcome valid;
+};
+
+// Restores the inputs file at `path` (`file` names it in messages), then
+// validates it and accepts its matrix as the worksheet and the matrix dialog
+// would. Returns kExitDone, or the status of the refusal: its message is
+// shown and, when a value is at fault, a line "Where: ..." goes to `err`.
+int PrepareInputs(const std::string& path, const std::string& file, const CliOptions& options,
+                  PreparedInputs& prepared, std::ostream& err);
