@@ -6,6 +6,8 @@ PACKAGES := cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev loc
 # The windows' tests on a real X server: Xvfb, a window manager, and keys sent
 # through the server; the program sets a message box's focus through xcb.
 PACKAGES += pkg-config libxcb1-dev xvfb openbox x11-utils xdotool
+# Raw control data arrive as CSV, read with libcsv.
+PACKAGES += libcsv-dev
 # The tool's tests read its JSON; the fuzz targets are built with clang and libFuzzer.
 PACKAGES += nlohmann-json3-dev clang libclang-rt-14-dev
 

@@ -1,0 +1,32 @@
+#pragma once
+// A spreadsheet's CSV export as a table of texts: a header row, then one row
+// per record. Quoting follows RFC 4180 (a quoted field may hold the
+// delimiter, line breaks and doubled quotes); the delimiter, a comma, a
+// semicolon or a tab, is the one the header row uses most; a byte-order mark
+// is skipped; CR LF and LF both end a record; blank lines are ignored.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CsvTable {
+    char delimiter = ',';
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows; // data rows, without the header
+    // A decimal comma is read where the comma is not the delimiter, as
+    // European spreadsheets write numbers.
+    bool DecimalComma() const { return delimiter != ','; }
+};
+
+// The table, or nothing with `error` saying why (an unterminated quote, a
+// quote inside an unquoted field, a file without a header row).
+std::optional<CsvTable> ParseCsv(std::string_view text, std::string& error);
+
+// A cell as a number: blanks around it are ignored, a leading "+" is
+// allowed, and with `decimalComma` a comma is the decimal point. False for
+// anything else, infinities and NaNs included.
+bool ParseCsvNumber(std::string_view cell, bool decimalComma, long double& value);
+
+// An empty cell, "NA" or ".", with blanks around it or not.
+bool IsMissingCell(std::string_view cell);

@@ -1,0 +1,225 @@
+// Raw control data: the CSV reader and the summary statistics, against
+// values computed by hand and known population values, and every refusal.
+
+#include "control_summary.hpp"
+#include "csv_table.hpp"
+#include "run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+CsvTable Parse(const std::string& text)
+{
+    std::string error;
+    const auto table = ParseCsv(text, error);
+    EXPECT_TRUE(table) << error;
+    return table.value_or(CsvTable{});
+}
+
+TEST(CsvTable, DelimitersQuotingAndLineEnds)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        char delimiter;
+        std::vector<std::string> header;
+        Rows rows;
+    } cases[] = {
+        {"comma", "a,b,c\n1,2,3\n4,5,6\n", ',', {"a", "b", "c"}, {{"1", "2", "3"}, {"4", "5", "6"}}},
+        {"semicolon and decimal comma", "a;b\r\n1,5;2\r\n", ';', {"a", "b"}, {{"1,5", "2"}}},
+        {"tab", "a\tb c\n1\t2\n", '\t', {"a", "b c"}, {{"1", "2"}}},
+        {"byte-order mark and blanks around", "\xEF\xBB\xBF a , b \n 1 , 2 \n", ',', {"a", "b"}, {{"1", "2"}}},
+        {"quoted delimiter, quote and line break", "\"x, y\",\"say \"\"hi\"\"\",z\n\"1\",\"a\nb\",3\n", ',',
+         {"x, y", "say \"hi\"", "z"}, {{"1", "a\nb", "3"}}},
+        {"blank lines and no final line end", "a,b\n\n1,2\n\n3,4", ',', {"a", "b"}, {{"1", "2"}, {"3", "4"}}},
+        {"one column", "score\n7\n8\n", ',', {"score"}, {{"7"}, {"8"}}},
+        {"semicolons in a quoted header do not count", "\"a;b;c\",d\n1,2\n", ',', {"a;b;c", "d"}, {{"1", "2"}}},
+        {"empty cells", "a,b,c\n,2,\n", ',', {"a", "b", "c"}, {{"", "2", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvTable t = Parse(c.text);
+        EXPECT_EQ(t.delimiter, c.delimiter);
+        EXPECT_EQ(t.header, c.header);
+        EXPECT_EQ(t.rows, c.rows);
+    }
+}
+
+TEST(CsvTable, MalformedTextIsRefused)
+{
+    for (const std::string text : {"", "\xEF\xBB\xBF", "a,b\n\"1,2\n", "a,b\n1\"x\",2\n"}) {
+        std::string error;
+        EXPECT_FALSE(ParseCsv(text, error)) << text;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(CsvTable, NumbersAndMissingCells)
+{
+    const struct {
+        const char* cell;
+        bool decimalComma, ok;
+        long double value;
+    } cases[] = {
+        {"12", false, true, 12},     {" -3.25 ", false, true, -3.25L}, {"+7", false, true, 7},
+        {"1e3", false, true, 1000},  {".5", false, true, 0.5L},       {"2,5", true, true, 2.5L},
+        {"2,5", false, false, 0},    {"1.234,5", true, false, 0},     {"abc", false, false, 0},
+        {"inf", false, false, 0},    {"nan", false, false, 0},        {"0x10", false, false, 0},
+        {"+-1", false, false, 0},    {"1 2", false, false, 0},        {"1e99999", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        long double v = -99;
+        EXPECT_EQ(ParseCsvNumber(c.cell, c.decimalComma, v), c.ok) << c.cell;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.cell;
+        }
+    }
+    for (const char* missing : {"", "  ", "NA", " NA ", "."}) EXPECT_TRUE(IsMissingCell(missing)) << missing;
+    for (const char* present : {"0", "na", "-", "N/A x"}) EXPECT_FALSE(IsMissingCell(present)) << present;
+}
+
+// x = 1..5, y = 2 4 5 4 5, c = 3 1 4 1 5: means 3, 4, 2.8; sums of squares
+// 10, 6, 12.8; cross-products xy 6, xc 4, yc 3.
+TEST(ControlSummary, AgreesWithValuesComputedByHand)
+{
+    const CsvTable t = Parse("id;x;y;c;other\n"
+                             "a;1;2;3;zz\n"
+                             "b;2;4;1;\n"
+                             "skip;NA;1;1;\n"
+                             "c;3;5;4;\n"
+                             "d;4;4;1;\n"
+                             "e;5;5;5,0;\n");
+    const SummaryOutcome o = SummarizeControls(t, "hand.csv", {"x", "y", {"c"}}, PriorKind::Calibrated);
+    ASSERT_TRUE(o.summary) << o.error;
+    const ControlSummary& s = *o.summary;
+    EXPECT_EQ(s.N, 5);
+    EXPECT_EQ(s.rowsLeftOut, 1);
+    EXPECT_EQ(o.warnings, std::vector<std::string>{"1 row of hand.csv has a missing value in a column used and is left out."});
+    EXPECT_EQ(s.names, (std::vector<std::string>{"x", "y", "c"}));
+    const long double tol = 1e-18L;
+    EXPECT_NEAR(s.means[0], 3, tol);
+    EXPECT_NEAR(s.means[1], 4, tol);
+    EXPECT_NEAR(s.means[2], 2.8L, tol);
+    EXPECT_NEAR(s.sds[0], std::sqrt(2.5L), tol);
+    EXPECT_NEAR(s.sds[1], std::sqrt(1.5L), tol);
+    EXPECT_NEAR(s.sds[2], std::sqrt(3.2L), tol);
+    EXPECT_NEAR(s.corr[0][1], 6 / std::sqrt(60.0L), tol);
+    EXPECT_NEAR(s.corr[0][2], 4 / std::sqrt(128.0L), tol);
+    EXPECT_NEAR(s.corr[1][2], 3 / std::sqrt(76.8L), tol);
+    EXPECT_EQ(s.corr[2][1], s.corr[1][2]);
+    EXPECT_EQ(s.corr[1][1], 1);
+    EXPECT_EQ(ControlsSourceLine(s), " Control sample from raw data: hand.csv, 5 rows used, 1 left out for missing values");
+
+    // Full precision reaches the request, at double precision.
+    const AnalysisRequest r = RequestFromControls(s, {4, 3, 2}, PriorKind::StandardTheory, LimitKind::OneSidedLower);
+    EXPECT_EQ(r.n_covariates, 1);
+    EXPECT_EQ(r.n_controls, 5);
+    EXPECT_EQ(r.corr(1, 2), static_cast<double>(6 / std::sqrt(60.0L)));
+    EXPECT_EQ(r.sds[3], static_cast<double>(std::sqrt(3.2L)));
+    EXPECT_EQ(r.case_scores[2], 3);
+    EXPECT_FALSE(r.two_sided);
+    EXPECT_EQ(r.prior, PriorKind::StandardTheory);
+}
+
+// Scores far from zero in a narrow range: the two passes keep the digits a
+// one-pass sum of squares would lose.
+TEST(ControlSummary, LargeOffsetsKeepTheirDigits)
+{
+    std::string text = "y1,y2,c\n";
+    const long double base = 1e9;
+    const int offsets[][3] = {{1, 2, 3}, {2, 4, 1}, {3, 5, 4}, {4, 4, 1}, {5, 5, 5}};
+    for (const auto& o : offsets)
+        text += std::to_string(static_cast<long long>(base) + o[0]) + ".5," + std::to_string(o[1]) + "," +
+                std::to_string(static_cast<long long>(base) + o[2]) + "\n";
+    const SummaryOutcome o = SummarizeControls(Parse(text), "far.csv", {"y1", "y2", {"c"}}, PriorKind::Calibrated);
+    ASSERT_TRUE(o.summary) << o.error;
+    EXPECT_NEAR(o.summary->sds[0], std::sqrt(2.5L), 1e-15L);
+    EXPECT_NEAR(o.summary->corr[0][2], 4 / std::sqrt(128.0L), 1e-15L);
+}
+
+// A large sample from a known population: estimates within a few standard
+// errors of the population values.
+TEST(ControlSummary, RecoversKnownPopulationValues)
+{
+    const int N = 40000;
+    std::mt19937_64 gen(7);
+    std::normal_distribution<double> z;
+    // y1 = 100 + 15 (0.6 f + 0.8 e1), y2 = 50 + 10 (0.6 f + 0.8 e2), c = 30 + 5 f:
+    // r(y1, y2) = 0.36, r(y, c) = 0.6.
+    std::string text = "y1,y2,c\n";
+    for (int i = 0; i < N; ++i) {
+        const double f = z(gen), e1 = z(gen), e2 = z(gen);
+        text += std::to_string(100 + 15 * (0.6 * f + 0.8 * e1)) + "," + std::to_string(50 + 10 * (0.6 * f + 0.8 * e2)) +
+                "," + std::to_string(30 + 5 * f) + "\n";
+    }
+    const SummaryOutcome o = SummarizeControls(Parse(text), "population.csv", {"y1", "y2", {"c"}}, PriorKind::Calibrated);
+    ASSERT_TRUE(o.summary) << o.error;
+    const ControlSummary& s = *o.summary;
+    const double se = 1 / std::sqrt(static_cast<double>(N));
+    EXPECT_NEAR(s.means[0], 100, 4 * 15 * se);
+    EXPECT_NEAR(s.means[2], 30, 4 * 5 * se);
+    EXPECT_NEAR(s.sds[1], 10, 4 * 10 * se);
+    EXPECT_NEAR(s.corr[0][1], 0.36, 4 * se);
+    EXPECT_NEAR(s.corr[0][2], 0.6, 4 * se);
+    EXPECT_NEAR(s.corr[1][2], 0.6, 4 * se);
+}
+
+TEST(ControlSummary, RefusalsSayWhatAndWhere)
+{
+    const std::string good = "y1,y2,c,d\n1,2,3,1\n2,4,1,0\n3,5,4,2\n4,4,1,7\n5,5,5,1\n6,1,2,2\n";
+    const struct {
+        const char* name;
+        std::string text;
+        ControlColumns columns;
+        PriorKind prior;
+        std::string error;
+    } cases[] = {
+        {"missing column", good, {"y1", "Y2", {"c"}}, PriorKind::Calibrated,
+         "The column \"Y2\" is not in f.csv; its columns are \"y1\", \"y2\", \"c\", \"d\"."},
+        {"ambiguous column", "y1,y2,c,c\n1,2,3,4\n", {"y1", "y2", {"c"}}, PriorKind::Calibrated,
+         "The column \"c\" appears 2 times in f.csv; its columns are \"y1\", \"y2\", \"c\", \"c\"."},
+        {"column chosen twice", good, {"y1", "y2", {"y1"}}, PriorKind::Calibrated,
+         "The column \"y1\" is chosen for two variables; each variable needs a column of its own."},
+        {"no covariate", good, {"y1", "y2", {}}, PriorKind::Calibrated, "Choose from 1 to 5 covariates."},
+        {"cell not a number", "y1,y2,c\n1,2,3\n2,x7,1\n", {"y1", "y2", {"c"}}, PriorKind::Calibrated,
+         "f.csv, row 3, column \"y2\": \"x7\" is neither a number nor missing (an empty cell, NA or .)."},
+        {"decimal comma with the comma as delimiter", "y1,y2,c\n\"1,5\",2,3\n", {"y1", "y2", {"c"}},
+         PriorKind::Calibrated,
+         "f.csv, row 2, column \"y1\": \"1,5\" is neither a number nor missing (an empty cell, NA or .)."},
+        {"too few rows, calibrated", "y1,y2,c\n1,2,3\n2,4,1\n3,5,4\n4,4,NA\n5,5,5\n",
+         {"y1", "y2", {"c"}}, PriorKind::Calibrated,
+         "The value for sample size must be an integer greater than 4. (f.csv has 4 usable rows for the columns "
+         "chosen.)"},
+        {"too few rows, standard", "y1,y2,c\n1,2,3\n2,4,1\n", {"y1", "y2", {"c"}}, PriorKind::StandardTheory,
+         "The value for sample size must be an integer greater than 2. (f.csv has 2 usable rows for the columns "
+         "chosen.)"},
+        {"too many covariates for the rows", "y1,y2,c,d\n1,2,3,1\n2,4,1,0\n3,5,4,2\n4,4,1,7\n5,5,5,1\n",
+         {"y1", "y2", {"c", "d"}}, PriorKind::Calibrated,
+         " For this problem and using the prior you have selected, with a control sample size of  5, the maximum "
+         "number of covariates is  1 (f.csv has 5 usable rows for the columns chosen.)"},
+        {"no variance", "y1,y2,c\n1,2,3\n2,4,3\n3,5,3\n4,4,3\n5,5,3\n", {"y1", "y2", {"c"}}, PriorKind::Calibrated,
+         "Standard deviations must have a positive value: the column \"c\" has the same value in every row used of "
+         "f.csv."},
+        {"a column the sum of two others", "y1,y2,c\n1,2,3\n2,4,6\n3,5,8\n4,4,8\n5,5,10\n6,1,7\n",
+         {"y1", "y2", {"c"}}, PriorKind::Calibrated,
+         std::string(kNotPositiveDefiniteMessage) + ". The columns of f.csv: \"y1\", \"y2\", \"c\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SummaryOutcome o = SummarizeControls(Parse(c.text), "f.csv", c.columns, c.prior);
+        EXPECT_FALSE(o.summary);
+        EXPECT_EQ(o.error, c.error);
+    }
+    // The same data with three covariates allowed by the standard prior.
+    EXPECT_TRUE(SummarizeControls(Parse(good), "f.csv", {"y1", "y2", {"c", "d"}}, PriorKind::StandardTheory).summary);
+}
+
+} // namespace
