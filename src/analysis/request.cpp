@@ -75,9 +75,13 @@ AnalysisRequest AssembleRequest(const WorksheetRecord& w, int m, int N)
     const int k = m + 2;
     for (int i = 1; i <= k && i <= static_cast<int>(w.grid.size()); ++i) {
         const auto& cells = w.grid[static_cast<size_t>(i - 1)];
-        r.means[i] = ParseNumericText(cells[2]);
-        r.sds[i] = ParseNumericText(cells[3]);
-        r.case_scores[i] = ParseNumericText(cells[4]);
+        auto value = [&](int column) -> long double {
+            const auto exact = w.exactCells.find({i - 1, column});
+            return exact != w.exactCells.end() ? exact->second : ParseNumericText(cells[static_cast<size_t>(column)]);
+        };
+        r.means[i] = value(2);
+        r.sds[i] = value(3);
+        r.case_scores[i] = value(4);
         for (int j = 1; j <= k; ++j) r.corr(i, j) = w.correlations(i, j);
     }
     r.prior = w.priorIndex == 1 ? PriorKind::StandardTheory : PriorKind::Calibrated;

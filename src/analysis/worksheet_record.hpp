@@ -5,6 +5,7 @@
 #include "settings.hpp"
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct WorksheetRecord {
     // Grid cell texts [row][column]: column 0 row number ("1", "2", ...),
     // 1 name, 2 mean, 3 SD, 4 case's score; rows in variable order.
     std::vector<std::array<std::string, GridColumnCount>> grid;
+    // Grid cells whose value is known more precisely than their text shows
+    // (imported from the controls' raw data and not edited since), by
+    // (row, column): the request takes these values instead of the texts.
+    std::map<std::pair<int, int>, double> exactCells;
     std::string itemsCaption = ItemsCaption;
     std::string sdCaption = SdColumnCaption;
     std::string commentsCaption = CommentsCaption;

@@ -41,6 +41,7 @@ constexpr int kScrollStep = 4;
 constexpr int kEditTextMargin = 2; // a line edit's own space either side of its text
 constexpr int kSmallestCellFont = 8;
 constexpr const char* kMarkProperty = "tag";
+constexpr const char* kSeededTextProperty = "seededText";
 
 // The layout, in the coordinates of the scrolled surface. The matrix panel
 // and the button row keep their places unless the matrix needs more room.
@@ -247,6 +248,7 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
             cell->setGeometry(cellRect(c, r));
             cell->setObjectName(QString("mat%1x%2").arg(c).arg(r));
             cell->setText(QString::fromStdString(Format("%5.3f", buffer->at(c, r))));
+            cell->setProperty(kSeededTextProperty, cell->text());
             cell->setMaxLength(6);
             cell->setProperty(kMarkProperty, 0);
             if (!OffDiagonal(c, r)) {
@@ -376,6 +378,14 @@ void MatrixButton::Click()
             if (MatrixLowerOnly && r < c) continue;
             QLineEdit* cell = MatrixCell(c, r);
             if (!cell) continue;
+            // A correlation computed from raw data is shown with three
+            // decimals; left as shown, it keeps its full precision.
+            const double seeded = buffer.at(c, r);
+            if (cell->text() == cell->property(kSeededTextProperty).toString() &&
+                std::nearbyint(seeded * 1000) / 1000 != seeded) {
+                if (MatrixLowerOnly) buffer.at(r, c) = seeded;
+                continue;
+            }
             const std::string text = cell->text().toStdString();
             const long double value = ParseNumericText(text);
             if (InputError) {

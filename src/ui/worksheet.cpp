@@ -3,6 +3,7 @@
 #include "Metrics_Papers.hpp"
 #include "TemplateResults.hpp"
 #include "fonts.hpp"
+#include "import_controls.hpp"
 #include "input_rules.hpp"
 #include "messages.hpp"
 #include "readers.hpp"
@@ -12,6 +13,8 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -270,6 +273,16 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
     ExitBtn_->setFont(SystemBoldFont());
     connect(ExitBtn_, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
 
+    cmdImportControls_ = new QPushButton(QString::fromUtf8("&Import Controls\u2026"), this);
+    cmdImportControls_->setObjectName("cmdImportControls");
+    cmdImportControls_->setGeometry(536, 352, 150, 30);
+    cmdImportControls_->setToolTip("Compute N, the means, SDs and correlations from the controls' raw scores in a CSV file");
+    connect(cmdImportControls_, &QPushButton::clicked, this, &TfrmTemplate::cmdImportControlsClick);
+    chooseControlsFile = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, "Import Controls", QString(),
+                                            "CSV files (*.csv *.tsv *.txt);;All files (*)");
+    };
+
     pnlHelp_ = new QFrame(this);
     pnlHelp_->setObjectName("pnlHelp");
     cmdHelp_ = new QPushButton("Help with matrix...", this);
@@ -283,7 +296,8 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
 
     setTabOrder(fields_[0], fields_[1]);
     setTabOrder(fields_[1], grdData_);
-    setTabOrder(grdData_, priorItems_[0]);
+    setTabOrder(grdData_, cmdImportControls_);
+    setTabOrder(cmdImportControls_, priorItems_[0]);
 
     FormCreate();
 }
@@ -400,6 +414,11 @@ WorksheetRecord TfrmTemplate::ToRecord() const
     r.priorIndex = priorItems_[1]->isChecked() ? 1 : 0;
     r.limitIndex = limitItems_[2]->isChecked() ? 2 : limitItems_[1]->isChecked() ? 1 : 0;
     r.correlations = StoredCorrelations;
+    for (const auto& [cell, shown] : importedCells_) {
+        const auto [row, column] = cell;
+        if (row < grdData_->rowCount() && grdData_->item(row, column)->text() == shown.first)
+            r.exactCells[cell] = shown.second;
+    }
     return r;
 }
 
@@ -737,6 +756,7 @@ void TfrmTemplate::btnclearDataClick()
     memoComments_->clear();
     if (QFile::exists(savedInputsPath_)) QFile::remove(savedInputsPath_);
     StoredCorrelations = tStoredMatrix::Identity();
+    importedCells_.clear();
     // Rows beyond the grid's count are cleared too, for when it grows.
     ResetKeptRows();
     for (int r = 0; r < grdData_->rowCount(); ++r)
@@ -744,6 +764,70 @@ void TfrmTemplate::btnclearDataClick()
             grdData_->item(r, c)->setText(keptRows_[static_cast<size_t>(r)][static_cast<size_t>(c)]);
     SizeGrid();
     fields_[0]->setFocus();
+}
+
+void TfrmTemplate::cmdImportControlsClick()
+{
+    const QString path = chooseControlsFile(this);
+    if (!path.isEmpty()) ImportControlsFrom(path);
+}
+
+bool TfrmTemplate::ImportControlsFrom(const QString& path)
+{
+    constexpr qint64 kMaxBytes = 64 << 20;
+    const std::string shownPath = Std(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(MsgType::Error, "Could not read \"" + shownPath + "\": " + Std(file.errorString()) + ".");
+        return false;
+    }
+    if (file.size() > kMaxBytes) {
+        ShowMessage(MsgType::Error, "\"" + shownPath + "\" is too large for a file of controls' scores.");
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    std::string error;
+    const auto table = ParseCsv(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
+    if (!table) {
+        ShowMessage(MsgType::Error, "Could not read \"" + shownPath + "\" as CSV: " + error + ".");
+        return false;
+    }
+    const QString fileName = QFileInfo(path).fileName();
+    const auto columns = ChooseControlColumns(this, *table, fileName);
+    if (!columns) return false;
+    const PriorKind prior = priorItems_[1]->isChecked() ? PriorKind::StandardTheory : PriorKind::Calibrated;
+    const SummaryOutcome outcome = SummarizeControls(*table, Std(fileName), *columns, prior);
+    if (!outcome.summary) {
+        ShowMessage(MsgType::Error, outcome.error);
+        return false;
+    }
+    const ControlSummary& s = *outcome.summary;
+    const int k = static_cast<int>(s.names.size());
+    fields_[0]->setText(QString::number(k - 2));
+    fields_[1]->setText(QString::number(s.N));
+    SetGridRowCount(k);
+    SizeGrid();
+    importedCells_.clear();
+    StoredCorrelations = tStoredMatrix::Identity();
+    for (int v = 0; v < k; ++v) {
+        grdData_->item(v, 1)->setText(QStr(s.names[static_cast<size_t>(v)]));
+        const double stats[2] = {static_cast<double>(s.means[static_cast<size_t>(v)]),
+                                 static_cast<double>(s.sds[static_cast<size_t>(v)])};
+        for (int i = 0; i < 2; ++i) {
+            const QString text = ImportedCellText(stats[i]);
+            grdData_->item(v, 2 + i)->setText(text);
+            importedCells_[{v, 2 + i}] = {text, stats[i]};
+        }
+        for (int w = 0; w < k; ++w)
+            StoredCorrelations(v + 1, w + 1) =
+                static_cast<double>(s.corr[static_cast<size_t>(v)][static_cast<size_t>(w)]);
+    }
+    // The matrix dialog starts from these correlations.
+    PreviousDataLoaded = true;
+    for (const std::string& warning : outcome.warnings) ShowMessage(MsgType::Information, warning);
+    SetCurrentCell(4, 0);
+    grdData_->setFocus();
+    return true;
 }
 
 void TfrmTemplate::ExitBtnClick()

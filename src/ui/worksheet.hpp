@@ -41,11 +41,20 @@ public:
     // Hooks for tests: what happens on Exit's Yes and when the title bar closes
     // the window (both end the program by default).
     std::function<void()> quitApplication;
+    // The CSV file Import Controls reads (an open-file dialog by default);
+    // empty when the user cancels.
+    std::function<QString(QWidget* parent)> chooseControlsFile;
+
+    // Fills N, the grid's names, means and SDs, and the correlations from the
+    // controls' raw scores in a CSV file, after the column dialog. False, with
+    // the message shown, when the file or the choice is refused or cancelled.
+    bool ImportControlsFrom(const QString& path);
 
 public slots:
     void cmdComputeClick();
     void btnclearDataClick();
     void ExitBtnClick();
+    void cmdImportControlsClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +118,9 @@ private:
     QPushButton* cmdCompute_ = nullptr;
     QPushButton* btnclearData_ = nullptr;
     QPushButton* ExitBtn_ = nullptr;
+    QPushButton* cmdImportControls_ = nullptr;
+    // Imported cells: the text shown and the value behind it.
+    std::map<std::pair<int, int>, std::pair<QString, double>> importedCells_;
     QFrame* pnlHelp_ = nullptr;
     QPushButton* cmdHelp_ = nullptr;
     QPushButton* cmdReturn_ = nullptr;

@@ -418,10 +418,22 @@ TEST_F(MatrixDialogTest, ShowsTheSeededMatrixWithThreeDecimals)
         Press(d, "CloseBtn");
     });
     EXPECT_EQ(outcome, Outcome::Accepted);
-    // The values read back are those shown.
+    // The values read back are those shown, except that a value with more
+    // decimals than shown (computed from raw data), left as shown, keeps them.
     EXPECT_EQ(buffer->at(2, 1), 0.25);
-    EXPECT_DOUBLE_EQ(buffer->at(2, 3), 0.123);
-    EXPECT_DOUBLE_EQ(buffer->at(3, 2), 0.123);
+    EXPECT_EQ(buffer->at(2, 3), 0.123456);
+    EXPECT_EQ(buffer->at(3, 2), 0.123456);
+
+    // Edited, it reads as typed.
+    buffer->at(2, 3) = 0.123456;
+    outcome = Run(3, [](QDialog* d) {
+        Cell(d, "mat2x3")->setText("0.12");
+        Cell(d, "mat1x3")->setText("0.123");
+        Press(d, "CloseBtn");
+    });
+    EXPECT_EQ(outcome, Outcome::Accepted);
+    EXPECT_DOUBLE_EQ(buffer->at(2, 3), 0.12);
+    EXPECT_DOUBLE_EQ(buffer->at(1, 3), 0.123);
 }
 
 TEST_F(MatrixDialogTest, ClearDataAsksFirstAndZeroesTheLowerTriangle)

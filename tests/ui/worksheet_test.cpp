@@ -1,6 +1,7 @@
 // The worksheet driven through its real widgets.
 
 #include "Metrics_Papers.hpp"
+#include "control_summary.hpp"
 #include "TemplateResults.hpp"
 #include "fixture_inputs.hpp"
 #include "message_recorder.hpp"
@@ -12,6 +13,8 @@
 #include "analysis_runner.hpp"
 #include "worksheet.hpp"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -594,11 +597,133 @@ TEST_F(WorksheetTest, TabThroughTheGridOpensEachCellQuietly)
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     qInstallMessageHandler(previous);
-    EXPECT_EQ(QApplication::focusWidget(), Find<QRadioButton>("Prior_radio_item0"));
+    EXPECT_EQ(QApplication::focusWidget(), Find<QPushButton>("cmdImportControls"));
     EXPECT_EQ(cells.front(), std::make_pair(0, 1));
     EXPECT_EQ(cells.back(), std::make_pair(2, 4));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
     EXPECT_TRUE(recorder.messages.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Import Controls: the column dialog, then N, names, means, SDs and the
+// correlations at full precision; the analysis then gets exactly the numbers
+// the raw-data road gives.
+TEST_F(WorksheetTest, ImportControlsGivesTheRawDataRoadsNumbers)
+{
+    MessageRecorder recorder;
+    recorder.reply = MsgResult::Yes;
+    Start();
+    const std::string csv = "id;recall;naming;age;extra\n"
+                            "p1;23,5;41;67;x\n"
+                            "p2;19;38,25;71;x\n"
+                            "p3;27;45;64;x\n"
+                            "p4;NA;40;70;x\n"
+                            "p5;21;36;73;x\n"
+                            "p6;25;44,5;66;x\n"
+                            "p7;18;35;75;x\n"
+                            "p8;24;39;69;x\n";
+    const fs::path file = dir_ / "controls.csv";
+    { std::ofstream(file, std::ios::binary) << csv; }
+
+    QStringList offered;
+    OnNextModal([&](QWidget* dialog) {
+        auto* y1 = dialog->findChild<QComboBox*>("cboY1");
+        auto* y2 = dialog->findChild<QComboBox*>("cboY2");
+        auto* c1 = dialog->findChild<QComboBox*>("cboCovariate1");
+        auto* c2 = dialog->findChild<QComboBox*>("cboCovariate2");
+        // Prefilled by position.
+        offered << y1->currentText() << y2->currentText() << c1->currentText() << c2->currentText();
+        y1->setCurrentText("recall");
+        y2->setCurrentText("naming");
+        c1->setCurrentText("age");
+        for (int i = 2; i <= 5; ++i) dialog->findChild<QComboBox*>(QString("cboCovariate%1").arg(i))->setCurrentIndex(0);
+        dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(sheet_->ImportControlsFrom(QString::fromStdString(file.string())));
+    EXPECT_EQ(offered, (QStringList{"id", "recall", "naming", "age"}));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "1 row of controls.csv has a missing value in a column used and is left out.");
+    EXPECT_EQ(Field(1)->text(), "1");
+    EXPECT_EQ(Field(2)->text(), "7");
+    ASSERT_EQ(Grid()->rowCount(), 3);
+    EXPECT_EQ(Cell(0, 1), "recall");
+    EXPECT_EQ(Cell(2, 1), "age");
+    EXPECT_EQ(Cell(0, 2), "22.5"); // 157.5 / 7
+    EXPECT_EQ(Cell(2, 2), "69.286");
+    for (int r = 0; r < 3; ++r) EXPECT_LE(Cell(r, 3).size(), 6);
+
+    // The case's scores are typed as usual.
+    const char* scores[3] = {"12", "44", "70"};
+    for (int r = 0; r < 3; ++r) Grid()->item(r, 4)->setText(scores[r]);
+
+    std::string error;
+    const auto table = ParseCsv(csv, error);
+    ASSERT_TRUE(table);
+    const auto summary = SummarizeControls(*table, "controls.csv", {"recall", "naming", {"age"}}, PriorKind::Calibrated);
+    ASSERT_TRUE(summary.summary);
+    const AnalysisRequest expected =
+        RequestFromControls(*summary.summary, {12, 44, 70}, PriorKind::Calibrated, LimitKind::TwoSided);
+    const AnalysisRequest typed = AssembleRequest(sheet_->ToRecord(), 1, 7);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(typed.means[i], expected.means[i]) << i;
+        EXPECT_EQ(typed.sds[i], expected.sds[i]) << i;
+        EXPECT_EQ(typed.case_scores[i], expected.case_scores[i]) << i;
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(StoredCorrelations(i, j), expected.corr(i, j)) << i << "," << j;
+    }
+
+    // Through Compute, with the matrix dialog left as shown: the report is
+    // the one the raw-data road gives.
+    OnNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>("CloseBtn")->click(); });
+    Find<QPushButton>("cmdCompute")->click();
+    ASSERT_TRUE(WaitUntil([&] { return viewer_->isVisible(); }, 30000));
+    ReportLines memo;
+    const auto results = RunAnalysis(expected, memo);
+    ASSERT_TRUE(results);
+    ReportLines report;
+    WriteReport(expected, *results, sheet_->ToRecord(), report);
+    EXPECT_EQ(viewer_->Lines(), report);
+
+    // An edited cell drops the imported value: the text counts again.
+    Grid()->item(0, 2)->setText("22.5");
+    EXPECT_EQ(sheet_->ToRecord().exactCells.count({0, 2}), 1u);
+    Grid()->item(2, 2)->setText("69.3");
+    EXPECT_EQ(sheet_->ToRecord().exactCells.count({2, 2}), 0u);
+}
+
+TEST_F(WorksheetTest, ImportControlsRefusalsLeaveTheWorksheetAlone)
+{
+    MessageRecorder recorder;
+    Start();
+    FillExample();
+    const fs::path file = dir_ / "bad.csv";
+    { std::ofstream(file, std::ios::binary) << "a,b,c\n1,2,3\n2,oops,1\n3,5,4\n4,4,1\n5,5,5\n"; }
+    OnNextModal([](QWidget* dialog) {
+        dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_FALSE(sheet_->ImportControlsFrom(QString::fromStdString(file.string())));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, MsgType::Error);
+    EXPECT_EQ(recorder.messages[0].text,
+              "bad.csv, row 3, column \"b\": \"oops\" is neither a number nor missing (an empty cell, NA or .).");
+    EXPECT_EQ(Field(2)->text(), "20");
+    EXPECT_EQ(Cell(0, 2), "100");
+
+    recorder.messages.clear();
+    EXPECT_FALSE(sheet_->ImportControlsFrom(QString::fromStdString((dir_ / "missing.csv").string())));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_NE(recorder.messages[0].text.find("missing.csv"), std::string::npos);
+
+    // Cancelled: nothing changes, nothing is said.
+    recorder.messages.clear();
+    OnNextModal([](QWidget* dialog) {
+        dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_FALSE(sheet_->ImportControlsFrom(QString::fromStdString(file.string())));
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(Cell(0, 1), "Y1");
 }
 
 } // namespace
