@@ -1,6 +1,7 @@
 // Tarnwick: the desktop program. Start-up: the generator is already seeded
 // (static initialisation), then the application, the worksheet (which
 // restores the last inputs) and the hidden results viewer, then the event loop.
+// The one option of its own, --version, is answered before any of that.
 
 #include "TemplateResults.hpp"
 #include "data_location.hpp"
@@ -9,6 +10,13 @@
 
 #include <QApplication>
 #include <QScreen>
+
+#include <cstdio>
+#include <cstring>
+
+#ifndef TARNWICK_VERSION
+#define TARNWICK_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -22,6 +30,13 @@ void CentreOnScreen(QWidget& window)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Tarnwick %s\n", TARNWICK_VERSION);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tarnwick");
     QtMessageSink messages;
