@@ -20,6 +20,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QStyle>
 #include <QTextCursor>
@@ -33,9 +34,18 @@ constexpr int kClientHeight = 554;
 constexpr int kMemoPixelHeight = 12;
 constexpr int kPrintPointSize = 8;
 
-// The file-save dialog of Save Output: `initialName` (a bare name or the
-// full path chosen last time) preselected, the filter "*.txt", a question
-// before an existing file is replaced.
+// Where Save Output first offers to save: the user's documents folder, or
+// the home folder when there is none.
+QString DefaultSaveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
+
+// The file-save dialog of Save Output: `initialName` (a bare name, offered in
+// the default folder, or the full path chosen last time) preselected, the
+// filter "*.txt", a question before an existing file is replaced.
 QString ChooseSaveFileWithDialog(QWidget* parent, const QString& initialName)
 {
     QFileDialog dialog(parent);
@@ -45,7 +55,7 @@ QString ChooseSaveFileWithDialog(QWidget* parent, const QString& initialName)
     dialog.setNameFilter(QStringLiteral("*.txt"));
     dialog.setSizeGripEnabled(true);
     const QFileInfo initial(initialName);
-    if (initial.isAbsolute()) dialog.setDirectory(initial.absolutePath());
+    dialog.setDirectory(initial.isAbsolute() ? initial.absolutePath() : DefaultSaveFolder());
     dialog.selectFile(initial.fileName());
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();

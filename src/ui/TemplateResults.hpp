@@ -30,7 +30,7 @@ public:
 
     // Chooses the file for Save Output: returns an empty text when cancelled.
     // Tests replace it; by default a file-save dialog ("results.txt", "*.txt",
-    // asking before overwriting).
+    // asking before overwriting), first in the user's documents folder.
     std::function<QString(QWidget* parent, const QString& initialName)> chooseSaveFile;
     // Called by Return to Worksheet after the viewer hides itself.
     std::function<void()> returnToWorksheet;

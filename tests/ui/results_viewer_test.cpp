@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -241,6 +242,70 @@ TEST(ResultsViewer, SaveDialogOffersResultsTxtAndTheTxtFilter)
     EXPECT_EQ(filters, QStringList{"*.txt"});
     EXPECT_TRUE(confirmsOverwrite);
     EXPECT_EQ(ReadBytes(path), " THIS PROGRAM IMPLEMENTS STATISTICAL METHODS\r\n\r\n N = 20     Y1   100.000\r\n");
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+namespace {
+
+// Sets environment variables for the lifetime of the object and restores them after.
+class ScopedEnvironment {
+public:
+    void Set(const char* name, const QByteArray& value)
+    {
+        saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->wasSet) qputenv(it->name, it->value);
+            else qunsetenv(it->name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+    std::vector<Saved> saved_;
+};
+
+} // namespace
+
+TEST(ResultsViewer, SaveDialogStartsInTheDocumentsFolderOrElseTheHomeFolder)
+{
+    MessageRecorder recorder;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ScopedEnvironment environment;
+    environment.Set("HOME", QFile::encodeName(home.path()));
+    environment.Set("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config"))); // no user-dirs.dirs
+    const QString documents = home.filePath("Documents");
+    ASSERT_TRUE(QDir().mkpath(documents));
+
+    TfrmTemplateResults viewer;
+    viewer.AppendLines(kFirstReport);
+    auto folderShown = [&viewer] {
+        QString folder;
+        QString name;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            folder = dialog->directory().absolutePath();
+            name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        viewer.cmdSaveOutputClick();
+        EXPECT_EQ(name, "results.txt");
+        return folder;
+    };
+    EXPECT_EQ(folderShown().toStdString(), documents.toStdString());
+
+    ASSERT_TRUE(QDir(home.path()).rmdir("Documents"));
+    EXPECT_EQ(folderShown().toStdString(), home.path().toStdString());
+
     EXPECT_TRUE(recorder.messages.empty());
 }
 
