@@ -1,6 +1,7 @@
 # Set-up commands for a Debian bookworm machine (run as root).
 #   make run   builds in Release and starts the program
 #   make test  builds in Release and runs every test through CTest
+#   make package  (optional) builds the Debian package of the Release build
 BUILD_DIR ?= build
 PACKAGES := cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev locales
 # The windows' tests on a real X server: Xvfb, a window manager, and keys sent
@@ -10,6 +11,10 @@ PACKAGES += pkg-config libxcb1-dev xvfb openbox x11-utils xdotool
 PACKAGES += libcsv-dev
 # The tool's tests read its JSON; the fuzz targets are built with clang and libFuzzer.
 PACKAGES += nlohmann-json3-dev clang libclang-rt-14-dev
+# The Debian package (make package): CPack computes its dependencies with
+# dpkg-shlibdeps and file; its tests check it with lintian,
+# desktop-file-validate and appstreamcli.
+PACKAGES += dpkg-dev file lintian desktop-file-utils appstream
 
 .PHONY: run test build deps clean
 
@@ -33,6 +38,11 @@ test: build
 
 run: build
 	./$(BUILD_DIR)/src/app/Tarnwick
+
+# The Debian package of the Release build: $(BUILD_DIR)/tarnwick_VERSION_ARCH.deb
+.PHONY: package
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)
