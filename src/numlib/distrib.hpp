@@ -44,8 +44,12 @@ void RegularizedGammaPHalfForAveraging(const long double* x, long double* out, i
 
 // ---- The generator ----------------------------------------------------------
 
-extern int RandomSeed1;
-extern int RandomSeed2;
+// Each thread has its own state, starting from the start seeds: analyses
+// that run side by side (a case series) draw exactly what each draws alone.
+// The state is reached directly from the thread pointer: the program's
+// libraries are linked into executables only.
+extern thread_local constinit int RandomSeed1 __attribute__((tls_model("local-exec")));
+extern thread_local constinit int RandomSeed2 __attribute__((tls_model("local-exec")));
 constexpr int kStartSeed1 = 897183450;
 constexpr int kStartSeed2 = 1841323562;
 constexpr int kEngineSeed1 = 1111931815;

@@ -20,6 +20,7 @@ public:
 StderrSink g_stderrSink;
 MessageSink* g_sink = &g_stderrSink;
 std::atomic<unsigned long> g_shown{0};
+thread_local MessageSink* t_sink = nullptr;
 
 } // namespace
 
@@ -41,10 +42,17 @@ MessageSink* SetMessageSink(MessageSink* sink)
     return previous;
 }
 
+MessageSink* SetThreadMessageSink(MessageSink* sink)
+{
+    MessageSink* previous = t_sink;
+    t_sink = sink;
+    return previous;
+}
+
 MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons)
 {
     ++g_shown;
-    return g_sink->Show(type, text, buttons);
+    return (t_sink ? t_sink : g_sink)->Show(type, text, buttons);
 }
 
 unsigned long ShownMessageCount()

@@ -23,6 +23,11 @@ public:
 // standard error and answers OK (or Yes to a question).
 MessageSink* SetMessageSink(MessageSink* sink);
 
+// Installs a sink for the calling thread only, which takes precedence over
+// the program's; null removes it. Returns the thread's previous one. A worker
+// running one case of a series keeps that case's messages with it.
+MessageSink* SetThreadMessageSink(MessageSink* sink);
+
 MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons = MsgButtons::OK);
 
 // How many messages have been shown so far, to tell whether a step showed one.

@@ -1,0 +1,86 @@
+#include "case_series.hpp"
+
+#include "messages.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Keeps a case's messages with the case instead of showing them.
+class CaseMessages final : public MessageSink {
+public:
+    MsgResult Show(MsgType, const std::string& text, MsgButtons buttons) override
+    {
+        if (first.empty()) {
+            first = text;
+            for (char& c : first)
+                if (c == '\r') c = ' ';
+        }
+        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
+    }
+    std::string first;
+};
+
+SeriesOutcome RunOne(const ControlSummary& controls, const SeriesCase& c, PriorKind prior, LimitKind limit,
+                     const std::atomic<bool>* stop)
+{
+    SeriesOutcome o;
+    o.id = c.id;
+    o.request = RequestFromControls(controls, c.scores, prior, limit);
+    if (c.scores.size() != controls.names.size()) {
+        o.status = "the case has " + std::to_string(c.scores.size()) + " scores; " +
+                   std::to_string(controls.names.size()) + " are needed (Y1, Y2 and each covariate)";
+        return o;
+    }
+    CaseMessages messages;
+    MessageSink* previous = SetThreadMessageSink(&messages);
+    EngineControl control;
+    control.progress = [stop](long long, long long) { return !(stop && stop->load()); };
+    ReportLines memo;
+    o.results = RunAnalysis(o.request, memo, false, &control);
+    SetThreadMessageSink(previous);
+    if (o.results) {
+        o.status = "ok";
+    } else if (stop && stop->load()) {
+        o.cancelled = true;
+        o.status = "cancelled";
+    } else {
+        o.status = messages.first.empty() ? "refused" : messages.first;
+    }
+    return o;
+}
+
+} // namespace
+
+std::vector<SeriesOutcome> RunCaseSeries(const ControlSummary& controls, const std::vector<SeriesCase>& cases,
+                                         PriorKind prior, LimitKind limit, int jobs,
+                                         const std::function<void(size_t, const SeriesOutcome&)>& onDone,
+                                         const std::atomic<bool>* stop)
+{
+    std::vector<SeriesOutcome> outcomes(cases.size());
+    std::atomic<size_t> next{0};
+    std::mutex report;
+    auto work = [&] {
+        for (size_t i = next++; i < cases.size(); i = next++) {
+            if (stop && stop->load()) {
+                outcomes[i].id = cases[i].id;
+                outcomes[i].cancelled = true;
+                outcomes[i].status = "cancelled";
+                continue;
+            }
+            outcomes[i] = RunOne(controls, cases[i], prior, limit, stop);
+            if (onDone) {
+                std::lock_guard<std::mutex> lock(report);
+                onDone(i, outcomes[i]);
+            }
+        }
+    };
+    const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(cases.size())));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return outcomes;
+}
