@@ -5,6 +5,7 @@
 #include "messages.hpp"
 #include "silent_sink.hpp"
 #include "run.hpp"
+#include "case_series.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <initializer_list>
 #include <vector>
+#include <thread>
 
 namespace {
 
@@ -167,6 +169,51 @@ BENCHMARK(BM_Analysis_m1_Calibrated)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_Analysis_m1_StandardTheory)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 BENCHMARK(BM_Analysis_m5_Calibrated)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 BENCHMARK(BM_Analysis_m5_StandardTheory)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+
+// A series of 16 cases against one control sample on 1, 2 and all cores: the
+// speed-up over one core, and the peak memory per case running at once.
+ControlSummary SeriesControls()
+{
+    std::string text = "y1,y2,c\n";
+    for (int i = 0; i < 40; ++i) {
+        const int a = (i * 37) % 23, b = (i * 11) % 17, c = (i * 7) % 13;
+        text += std::to_string(90 + a + c) + "," + std::to_string(40 + b + a / 2) + "," + std::to_string(25 + c) + "\n";
+    }
+    std::string error;
+    const auto table = ParseCsv(text, error);
+    return *SummarizeControls(*table, "series.csv", {"y1", "y2", {"c"}}, PriorKind::Calibrated).summary;
+}
+
+double gOneCoreSeconds = 0;
+
+void BM_CaseSeries16(benchmark::State& state)
+{
+    const int jobs = static_cast<int>(state.range(0));
+    const ControlSummary controls = SeriesControls();
+    std::vector<SeriesCase> cases;
+    for (int i = 0; i < 16; ++i)
+        cases.push_back({std::to_string(i), {80.0L + i, 55.0L - i / 2.0L, 20.0L + i % 7}});
+    const bool peakWasReset = ResetPeakResident();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto outcomes = RunCaseSeries(controls, cases, PriorKind::Calibrated, LimitKind::TwoSided, jobs);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(outcomes.data());
+    }
+    if (jobs == 1) gOneCoreSeconds = seconds;
+    if (gOneCoreSeconds > 0) state.counters["speed_up"] = gOneCoreSeconds / seconds;
+    const double peak = PeakResidentMiB(peakWasReset);
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["peak_MiB_per_case_at_once"] = peak / std::min(jobs, 16);
+}
+
+int AllCores()
+{
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+BENCHMARK(BM_CaseSeries16)->Arg(1)->Arg(2)->Arg(AllCores())->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
