@@ -177,6 +177,7 @@ void WriteReport(const AnalysisRequest& request, const AnalysisResults& results,
     AddNotes(worksheet, lines);
 
     lines.push_back(" INPUTS:");
+    if (!worksheet.controlsSource.empty()) lines.push_back(worksheet.controlsSource);
     for (int i = 0; i < WorksheetFieldCount; ++i)
         if (worksheet.fieldVisible[i]) lines.push_back(FormatInputLine(worksheet.labelCaptions[i], worksheet.fieldTexts[i]));
     lines.push_back("");

@@ -23,6 +23,9 @@ struct WorksheetRecord {
     // (imported from the controls' raw data and not edited since), by
     // (row, column): the request takes these values instead of the texts.
     std::map<std::pair<int, int>, double> exactCells;
+    // When the summary data come from the controls' raw scores: the report's
+    // line naming the file and the rows used (ControlsSourceLine); else empty.
+    std::string controlsSource;
     std::string itemsCaption = ItemsCaption;
     std::string sdCaption = SdColumnCaption;
     std::string commentsCaption = CommentsCaption;

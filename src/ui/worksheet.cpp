@@ -414,11 +414,19 @@ WorksheetRecord TfrmTemplate::ToRecord() const
     r.priorIndex = priorItems_[1]->isChecked() ? 1 : 0;
     r.limitIndex = limitItems_[2]->isChecked() ? 2 : limitItems_[1]->isChecked() ? 1 : 0;
     r.correlations = StoredCorrelations;
+    bool allAsImported = !importedCells_.empty();
     for (const auto& [cell, shown] : importedCells_) {
         const auto [row, column] = cell;
         if (row < grdData_->rowCount() && grdData_->item(row, column)->text() == shown.first)
             r.exactCells[cell] = shown.second;
+        else
+            allAsImported = false;
     }
+    const int k = static_cast<int>(importedCells_.size()) / 2;
+    for (int i = 1; i <= k && allAsImported; ++i)
+        for (int j = 1; j <= k; ++j)
+            if (StoredCorrelations(i, j) != importedCorrelations_(i, j)) allAsImported = false;
+    if (allAsImported && grdData_->rowCount() == k) r.controlsSource = importedSource_;
     return r;
 }
 
@@ -822,6 +830,8 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
             StoredCorrelations(v + 1, w + 1) =
                 static_cast<double>(s.corr[static_cast<size_t>(v)][static_cast<size_t>(w)]);
     }
+    importedCorrelations_ = StoredCorrelations;
+    importedSource_ = ControlsSourceLine(s);
     // The matrix dialog starts from these correlations.
     PreviousDataLoaded = true;
     for (const std::string& warning : outcome.warnings) ShowMessage(MsgType::Information, warning);

@@ -121,6 +121,10 @@ private:
     QPushButton* cmdImportControls_ = nullptr;
     // Imported cells: the text shown and the value behind it.
     std::map<std::pair<int, int>, std::pair<QString, double>> importedCells_;
+    // The report's raw-data line and the correlations it stands for, while
+    // nothing imported has been changed.
+    std::string importedSource_;
+    tStoredMatrix importedCorrelations_;
     QFrame* pnlHelp_ = nullptr;
     QPushButton* cmdHelp_ = nullptr;
     QPushButton* cmdReturn_ = nullptr;

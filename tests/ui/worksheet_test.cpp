@@ -683,14 +683,21 @@ TEST_F(WorksheetTest, ImportControlsGivesTheRawDataRoadsNumbers)
     const auto results = RunAnalysis(expected, memo);
     ASSERT_TRUE(results);
     ReportLines report;
-    WriteReport(expected, *results, sheet_->ToRecord(), report);
+    const WorksheetRecord record = sheet_->ToRecord();
+    EXPECT_EQ(record.controlsSource,
+              " Control sample from raw data: controls.csv, 7 rows used, 1 left out for missing values");
+    WriteReport(expected, *results, record, report);
     EXPECT_EQ(viewer_->Lines(), report);
+    const auto inputs = std::find(report.begin(), report.end(), " INPUTS:");
+    ASSERT_NE(inputs, report.end());
+    EXPECT_EQ(*(inputs + 1), record.controlsSource);
 
     // An edited cell drops the imported value: the text counts again.
     Grid()->item(0, 2)->setText("22.5");
     EXPECT_EQ(sheet_->ToRecord().exactCells.count({0, 2}), 1u);
     Grid()->item(2, 2)->setText("69.3");
     EXPECT_EQ(sheet_->ToRecord().exactCells.count({2, 2}), 0u);
+    EXPECT_EQ(sheet_->ToRecord().controlsSource, ""); // no longer the raw data's summary
 }
 
 TEST_F(WorksheetTest, ImportControlsRefusalsLeaveTheWorksheetAlone)
