@@ -27,6 +27,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -349,6 +351,56 @@ TEST(ResultsViewer, SaveIntoAMissingFolderReportsTheCause)
               "Could not save the results to \"" + path.toStdString() + "\": No such file or directory");
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(viewer.Lines(), kFirstReport);
+}
+
+TEST(ResultsViewer, SaveOutputKeepsAFilesModeFollowsALinkAndWritesAFifoInPlace)
+{
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TfrmTemplateResults viewer;
+    viewer.AppendLines(kFirstReport);
+    const QByteArray expected = " THIS PROGRAM IMPLEMENTS STATISTICAL METHODS\r\n\r\n N = 20     Y1   100.000\r\n";
+    QString target;
+    viewer.chooseSaveFile = [&](QWidget*, const QString&) { return target; };
+
+    // An existing file keeps its mode; a new one gets 0666 less the umask.
+    const QString kept = dir.filePath("kept.txt");
+    WriteBytes(kept, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    const mode_t previousMask = ::umask(077);
+    target = kept;
+    viewer.cmdSaveOutputClick();
+    target = dir.filePath("new.txt");
+    viewer.cmdSaveOutputClick();
+    ::umask(previousMask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes(kept), expected);
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("new.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // A symbolic link stays a link; the file it names gets the text.
+    ASSERT_TRUE(QFile::link("kept.txt", dir.filePath("link.txt")));
+    WriteBytes(kept, "old");
+    target = dir.filePath("link.txt");
+    viewer.cmdSaveOutputClick();
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.txt")).isSymLink());
+    EXPECT_EQ(ReadBytes(kept), expected);
+
+    // A FIFO is written, not replaced by a file.
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] { received = ReadBytes(QFile::decodeName(fifo)); });
+    target = QFile::decodeName(fifo);
+    viewer.cmdSaveOutputClick();
+    reader.join();
+    EXPECT_EQ(received, expected);
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST(ResultsViewer, WriteFailingHalfwayLeavesTheEarlierFileUntouched)
