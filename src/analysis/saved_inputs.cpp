@@ -37,15 +37,29 @@ void AppendLine(std::string& out, const std::string& text)
 }
 
 // "%1.3f" in the "C" locale: at least one digit before the point, three
-// after. False for a value whose text is longer than a restore reads.
-bool AppendCorrelation(std::string& out, double value)
+// after. With `fullPrecision` (correlations computed from raw data) a value
+// with more decimals than three is written as the shortest text that reads
+// back to it. False for a value whose text is longer than a restore reads.
+bool AppendCorrelation(std::string& out, double value, bool fullPrecision)
 {
     char buffer[400]; // the widest double in fixed notation with 3 decimals fits
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    double shown = 0;
+    std::from_chars(buffer, r.ptr, shown);
+    if (fullPrecision && shown != value) r = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (r.ptr - buffer > MaxNumberChars) return false;
     out.append(buffer, r.ptr);
     out += LineEnd;
     return true;
+}
+
+// A grid cell's value known more precisely than its text, as the shortest
+// text that reads back to it.
+std::string ExactText(double value)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, r.ptr);
 }
 
 bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string& out, std::string& error)
@@ -57,8 +71,12 @@ bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string
     }
     for (int i = 0; i < SavedInputCount; ++i) AppendLine(out, record.fieldTexts[static_cast<size_t>(i)]);
     if (GridInUse)
-        for (const auto& row : record.grid)
-            for (int c = 1; c < GridColumnCount; ++c) AppendLine(out, row[static_cast<size_t>(c)]);
+        for (size_t r = 0; r < record.grid.size(); ++r)
+            for (int c = 1; c < GridColumnCount; ++c) {
+                const auto exact = record.exactCells.find({static_cast<int>(r), c});
+                AppendLine(out, exact != record.exactCells.end() ? ExactText(exact->second)
+                                                                 : record.grid[r][static_cast<size_t>(c)]);
+            }
     if (MatrixRequired)
         for (int i = 1; i <= matrixColumns; ++i)
             for (int k = 1; k <= i; ++k) {
@@ -68,7 +86,7 @@ bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string
                             ", column " + std::to_string(k) + " is not a number.";
                     return false;
                 }
-                if (!AppendCorrelation(out, v)) {
+                if (!AppendCorrelation(out, v, !record.exactCells.empty())) {
                     error = "The inputs were not saved: the correlation in row " + std::to_string(i) +
                             ", column " + std::to_string(k) + " is too large to be read back.";
                     return false;

@@ -26,7 +26,11 @@ inline constexpr const char* InvalidNumericInputMessage = "Invalid numeric input
 // Writes fields 1..SavedInputCount, every row of record.grid (columns 1..4)
 // and the lower triangle of record.correlations for `matrixColumns`
 // variables, value (i, k) for i = 1..n, k = 1..i, formatted like "%1.3f" but
-// always with a point as the decimal separator, whatever the locale.
+// always with a point as the decimal separator, whatever the locale. A record
+// with exact cells (summary data computed from raw scores) keeps them and its
+// correlations at full precision: those cells' values, and correlations with
+// more than three decimals, are written as the shortest text that reads back
+// to the same value.
 //
 // The file is replaced atomically: the new contents go to a temporary file in
 // the same folder, which is flushed, synced and closed and then renamed over

@@ -658,3 +658,30 @@ TEST(SavedInputsLimits, HugeFileOfBlanksIsDamaged)
     EXPECT_EQ(record.grid.size(), 4u);
     std::filesystem::remove(path);
 }
+
+namespace {
+
+// Summary data computed from raw scores keep their full precision in the file
+// and come back from it unchanged.
+TEST_F(SavedInputsTest, ExactValuesAndCorrelationsKeepFullPrecision)
+{
+    WorksheetRecord record = ExampleRecord();
+    record.exactCells[{0, 2}] = 100.12345678901234;
+    record.exactCells[{2, 3}] = 5.0625;
+    record.correlations(1, 2) = record.correlations(2, 1) = 0.61237243569579447;
+    record.correlations(1, 3) = record.correlations(3, 1) = 0.4;
+    std::string error;
+    ASSERT_TRUE(SaveCurrentData(FilePath(), record, 3, error)) << error;
+    const auto lines = Lines(ReadBytes(FilePath()));
+    EXPECT_EQ(lines.at(3), "100.12345678901234");
+    EXPECT_EQ(lines.at(12), "5.0625");
+    EXPECT_EQ(lines.at(15), "0.6123724356957945");
+    EXPECT_EQ(lines.at(17), "0.400");
+
+    WorksheetRecord back;
+    EXPECT_EQ(Load(back, error), LoadOutcome::Loaded);
+    EXPECT_EQ(back.correlations(1, 2), 0.61237243569579447);
+    EXPECT_EQ(back.grid[0][2], "100.12345678901234");
+}
+
+} // namespace
