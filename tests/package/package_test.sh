@@ -75,22 +75,29 @@ build)
     echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, installed $(dpkg-deb -f "$deb" Installed-Size) KiB"
     echo "Depends: $depends"
 
-    # The files a user gets, and nothing else.
-    expected="./usr/bin/Tarnwick
+    # The files a user gets, and nothing else; the documents and every
+    # example as they are in the source tree.
+    examples=$(cd "$source_dir" && find examples -type f)
+    [[ $examples == *examples/one_covariate.txt* ]] || fail "no examples/one_covariate.txt in $source_dir"
+    expected=$(
+        LC_ALL=C sort <<EOF
+./usr/bin/Tarnwick
 ./usr/bin/tarnwick-cli
 ./usr/share/applications/org.tarnwick.Tarnwick.desktop
 ./usr/share/doc/tarnwick/INPUTS.md
 ./usr/share/doc/tarnwick/METHOD.md
 ./usr/share/doc/tarnwick/changelog.gz
 ./usr/share/doc/tarnwick/copyright
-./usr/share/doc/tarnwick/examples/one_covariate.txt
+$(sed 's|^|./usr/share/doc/tarnwick/|' <<<"$examples")
 ./usr/share/icons/hicolor/scalable/apps/org.tarnwick.Tarnwick.svg
 ./usr/share/man/man1/Tarnwick.1.gz
 ./usr/share/man/man1/tarnwick-cli.1.gz
-./usr/share/metainfo/org.tarnwick.Tarnwick.metainfo.xml"
+./usr/share/metainfo/org.tarnwick.Tarnwick.metainfo.xml
+EOF
+    )
     files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
     [ "$files" = "$expected" ] || { diff <(echo "$expected") <(echo "$files") >&2 || true; fail "the package's files"; }
-    for doc in docs/METHOD.md docs/INPUTS.md examples/one_covariate.txt; do
+    for doc in docs/METHOD.md docs/INPUTS.md $examples; do
         dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/tarnwick/${doc#docs/}" | cmp -s - "$source_dir/$doc" ||
             fail "$doc differs from the installed copy"
     done
