@@ -53,6 +53,18 @@ bool AppendCorrelation(std::string& out, double value, bool fullPrecision)
     return true;
 }
 
+// The longest entry a worksheet cell takes when typed.
+constexpr size_t kTypedEntryLength = 6;
+
+// The whole text as one number, correctly rounded.
+bool ReadsAsNumber(const std::string& text, double& value)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto r = std::from_chars(first, last, value, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == last && std::isfinite(value);
+}
+
 // A grid cell's value known more precisely than its text, as the shortest
 // text that reads back to it.
 std::string ExactText(double value)
@@ -303,6 +315,11 @@ void Restore(Reader& in, WorksheetRecord& record, RestoreDetails& details)
                 if (text) ++details.gridLinesFound;
                 else line = 0;
                 row[static_cast<size_t>(c)] = text.value_or(std::string());
+                // A number longer than a cell takes was written at full
+                // precision (from raw data): it comes back exactly.
+                double exact = 0;
+                if (c >= 2 && text && text->size() > kTypedEntryLength && ReadsAsNumber(*text, exact))
+                    record.exactCells[{r, c}] = exact;
             }
         }
     }

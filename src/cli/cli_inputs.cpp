@@ -1,5 +1,7 @@
 #include "cli_inputs.hpp"
 
+#include <cmath>
+
 #include "cli_run.hpp"
 #include "inputs_location.hpp"
 #include "messages.hpp"
@@ -20,8 +22,11 @@ bool AcceptRestoredMatrix(tStoredMatrix& corr, int n, int& row, int& column)
             column = c;
             // The restore fills the upper half: row c, column r.
             const double shown = corr(c, r);
-            const long double value = ParseNumericText(Format("%5.3f", shown));
-            if (InputError) return false;
+            // As the dialog does, a correlation with more decimals than it
+            // shows (computed from raw data) keeps them.
+            const bool exact = std::nearbyint(shown * 1000) / 1000 != shown;
+            const long double value = exact ? shown : ParseNumericText(Format("%5.3f", shown));
+            if (!exact && InputError) return false;
             if ((r != c && value >= 1) || value <= -1) {
                 ShowMessage(MsgType::Information,
                             "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");

@@ -1,20 +1,37 @@
 #include "cli_options.hpp"
 
 #include <array>
+#include <charconv>
 
 const char* const kCliUsage =
     "usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
-    "                    [--notes TEXT]... [--format report|json] [--output FILE] [--] INPUTS\n"
+    "                    [--notes TEXT]... [--format report|json|csv] [--output FILE] [--] INPUTS\n"
+    "       tarnwick-cli [options] --controls FILE.csv --y1 NAME --y2 NAME --covariate NAME...\n"
+    "                    (--case V1,V2,C1,... [--write-inputs FILE] | --cases FILE.csv [--id NAME])\n"
+    "                    [--jobs N]\n"
     "       tarnwick-cli --help | --version\n"
     "\n"
     "Runs one analysis from a saved-inputs file (INPUTS, or - for standard input)\n"
-    "and writes its report, or its inputs and results as JSON. A run takes about\n"
+    "and writes its report, its inputs and results as JSON, or a CSV row. A run takes about\n"
     "a second.\n"
+    "\n"
+    "With --controls the summary data are computed from the controls' raw scores\n"
+    "(a CSV file with a header row; columns chosen by name; empty, NA or . is\n"
+    "missing and leaves its row out) and each case is analysed against them:\n"
+    "  --controls      the controls' CSV file\n"
+    "  --y1, --y2      the columns of the two tasks\n"
+    "  --covariate     the column of a covariate; repeat for each (1 to 5)\n"
+    "  --case          one case's scores: Y1, Y2, then each covariate, by commas\n"
+    "  --cases         a CSV file of cases, one a row, columns found by the same names\n"
+    "  --id            the column of --cases that identifies each case (default: its row)\n"
+    "  --jobs          cases run at once (default: one per core)\n"
+    "  --write-inputs  also write the summary and the case as a saved-inputs file\n"
+    "Ctrl+C stops a series: the cases finished are written and the status is 130.\n"
     "\n"
     "  --prior    calibrated (default) or standard (Jeffreys prior)\n"
     "  --limit    95% credible limit: two-sided (default), lower or upper\n"
     "  --notes    a line of user's notes for the report; may be repeated\n"
-    "  --format   report (default) or json\n"
+    "  --format   report (default), json or csv (one row a case)\n"
     "  --output   write to FILE instead of standard output (- is standard output);\n"
     "             a regular file is replaced whole or not at all, a device or FIFO\n"
     "             is written in place; the INPUTS file itself is refused\n"
@@ -34,7 +51,8 @@ const char* const kCliUsage =
     "  1  the inputs were refused (the reason, and where it is, on standard error)\n"
     "  2  usage error\n"
     "  3  the analysis was refused for a numerical reason\n"
-    "  4  a file could not be read or written\n";
+    "  4  a file could not be read or written\n"
+    "  130  stopped by Ctrl+C (the cases finished were written)\n";
 
 namespace {
 
@@ -45,7 +63,7 @@ struct Choice {
 
 constexpr Choice kPrior{"prior", {"calibrated", "standard", nullptr}};
 constexpr Choice kLimit{"limit", {"two-sided", "lower", "upper"}};
-constexpr Choice kFormat{"format", {"report", "json", nullptr}};
+constexpr Choice kFormat{"format", {"report", "json", "csv"}};
 
 // The index of `value` among the choice's names; otherwise false, with `error` set.
 bool Choose(const std::string& value, const Choice& choice, int& index, std::string& error)
@@ -119,6 +137,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             int format = 0;
             if (!value() || !Choose(v, kFormat, format, error)) return std::nullopt;
             o.json = format == 1;
+            o.csv = format == 2;
         } else if (name == "--output") {
             if (!value()) return std::nullopt;
             if (v.empty()) {
@@ -126,16 +145,66 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.outputPath = v == "-" ? std::string() : v;
+        } else if (name == "--controls" || name == "--y1" || name == "--y2" || name == "--covariate" ||
+                   name == "--case" || name == "--cases" || name == "--id" || name == "--write-inputs") {
+            if (!value()) return std::nullopt;
+            if (v.empty()) {
+                error = "option " + name + " needs a value";
+                return std::nullopt;
+            }
+            if (name == "--controls") o.controlsPath = v;
+            else if (name == "--y1") o.y1 = v;
+            else if (name == "--y2") o.y2 = v;
+            else if (name == "--covariate") o.covariates.push_back(v);
+            else if (name == "--case") o.caseScores = v;
+            else if (name == "--cases") o.casesPath = v;
+            else if (name == "--id") o.idColumn = v;
+            else o.writeInputsPath = v;
+        } else if (name == "--jobs") {
+            if (!value()) return std::nullopt;
+            int jobs = 0;
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), jobs);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || jobs < 1 || jobs > 1024) {
+                error = "--jobs takes a whole number from 1 to 1024";
+                return std::nullopt;
+            }
+            o.jobs = jobs;
         } else {
             error = "unknown option " + name;
             return std::nullopt;
         }
     }
-    if (!o.help && !o.version && !haveInputs) {
-        error = "no INPUTS file given";
-        return std::nullopt;
+    if (o.help || o.version) return o;
+    const bool rawData = !o.controlsPath.empty();
+    const bool rawOption = !o.y1.empty() || !o.y2.empty() || !o.covariates.empty() || !o.caseScores.empty() ||
+                           !o.casesPath.empty() || !o.idColumn.empty() || !o.writeInputsPath.empty() || o.jobs != 0;
+    if (!rawData) {
+        if (rawOption) {
+            error = "--y1, --y2, --covariate, --case, --cases, --id, --jobs and --write-inputs need --controls";
+            return std::nullopt;
+        }
+        if (!haveInputs) {
+            error = "no INPUTS file given";
+            return std::nullopt;
+        }
+        return o;
     }
-    return o;
+    if (haveInputs) {
+        error = "give either INPUTS or --controls, not both";
+    } else if (o.y1.empty() || o.y2.empty()) {
+        error = "--controls needs --y1 and --y2";
+    } else if (o.covariates.empty() || o.covariates.size() > 5) {
+        error = "--controls needs from 1 to 5 --covariate columns";
+    } else if (o.caseScores.empty() == o.casesPath.empty()) {
+        error = "--controls needs either --case or --cases";
+    } else if (!o.idColumn.empty() && o.casesPath.empty()) {
+        error = "--id goes with --cases";
+    } else if (!o.writeInputsPath.empty() && o.caseScores.empty()) {
+        error = "--write-inputs goes with --case";
+    } else {
+        return o;
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> CliArguments(const CliOptions& o)
@@ -146,8 +215,21 @@ std::vector<std::string> CliArguments(const CliOptions& o)
     args.insert(args.end(), {"--prior", kPrior.names[static_cast<size_t>(o.priorIndex)]});
     args.insert(args.end(), {"--limit", kLimit.names[static_cast<size_t>(o.limitIndex)]});
     for (const std::string& note : o.notes) args.insert(args.end(), {"--notes", note});
-    args.insert(args.end(), {"--format", o.json ? "json" : "report"});
+    args.insert(args.end(), {"--format", o.csv ? "csv" : o.json ? "json" : "report"});
     if (!o.outputPath.empty()) args.insert(args.end(), {"--output", o.outputPath});
-    if (!o.inputsPath.empty() || !(o.help || o.version)) args.insert(args.end(), {"--", o.inputsPath});
+    auto add = [&args](const char* name, const std::string& value) {
+        if (!value.empty()) args.insert(args.end(), {name, value});
+    };
+    add("--controls", o.controlsPath);
+    add("--y1", o.y1);
+    add("--y2", o.y2);
+    for (const std::string& c : o.covariates) add("--covariate", c);
+    add("--case", o.caseScores);
+    add("--cases", o.casesPath);
+    add("--id", o.idColumn);
+    add("--write-inputs", o.writeInputsPath);
+    if (o.jobs > 0) add("--jobs", std::to_string(o.jobs));
+    if (!o.inputsPath.empty() || !(o.help || o.version || !o.controlsPath.empty()))
+        args.insert(args.end(), {"--", o.inputsPath});
     return args;
 }

@@ -15,6 +15,19 @@ struct CliOptions {
     bool help = false;
     bool version = false;
 
+    // The controls' raw scores instead of INPUTS: the CSV file, the columns
+    // of Y1, Y2 and the covariates, and one case (--case) or a file of cases
+    // (--cases, with --id naming its identifier column).
+    std::string controlsPath;
+    std::string y1, y2;
+    std::vector<std::string> covariates;
+    std::string caseScores; // "V1,V2,C1,..."
+    std::string casesPath;
+    std::string idColumn;
+    int jobs = 0;           // cases run at once; 0: one per core
+    bool csv = false;       // --format csv
+    std::string writeInputsPath;
+
     bool operator==(const CliOptions&) const = default;
 };
 

@@ -6,6 +6,7 @@
 #include "cli_output.hpp"
 #include "inputs_location.hpp"
 #include "json_output.hpp"
+#include "raw_data_run.hpp"
 #include "messages.hpp"
 #include "report.hpp"
 #include "request.hpp"
@@ -74,7 +75,13 @@ int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
     }
 
     std::string text;
-    if (options.json) {
+    if (options.csv) {
+        SeriesOutcome row;
+        row.id = file;
+        row.results = results;
+        row.status = "ok";
+        text = std::string(kCsvHeader) + "\n" + CsvRow(row, request.limit) + "\n";
+    } else if (options.json) {
         text = AnalysisJson(worksheet, request, *results);
     } else {
         ReportLines report;
@@ -109,5 +116,6 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitUsage;
     }
     StreamSink sink(err);
+    if (!options.controlsPath.empty()) return RunRawData(options, out, err);
     return Run(options, out, err);
 }

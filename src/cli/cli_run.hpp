@@ -11,6 +11,7 @@ inline constexpr int kExitRefused = 1;   // the inputs were refused
 inline constexpr int kExitUsage = 2;     // a usage error
 inline constexpr int kExitNumerical = 3; // the analysis was refused for a numerical reason
 inline constexpr int kExitFile = 4;      // a file could not be read or written
+inline constexpr int kExitStopped = 130; // a series stopped by Ctrl+C (the cases finished were written)
 
 // Runs the tool on `args` (without the program name). Messages the worksheet
 // would show go to `err` as "Type: text", followed for a refused value by a

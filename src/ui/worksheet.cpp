@@ -350,6 +350,13 @@ void TfrmTemplate::ApplyRecord(const WorksheetRecord& record)
         for (int c = 1; c < GridColumnCount; ++c)
             grdData_->item(r, c)->setText(QStr(record.grid[static_cast<size_t>(r)][static_cast<size_t>(c)]));
     StoredCorrelations = record.correlations;
+    // Values restored at full precision stay exact while their cells are
+    // left as shown.
+    importedCells_.clear();
+    importedSource_.clear();
+    for (const auto& [cell, value] : record.exactCells)
+        importedCells_[cell] = {QStr(record.grid[static_cast<size_t>(cell.first)][static_cast<size_t>(cell.second)]),
+                                value};
 }
 
 // A file that could be read but holds something else than the inputs is set

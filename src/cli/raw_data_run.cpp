@@ -1,0 +1,366 @@
+#include "raw_data_run.hpp"
+
+#include "case_series.hpp"
+#include "cli_output.hpp"
+#include "cli_run.hpp"
+#include "json_output.hpp"
+#include "json_text.hpp"
+#include "report.hpp"
+#include "saved_inputs.hpp"
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::streamsize kMaxFileBytes = 256 << 20;
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void OnInterrupt(int)
+{
+    g_stop = true;
+}
+
+// Reads a whole file; false, with the reason on `err`, when it cannot.
+bool ReadWholeFile(const std::string& path, std::string& text, std::ostream& err)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << "Error: could not read " << path << ": " << std::strerror(errno) << '\n';
+        return false;
+    }
+    std::ostringstream buffer;
+    char chunk[1 << 16];
+    std::streamsize total = 0;
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        total += in.gcount();
+        if (total > kMaxFileBytes) {
+            err << "Error: " << path << " is larger than a CSV file of scores can be (256 MiB)\n";
+            return false;
+        }
+        buffer.write(chunk, in.gcount());
+    }
+    if (in.bad()) {
+        err << "Error: could not read " << path << '\n';
+        return false;
+    }
+    text = buffer.str();
+    return true;
+}
+
+std::optional<CsvTable> ReadCsvFile(const std::string& path, std::ostream& err, int& status)
+{
+    std::string text;
+    if (!ReadWholeFile(path, text, err)) {
+        status = kExitFile;
+        return std::nullopt;
+    }
+    std::string error;
+    auto table = ParseCsv(text, error);
+    if (!table) {
+        err << "Error: " << path << " is not a CSV file the program can read: " << error << '\n';
+        status = kExitRefused;
+    }
+    return table;
+}
+
+// "V1,V2,C1,...": the case's scores, or false with `error` set.
+bool ParseCaseScores(const std::string& text, std::vector<long double>& scores, std::string& error)
+{
+    scores.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        const std::string cell = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        long double v = 0;
+        if (!ParseCsvNumber(cell, false, v)) {
+            error = "\"" + cell + "\" in --case is not a number";
+            return false;
+        }
+        scores.push_back(v);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+// The cases of a --cases file; a case whose score is missing or not a number
+// keeps the reason in `problems` (by index) and runs no analysis.
+bool ReadCases(const CliOptions& o, const ControlColumns& columns, std::vector<SeriesCase>& cases,
+               std::map<size_t, std::string>& problems, std::ostream& err, int& status)
+{
+    const auto table = ReadCsvFile(o.casesPath, err, status);
+    if (!table) return false;
+    std::vector<int> index;
+    std::string error;
+    for (const std::string& name : columns.All()) {
+        index.push_back(FindColumn(*table, o.casesPath, name, error));
+        if (index.back() < 0) {
+            err << "Error: " << error << '\n';
+            status = kExitRefused;
+            return false;
+        }
+    }
+    int idIndex = -1;
+    if (!o.idColumn.empty() && (idIndex = FindColumn(*table, o.casesPath, o.idColumn, error)) < 0) {
+        err << "Error: " << error << '\n';
+        status = kExitRefused;
+        return false;
+    }
+    for (size_t r = 0; r < table->rows.size(); ++r) {
+        const auto& row = table->rows[r];
+        auto cell = [&row](int c) { return c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)] : std::string(); };
+        SeriesCase c;
+        c.id = idIndex >= 0 ? cell(idIndex) : "row " + std::to_string(r + 2);
+        for (size_t v = 0; v < index.size(); ++v) {
+            long double value = 0;
+            const std::string text = cell(index[v]);
+            if (!ParseCsvNumber(text, table->DecimalComma(), value)) {
+                if (!problems.count(cases.size()))
+                    problems[cases.size()] = o.casesPath + ", row " + std::to_string(r + 2) + ", column \"" +
+                                             columns.All()[v] + "\": " +
+                                             (IsMissingCell(text) ? "the score is missing"
+                                                                  : "\"" + text + "\" is not a number");
+            }
+            c.scores.push_back(value);
+        }
+        cases.push_back(std::move(c));
+    }
+    if (cases.empty()) {
+        err << "Error: " << o.casesPath << " holds no case\n";
+        status = kExitRefused;
+        return false;
+    }
+    return true;
+}
+
+// What the report and the JSON show of the worksheet: the counts, the names
+// and the raw-data line.
+WorksheetRecord RecordFor(const ControlSummary& s, const CliOptions& o, const SeriesCase& c)
+{
+    const int k = static_cast<int>(s.names.size());
+    WorksheetRecord w = WorksheetRecord::Empty(k);
+    w.fieldTexts[0] = std::to_string(k - 2);
+    w.fieldTexts[1] = std::to_string(s.N);
+    for (int i = 0; i < k; ++i) {
+        w.grid[static_cast<size_t>(i)][1] = s.names[static_cast<size_t>(i)];
+        const double values[3] = {static_cast<double>(s.means[static_cast<size_t>(i)]),
+                                  static_cast<double>(s.sds[static_cast<size_t>(i)]),
+                                  i < static_cast<int>(c.scores.size()) ? static_cast<double>(c.scores[static_cast<size_t>(i)]) : 0.0};
+        for (int j = 0; j < 3; ++j) {
+            char buffer[64];
+            const auto r = std::to_chars(buffer, buffer + sizeof buffer, values[j]);
+            w.grid[static_cast<size_t>(i)][static_cast<size_t>(2 + j)] = std::string(buffer, r.ptr);
+            w.exactCells[{i, 2 + j}] = values[j];
+        }
+        for (int j = 0; j < k; ++j)
+            w.correlations(i + 1, j + 1) = static_cast<double>(s.corr[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+    }
+    w.notes = o.notes;
+    w.priorIndex = o.priorIndex;
+    w.limitIndex = o.limitIndex;
+    w.controlsSource = ControlsSourceLine(s);
+    return w;
+}
+
+std::string CsvField(const std::string& s)
+{
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (const char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+std::string Number(long double x)
+{
+    return JsonNumber(x) == "null" ? std::string() : JsonNumber(x);
+}
+
+} // namespace
+
+const char* const kCsvHeader = "id,z_y1,z_y2,conditional_z_y1,conditional_z_y2,p_one_tailed,p_two_tailed,"
+                               "effect_size,effect_size_lower,effect_size_upper,percentage,percentage_lower,"
+                               "percentage_upper,status";
+
+std::string CsvRow(const SeriesOutcome& o, LimitKind limit)
+{
+    std::string row = CsvField(o.id);
+    if (o.results) {
+        const AnalysisResults& r = *o.results;
+        const EngineResults& e = r.results_out;
+        const bool lower = limit != LimitKind::OneSidedUpper, upper = limit != LimitKind::OneSidedLower;
+        for (const std::string& v :
+             {Number(r.CaseZ[1]), Number(r.CaseZ[2]), Number(r.z_y1_out), Number(r.z_y2_out), Number(e[1]),
+              Number(e[2]), Number(e[6]), lower ? Number(e[7]) : std::string(), upper ? Number(e[8]) : std::string(),
+              Number(e[3]), lower ? Number(e[4]) : std::string(), upper ? Number(e[5]) : std::string()})
+            row += "," + v;
+    } else {
+        row += std::string(12, ',');
+    }
+    return row + "," + CsvField(o.status);
+}
+
+namespace {
+
+std::string ControlsJson(const ControlSummary& s)
+{
+    auto array = [](const std::vector<long double>& v) {
+        std::string a = "[";
+        for (size_t i = 0; i < v.size(); ++i) a += (i ? ", " : "") + JsonNumber(v[i]);
+        return a + "]";
+    };
+    std::string j = "{\"file\": " + JsonString(s.file) + ", \"N\": " + std::to_string(s.N) +
+                    ", \"rows_left_out\": " + std::to_string(s.rowsLeftOut) + ", \"names\": [";
+    for (size_t i = 0; i < s.names.size(); ++i) j += (i ? ", " : "") + JsonString(s.names[i]);
+    j += "], \"means\": " + array(s.means) + ", \"sds\": " + array(s.sds) + ", \"correlations\": [";
+    for (size_t i = 0; i < s.corr.size(); ++i) j += (i ? ", " : "") + array(s.corr[i]);
+    return j + "]}";
+}
+
+// On a terminal: cases done, time taken and an estimate of the rest.
+class ProgressBar {
+public:
+    explicit ProgressBar(size_t total) : total_(total), shown_(isatty(STDERR_FILENO) != 0 && total > 1) {}
+    void Done(size_t done)
+    {
+        if (!shown_) return;
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const double left = done ? elapsed / done * (total_ - done) : 0;
+        const int width = 30, filled = static_cast<int>(width * done / total_);
+        std::fprintf(stderr, "\r[%s%s] %zu/%zu cases, %.0f s, about %.0f s left ", std::string(filled, '#').c_str(),
+                     std::string(width - filled, '.').c_str(), done, total_, elapsed, left);
+        if (done == total_) std::fprintf(stderr, "\n");
+    }
+    ~ProgressBar()
+    {
+        if (shown_) std::fprintf(stderr, "\n");
+    }
+
+private:
+    size_t total_;
+    bool shown_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
+int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
+{
+    const PriorKind prior = o.priorIndex == 1 ? PriorKind::StandardTheory : PriorKind::Calibrated;
+    const LimitKind limit = o.limitIndex == 2 ? LimitKind::OneSidedUpper
+                            : o.limitIndex == 1 ? LimitKind::OneSidedLower
+                                                : LimitKind::TwoSided;
+    int status = kExitDone;
+    const auto table = ReadCsvFile(o.controlsPath, err, status);
+    if (!table) return status;
+    const ControlColumns columns{o.y1, o.y2, o.covariates};
+    const SummaryOutcome summary = SummarizeControls(*table, o.controlsPath, columns, prior);
+    for (const std::string& w : summary.warnings) err << "Warning: " << w << '\n';
+    if (!summary.summary) {
+        err << "Error: " << summary.error << '\n';
+        return kExitRefused;
+    }
+    const ControlSummary& controls = *summary.summary;
+
+    std::vector<SeriesCase> cases;
+    std::map<size_t, std::string> problems;
+    if (!o.caseScores.empty()) {
+        SeriesCase c{"case", {}};
+        std::string error;
+        if (!ParseCaseScores(o.caseScores, c.scores, error)) {
+            err << "Error: " << error << '\n';
+            return kExitRefused;
+        }
+        if (c.scores.size() != controls.names.size()) {
+            err << "Error: --case gives " << c.scores.size() << " scores; " << controls.names.size()
+                << " are needed (Y1, Y2 and each covariate)\n";
+            return kExitRefused;
+        }
+        cases.push_back(std::move(c));
+    } else if (!ReadCases(o, columns, cases, problems, err, status)) {
+        return status;
+    }
+
+    if (!o.writeInputsPath.empty()) {
+        std::string error;
+        if (!SaveCurrentData(o.writeInputsPath, RecordFor(controls, o, cases.front()),
+                             static_cast<int>(controls.names.size()), error)) {
+            err << "Error: " << error << '\n';
+            return kExitFile;
+        }
+    }
+
+    // Cases with a problem run no analysis; the others run side by side.
+    std::vector<SeriesCase> runnable;
+    std::vector<size_t> where;
+    for (size_t i = 0; i < cases.size(); ++i)
+        if (!problems.count(i)) {
+            runnable.push_back(cases[i]);
+            where.push_back(i);
+        }
+    g_stop = false;
+    struct sigaction action {}, previous {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous);
+    const int jobs = o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    size_t done = 0;
+    ProgressBar bar(runnable.size());
+    const auto ran = RunCaseSeries(controls, runnable, prior, limit, jobs,
+                                   [&](size_t, const SeriesOutcome&) { bar.Done(++done); }, &g_stop);
+    sigaction(SIGINT, &previous, nullptr);
+    const bool stopped = g_stop.load();
+
+    std::vector<SeriesOutcome> outcomes(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        outcomes[i].id = cases[i].id;
+        outcomes[i].status = problems.count(i) ? problems[i] : "";
+    }
+    for (size_t j = 0; j < ran.size(); ++j) outcomes[where[j]] = ran[j];
+
+    std::string text;
+    bool refused = false;
+    if (o.csv) text = std::string(kCsvHeader) + "\n";
+    if (o.json) text = "{\n\"controls\": " + ControlsJson(controls) + ",\n\"cases\": [\n";
+    ReportLines reports;
+    bool firstJson = true;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const SeriesOutcome& c = outcomes[i];
+        if (c.cancelled) continue;
+        if (!c.results) {
+            refused = true;
+            err << "Error: case " << c.id << ": " << c.status << '\n';
+        }
+        if (o.csv) {
+            text += CsvRow(c, limit) + "\n";
+        } else if (o.json) {
+            text += std::string(firstJson ? "" : ",\n") + "{\"id\": " + JsonString(c.id) +
+                    ", \"status\": " + JsonString(c.status);
+            if (c.results) text += ", \"analysis\": " + AnalysisJson(RecordFor(controls, o, cases[i]), c.request, *c.results);
+            text += "}";
+            firstJson = false;
+        } else if (c.results) {
+            WriteReport(c.request, *c.results, RecordFor(controls, o, cases[i]), reports);
+        }
+    }
+    if (o.json) text += "\n]\n}\n";
+    if (!o.csv && !o.json)
+        for (const std::string& line : reports) text += line + "\n";
+    if (!WriteCliOutput(text, o.outputPath, out, err)) return kExitFile;
+    if (stopped) {
+        err << "Stopped: the cases finished were written\n";
+        return kExitStopped;
+    }
+    return refused ? kExitRefused : kExitDone;
+}

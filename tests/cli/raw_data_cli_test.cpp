@@ -1,0 +1,176 @@
+// The tool from the controls' raw scores: one case and a series, the CSV and
+// JSON outputs, the saved-inputs file it writes, and its refusals.
+
+#include "cli_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExamples = TARNWICK_EXAMPLES_DIR;
+const std::string kControls = kExamples + "/controls.csv";
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+ToolRun Tool(std::vector<std::string> args)
+{
+    std::ostringstream out, err;
+    const int status = RunCli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Everything after the id column.
+std::string Results(const std::string& row)
+{
+    return row.substr(row.find(','));
+}
+
+class RawDataCliTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("tarnwick-raw-cli-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    fs::path dir_;
+    const std::vector<std::string> columns_ = {"--controls", kControls, "--y1", "recall", "--y2", "naming",
+                                               "--covariate", "age"};
+};
+
+// One case, and the saved-inputs file written for it, which the tool's
+// INPUTS road then runs to the same numbers, to the last digit.
+TEST_F(RawDataCliTest, OneCaseAndItsSavedInputsGiveTheSameNumbers)
+{
+    const std::string inputs = (dir_ / "case.txt").string();
+    std::vector<std::string> args = columns_;
+    args.insert(args.end(), {"--case", "12,44,70", "--write-inputs", inputs, "--format", "csv"});
+    const ToolRun raw = Tool(args);
+    ASSERT_EQ(raw.status, kExitDone) << raw.err;
+    EXPECT_EQ(raw.err, "Warning: 1 row of " + kControls + " has a missing value in a column used and is left out.\n");
+    const auto rows = Lines(raw.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "id,z_y1,z_y2,conditional_z_y1,conditional_z_y2,p_one_tailed,p_two_tailed,effect_size,"
+                       "effect_size_lower,effect_size_upper,percentage,percentage_lower,percentage_upper,status");
+    EXPECT_EQ(rows[1].substr(0, 5), "case,");
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 3), ",ok");
+
+    const ToolRun saved = Tool({"--format", "csv", inputs});
+    ASSERT_EQ(saved.status, kExitDone) << saved.err;
+    EXPECT_EQ(Results(Lines(saved.out).at(1)), Results(rows[1]));
+
+    // The report names the controls' file and the rows used.
+    args = columns_;
+    args.insert(args.end(), {"--case", "12,44,70"});
+    const ToolRun report = Tool(args);
+    ASSERT_EQ(report.status, kExitDone);
+    const auto lines = Lines(report.out);
+    const auto inputsHeading = std::find(lines.begin(), lines.end(), " INPUTS:");
+    ASSERT_NE(inputsHeading, lines.end());
+    EXPECT_EQ(*(inputsHeading + 1), " Control sample from raw data: " + kControls + ", 11 rows used, 1 left out for missing values");
+}
+
+// A series: rows in the order of the file, each case's numbers those of its
+// run alone whatever the number of jobs, a refused case carrying its reason.
+TEST_F(RawDataCliTest, SeriesGivesEachCaseItsOwnRow)
+{
+    const std::string cases = Write("cases.csv", "id,age,naming,recall\n"
+                                                 "A,70,44,12\n"
+                                                 "B,68,x,24\n"
+                                                 "C,74,33.5,15\n");
+    std::vector<std::string> args = columns_;
+    args.insert(args.end(), {"--cases", cases, "--id", "id", "--format", "csv", "--prior", "standard"});
+    std::vector<std::string> one = args, two = args;
+    one.insert(one.end(), {"--jobs", "1"});
+    two.insert(two.end(), {"--jobs", "2"});
+    const ToolRun serial = Tool(one), parallel = Tool(two);
+    EXPECT_EQ(serial.status, kExitRefused);
+    EXPECT_EQ(serial.out, parallel.out);
+    const auto rows = Lines(parallel.out);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].substr(0, 2), "A,");
+    // The status is quoted as CSV quotes a field with commas and quotes.
+    EXPECT_EQ(rows[2], "B,,,,,,,,,,,,,\"" + cases + ", row 3, column \"\"naming\"\": \"\"x\"\" is not a number\"");
+    EXPECT_EQ(rows[3].substr(0, 2), "C,");
+    EXPECT_NE(serial.err.find("Error: case B: "), std::string::npos);
+
+    // Case A alone, as --case.
+    std::vector<std::string> single = columns_;
+    single.insert(single.end(), {"--case", "12,44,70", "--format", "csv", "--prior", "standard"});
+    const ToolRun alone = Tool(single);
+    ASSERT_EQ(alone.status, kExitDone);
+    EXPECT_EQ(Results(Lines(alone.out).at(1)), Results(rows[1]));
+
+    // JSON: the controls' summary and one object a case.
+    args = columns_;
+    args.insert(args.end(), {"--cases", cases, "--format", "json", "--jobs", "2"});
+    const ToolRun json = Tool(args);
+    EXPECT_NE(json.out.find("\"controls\": {\"file\": \"" + kControls + "\", \"N\": 11, \"rows_left_out\": 1"),
+              std::string::npos);
+    EXPECT_NE(json.out.find("{\"id\": \"row 2\", \"status\": \"ok\", \"analysis\": {"), std::string::npos);
+}
+
+TEST_F(RawDataCliTest, RefusalsAndUsage)
+{
+    const struct {
+        std::vector<std::string> extra;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"--case", "1,2"}, kExitRefused, "Error: --case gives 2 scores; 3 are needed (Y1, Y2 and each covariate)\n"},
+        {{"--case", "1,2,z"}, kExitRefused, "Error: \"z\" in --case is not a number\n"},
+        {{"--case", "1,2,3", "--covariate", "height"}, kExitRefused,
+         "Error: The column \"height\" is not in " + kControls +
+             "; its columns are \"id\", \"recall\", \"naming\", \"age\", \"education\".\n"},
+        {{"--cases", "/nonexistent/cases.csv"}, kExitFile, "Error: could not read /nonexistent/cases.csv: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = columns_;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.status, c.status) << c.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--y1", "a", "inputs.txt"},
+          {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age"},
+          {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--case", "1,2"},
+          {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age", "--case", "1,2,3",
+           "inputs.txt"},
+          {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age", "--case", "1,2,3",
+           "--jobs", "0"},
+          {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age", "--case", "1,2,3",
+           "--id", "id"}}) {
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.status, kExitUsage) << args.back();
+        EXPECT_NE(run.err.find("usage: tarnwick-cli"), std::string::npos);
+    }
+}
+
+} // namespace
