@@ -75,9 +75,19 @@ TEST(ExtremeCase, FarCaseGivesProbabilitiesOfZero)
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(r->results_out[i], 0) << i;
     // z_star lies far beyond the range where the incomplete gamma function
     // would refuse its argument.
-    EXPECT_GT(r->results_out[7], 40000);
-    EXPECT_GT(r->results_out[6], r->results_out[7]);
-    EXPECT_LT(r->results_out[6], r->results_out[8]);
+    EXPECT_GT(r->results_out[kEffectSizeLower], 40000);
+    EXPECT_GT(r->results_out[kEffectSize], r->results_out[kEffectSizeLower]);
+    EXPECT_LT(r->results_out[kEffectSize], r->results_out[kEffectSizeUpper]);
+}
+
+// The example with its covariate's mean `mean` SDs from 0 and the case 2 SDs below it.
+AnalysisRequest CovariateAt(long double mean, PriorKind prior)
+{
+    AnalysisRequest request = ReadFixtureRequest(FixturePath("example1.txt"), prior, LimitKind::TwoSided);
+    request.means[3] = mean;
+    request.case_scores[3] = mean - 2;
+    request.sds[3] = 1;
+    return request;
 }
 
 TEST(ExtremeCase, CovariateFarFromZeroIsRefusedWithOneFaultMessage)
@@ -86,21 +96,12 @@ TEST(ExtremeCase, CovariateFarFromZeroIsRefusedWithOneFaultMessage)
     // cross-products lose more than the nine digits the results promise. A
     // thousand SDs lose nothing that shows, and run.
     {
-        AnalysisRequest near =
-            ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::StandardTheory, LimitKind::TwoSided);
-        near.means[3] = 1000;
-        near.case_scores[3] = 998;
-        near.sds[3] = 1;
         MessageRecorder quiet;
         ReportLines memo;
-        EXPECT_TRUE(RunAnalysis(near, memo));
+        EXPECT_TRUE(RunAnalysis(CovariateAt(1000, PriorKind::StandardTheory), memo));
         EXPECT_TRUE(quiet.messages.empty());
     }
-    AnalysisRequest request =
-        ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::Calibrated, LimitKind::TwoSided);
-    request.means[3] = 999999;
-    request.case_scores[3] = 999999;
-    request.sds[3] = 1;
+    const AnalysisRequest request = CovariateAt(999999, PriorKind::Calibrated);
     MessageRecorder recorder;
     ReportLines memo;
     EXPECT_FALSE(RunAnalysis(request, memo));
