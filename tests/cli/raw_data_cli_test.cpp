@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,6 +175,47 @@ TEST_F(RawDataCliTest, RefusalsAndUsage)
         const ToolRun run = Tool(args);
         EXPECT_EQ(run.status, kExitUsage) << args.back();
         EXPECT_NE(run.err.find("usage: tarnwick-cli"), std::string::npos);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+C stops a series: the cases finished are written, the others are not,
+// and the exit status says so.
+TEST_F(RawDataCliTest, InterruptedSeriesWritesTheCasesFinished)
+{
+    std::string cases = "id,recall,naming,age\n";
+    for (int i = 0; i < 12; ++i) cases += "p" + std::to_string(i) + "," + std::to_string(12 + i) + ",40,70\n";
+    const std::string casesPath = Write("many.csv", cases);
+    const std::string outPath = (dir_ / "out.csv").string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        execl(TARNWICK_CLI_BINARY, TARNWICK_CLI_BINARY, "--controls", kControls.c_str(), "--y1", "recall", "--y2",
+              "naming", "--covariate", "age", "--cases", casesPath.c_str(), "--id", "id", "--jobs", "1", "--format",
+              "csv", "--output", outPath.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Well inside the first case's run: twelve take several seconds.
+    usleep(700 * 1000);
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitStopped);
+    std::ifstream in(outPath);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto rows = Lines(text);
+    ASSERT_GE(rows.size(), 1u);
+    EXPECT_EQ(rows[0].substr(0, 6), "id,z_y");
+    EXPECT_LT(rows.size(), 13u); // not every case ran
+    for (size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].rfind("p" + std::to_string(i - 1) + ",", 0), 0u) << rows[i];
+        EXPECT_EQ(rows[i].substr(rows[i].size() - 3), ",ok");
     }
 }
 
