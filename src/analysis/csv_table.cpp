@@ -15,6 +15,8 @@ char DetectDelimiter(std::string_view text)
 {
     int commas = 0, semicolons = 0, tabs = 0;
     bool quoted = false;
+    // Blank lines before the header are skipped, as the parser skips them.
+    while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.remove_prefix(1);
     for (const char c : text) {
         if (c == '"') quoted = !quoted;
         if (quoted) continue;

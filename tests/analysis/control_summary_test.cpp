@@ -43,6 +43,7 @@ TEST(CsvTable, DelimitersQuotingAndLineEnds)
         {"one column", "score\n7\n8\n", ',', {"score"}, {{"7"}, {"8"}}},
         {"semicolons in a quoted header do not count", "\"a;b;c\",d\n1,2\n", ',', {"a;b;c", "d"}, {{"1", "2"}}},
         {"empty cells", "a,b,c\n,2,\n", ',', {"a", "b", "c"}, {{"", "2", ""}}},
+        {"blank lines before the header", "\r\n\na;b;c\n1;2;3\n", ';', {"a", "b", "c"}, {{"1", "2", "3"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
