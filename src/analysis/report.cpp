@@ -116,13 +116,13 @@ void AddLimitBlock(LimitKind limit, const EngineResults& out, ReportLines& lines
                         "Interval on the");
         lines.push_back(" effect size):");
         lines.push_back(Format(" Effect size (Z-DCCC) = %2.3Lf (95%% CI on effect size = %3.3Lf  to  %3.3Lf)",
-                               out[6], out[7], out[8]));
+                               out[kEffectSize], out[kEffectSizeLower], out[kEffectSizeUpper]));
         lines.push_back("");
         lines.push_back(" Percentage of control population exhibiting a more extreme discrepancy in the same "
                         "direction as the");
         lines.push_back(" case (plus 95% Credible Interval):");
-        lines.push_back(Format(" Bayesian point estimate    = %2.3Lf%% (95%% CI = %3.3Lf%%  to  %3.3Lf%%)", out[3],
-                               out[4], out[5]));
+        lines.push_back(Format(" Bayesian point estimate    = %2.3Lf%% (95%% CI = %3.3Lf%%  to  %3.3Lf%%)",
+                               out[kPercentMoreExtreme], out[kPercentLower], out[kPercentUpper]));
         break;
     case LimitKind::OneSidedLower:
     case LimitKind::OneSidedUpper: {
@@ -134,10 +134,10 @@ void AddLimitBlock(LimitKind limit, const EngineResults& out, ReportLines& lines
         lines.push_back(lower
                             ? Format(" Effect size (Z-DCCC) = %2.3Lf (95%% lower Credible Limit on effect size = "
                                      "%3.3Lf)",
-                                     out[6], out[7])
+                                     out[kEffectSize], out[kEffectSizeLower])
                             : Format(" Effect size (Z-DCCC) = %2.3Lf (95%% upper Credible Limit on effect size = "
                                      "%3.3Lf)",
-                                     out[6], out[8]));
+                                     out[kEffectSize], out[kEffectSizeUpper]));
         lines.push_back("");
         lines.push_back(" Percentage of control population exhibiting a more extreme discrepancy in the same "
                         "direction as the ");
@@ -145,9 +145,9 @@ void AddLimitBlock(LimitKind limit, const EngineResults& out, ReportLines& lines
         lines.push_back(lower ? " case (plus 95% one-sided lower Credible Limit):"
                               : " case (plus 95 one-sided upper Credible Limit):");
         lines.push_back(lower ? Format(" Bayesian point estimate    = %2.3Lf%% (95%% lower Credible Limit = %3.3Lf%%)",
-                                       out[3], out[4])
+                                       out[kPercentMoreExtreme], out[kPercentLower])
                               : Format(" Bayesian point estimate    = %2.3Lf%% (95%% upper Credible Limit = %3.3Lf%%)",
-                                       out[3], out[5]));
+                                       out[kPercentMoreExtreme], out[kPercentUpper]));
         break;
     }
     }
@@ -211,8 +211,8 @@ void WriteReport(const AnalysisRequest& request, const AnalysisResults& results,
                     "of the ");
     lines.push_back(" control population (with same values on covariate[s] as case) would be greater than that of "
                     "the case :");
-    lines.push_back(Format(" Two-tailed probability = %2.5Lf ", results.results_out[2]));
-    lines.push_back(Format(" One-tailed probability = %2.5Lf ", results.results_out[1]));
+    lines.push_back(Format(" Two-tailed probability = %2.5Lf ", results.results_out[kTwoTailedP]));
+    lines.push_back(Format(" One-tailed probability = %2.5Lf ", results.results_out[kOneTailedP]));
     AddLimitBlock(request.limit, results.results_out, lines);
     lines.push_back(" ");
 }

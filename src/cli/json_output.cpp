@@ -69,18 +69,20 @@ std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, con
     j += "    \"z_y1_out\": " + JsonNumber(res.z_y1_out) + ",\n";
     j += "    \"z_y2_out\": " + JsonNumber(res.z_y2_out) + ",\n";
     tVector eight;
-    for (int i = 1; i <= 8; ++i) eight[i] = res.results_out[i];
-    j += "    \"results_out\": " + Array(eight, 8) + ",\n";
+    for (int i = 1; i <= kResultSlots; ++i) eight[i] = res.results_out[i];
+    j += "    \"results_out\": " + Array(eight, kResultSlots) + ",\n";
     // The standard engine's trials are all kept; the calibrated engine counts
     // its attempts, rejected ones included.
     const long long trials = r.prior == PriorKind::Calibrated ? res.trial_count : kAnalysisTrials;
     j += "    \"trial_count\": " + std::to_string(trials) + ",\n";
     j += "    \"z_difference_sd\": " + JsonNumber(std::sqrt(2.0L - 2.0L * res.partial_r_out)) + ",\n";
     const EngineResults& out = res.results_out;
-    j += "    \"p_one_tailed\": " + JsonNumber(out[1]) + ",\n";
-    j += "    \"p_two_tailed\": " + JsonNumber(out[2]) + ",\n";
-    j += "    \"effect_size\": " + Estimate(r.limit, out[6], out[7], out[8]) + ",\n";
-    j += "    \"percentage_more_extreme\": " + Estimate(r.limit, out[3], out[4], out[5]) + "\n";
+    j += "    \"p_one_tailed\": " + JsonNumber(out[kOneTailedP]) + ",\n";
+    j += "    \"p_two_tailed\": " + JsonNumber(out[kTwoTailedP]) + ",\n";
+    j += "    \"effect_size\": " +
+         Estimate(r.limit, out[kEffectSize], out[kEffectSizeLower], out[kEffectSizeUpper]) + ",\n";
+    j += "    \"percentage_more_extreme\": " +
+         Estimate(r.limit, out[kPercentMoreExtreme], out[kPercentLower], out[kPercentUpper]) + "\n";
     j += "  }\n}\n";
     return j;
 }

@@ -200,9 +200,11 @@ std::string CsvRow(const SeriesOutcome& o, LimitKind limit)
         const EngineResults& e = r.results_out;
         const bool lower = limit != LimitKind::OneSidedUpper, upper = limit != LimitKind::OneSidedLower;
         for (const std::string& v :
-             {Number(r.CaseZ[1]), Number(r.CaseZ[2]), Number(r.z_y1_out), Number(r.z_y2_out), Number(e[1]),
-              Number(e[2]), Number(e[6]), lower ? Number(e[7]) : std::string(), upper ? Number(e[8]) : std::string(),
-              Number(e[3]), lower ? Number(e[4]) : std::string(), upper ? Number(e[5]) : std::string()})
+             {Number(r.CaseZ[1]), Number(r.CaseZ[2]), Number(r.z_y1_out), Number(r.z_y2_out),
+              Number(e[kOneTailedP]), Number(e[kTwoTailedP]), Number(e[kEffectSize]),
+              lower ? Number(e[kEffectSizeLower]) : std::string(), upper ? Number(e[kEffectSizeUpper]) : std::string(),
+              Number(e[kPercentMoreExtreme]), lower ? Number(e[kPercentLower]) : std::string(),
+              upper ? Number(e[kPercentUpper]) : std::string()})
             row += "," + v;
     } else {
         row += std::string(12, ',');

@@ -7,9 +7,23 @@
 
 #include <functional>
 
-// The eight Bayesian results, indexed from 1.
+// The positions of the eight Bayesian results in EngineResults. They start at
+// 1, as the engines and their testing output number them.
+enum ResultSlot : int {
+    kOneTailedP = 1,         // one-tailed probability
+    kTwoTailedP = 2,         // two-tailed probability
+    kPercentMoreExtreme = 3, // percentage of controls more extreme: point estimate
+    kPercentLower = 4,       // its lower credible limit
+    kPercentUpper = 5,       // its upper credible limit
+    kEffectSize = 6,         // effect size (Z-DCCC): point estimate
+    kEffectSizeLower = 7,    // its lower credible limit
+    kEffectSizeUpper = 8,    // its upper credible limit
+};
+constexpr int kResultSlots = 8;
+
+// The eight Bayesian results, indexed from 1 (see ResultSlot).
 struct EngineResults {
-    long double e[8] = {};
+    long double e[kResultSlots] = {};
     long double& operator[](int i) { return e[i - 1]; }
     long double operator[](int i) const { return e[i - 1]; }
 };

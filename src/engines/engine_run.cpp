@@ -177,7 +177,7 @@ void EngineRun::ConditionalStatistics(EngineOutputs& out)
     out.z_y1_out = (case_[1] - condMeans[1]) / sd1;
     out.z_y2_out = (case_[2] - condMeans[2]) / sd2;
     out.partial_r_out = Q(1, 2) / std::sqrt(Q(1, 1) * Q(2, 2));
-    out.results_out[6] = (out.z_y1_out - out.z_y2_out) / std::sqrt(2 - 2 * out.partial_r_out);
+    out.results_out[kEffectSize] = (out.z_y1_out - out.z_y2_out) / std::sqrt(2 - 2 * out.partial_r_out);
     // Back to the caller's units.
     for (int a = 1; a <= 2; ++a) {
         out.cond_means_out[a] = in_.means[a] + in_.sds[a] * condMeans[a];
@@ -188,7 +188,7 @@ void EngineRun::ConditionalStatistics(EngineOutputs& out)
     RequireFinite(out.z_y1_out);
     RequireFinite(out.z_y2_out);
     RequireFinite(out.partial_r_out);
-    RequireFinite(out.results_out[6]);
+    RequireFinite(out.results_out[kEffectSize]);
 }
 
 // The sample regression works on uncentred cross-products, which lose digits
@@ -324,9 +324,9 @@ void EngineRun::Summarise(EngineResults& results_out)
         pct = 100 - pct;
         reversed = true;
     }
-    results_out[3] = pct;
-    results_out[1] = pct / 100;
-    results_out[2] = pct / 50;
+    results_out[kPercentMoreExtreme] = pct;
+    results_out[kOneTailedP] = pct / 100;
+    results_out[kTwoTailedP] = pct / 50;
 
     const long double L = in_.credible;
     long lo, hi;
@@ -344,13 +344,14 @@ void EngineRun::Summarise(EngineResults& results_out)
 
     // Only two order statistics are read, so they are selected rather than
     // the whole list sorted: the values are the same.
-    SelectTwoOrderStatistics(zlist_.get(), T, lo, hi, results_out[7], results_out[8]);
+    SelectTwoOrderStatistics(zlist_.get(), T, lo, hi, results_out[kEffectSizeLower],
+                             results_out[kEffectSizeUpper]);
     if (reversed) {
-        results_out[4] = 100 * (1 - normal_->Cdf(results_out[8]));
-        results_out[5] = 100 * (1 - normal_->Cdf(results_out[7]));
+        results_out[kPercentLower] = 100 * (1 - normal_->Cdf(results_out[kEffectSizeUpper]));
+        results_out[kPercentUpper] = 100 * (1 - normal_->Cdf(results_out[kEffectSizeLower]));
     } else {
-        results_out[4] = 100 * normal_->Cdf(results_out[7]);
-        results_out[5] = 100 * normal_->Cdf(results_out[8]);
+        results_out[kPercentLower] = 100 * normal_->Cdf(results_out[kEffectSizeLower]);
+        results_out[kPercentUpper] = 100 * normal_->Cdf(results_out[kEffectSizeUpper]);
     }
 }
 

@@ -57,14 +57,14 @@ TEST(EngineRun, HugeSampleRecoversThePopulationValues)
         EXPECT_NEAR(r->partial_r_out, partialR, 1e-15);
         EXPECT_NEAR(r->z_y1_out, z1, 1e-15);
         EXPECT_NEAR(r->z_y2_out, z2, 1e-15);
-        EXPECT_NEAR(r->results_out[6], effect, 1e-15);
+        EXPECT_NEAR(r->results_out[kEffectSize], effect, 1e-15);
         // Posterior spread of the effect size is of order 1/sqrt(N).
-        EXPECT_NEAR(r->results_out[3], pct, 0.05);
-        EXPECT_LT(r->results_out[7], effect);
-        EXPECT_GT(r->results_out[8], effect);
-        EXPECT_LT(r->results_out[8] - r->results_out[7], 0.05);
-        EXPECT_LT(r->results_out[4], r->results_out[3]);
-        EXPECT_GT(r->results_out[5], r->results_out[3]);
+        EXPECT_NEAR(r->results_out[kPercentMoreExtreme], pct, 0.05);
+        EXPECT_LT(r->results_out[kEffectSizeLower], effect);
+        EXPECT_GT(r->results_out[kEffectSizeUpper], effect);
+        EXPECT_LT(r->results_out[kEffectSizeUpper] - r->results_out[kEffectSizeLower], 0.05);
+        EXPECT_LT(r->results_out[kPercentLower], r->results_out[kPercentMoreExtreme]);
+        EXPECT_GT(r->results_out[kPercentUpper], r->results_out[kPercentMoreExtreme]);
     }
 }
 

@@ -94,11 +94,11 @@ TEST_P(FixtureTest, ReproducesEveryNumber)
     EXPECT_EQ(actual.size(), expected.size());
 
     const EngineResults& out = results->results_out;
-    EXPECT_EQ(out[2], 2 * out[1]);
-    EXPECT_LE(out[2], 1);
-    EXPECT_LE(out[3], 50);
-    EXPECT_LE(out[7], out[8]);
-    EXPECT_LE(out[4], out[5]);
+    EXPECT_EQ(out[kTwoTailedP], 2 * out[kOneTailedP]);
+    EXPECT_LE(out[kTwoTailedP], 1);
+    EXPECT_LE(out[kPercentMoreExtreme], 50);
+    EXPECT_LE(out[kEffectSizeLower], out[kEffectSizeUpper]);
+    EXPECT_LE(out[kPercentLower], out[kPercentUpper]);
     for (int i = 3; i <= kMaxDim; ++i) EXPECT_EQ(results->cond_means_out[i], 0) << i;
     if (f.prior == PriorKind::Calibrated) {
         EXPECT_GE(results->trial_count, kAnalysisTrials);

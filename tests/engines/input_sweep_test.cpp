@@ -162,8 +162,8 @@ TEST(InputSweep, EveryValidInputCompletesAndIsFreeOfUnits)
         ASSERT_EQ(base.outcome, EngineOutcome::Completed);
         for (int i = 1; i <= 8; ++i) ASSERT_TRUE(std::isfinite(base.results[i])) << i;
         ASSERT_TRUE(std::isfinite(base.partialR) && std::isfinite(base.zY1) && std::isfinite(base.zY2));
-        EXPECT_LE(base.results[7], base.results[8]);
-        EXPECT_LE(base.results[4], base.results[5]);
+        EXPECT_LE(base.results[kEffectSizeLower], base.results[kEffectSizeUpper]);
+        EXPECT_LE(base.results[kPercentLower], base.results[kPercentUpper]);
 
         for (const auto& [scale, shift] : {std::pair{1e-3L, 7.25L}, std::pair{1e3L, -4000.0L}}) {
             const SweepInputs other = InOtherUnits(in, scale, shift);

@@ -104,9 +104,9 @@ TEST(TestingMode, ThousandTrialRunsAgreeWithTheirReference)
     };
     for (const Expected& e : cases) {
         const EngineRunRecord run = RunExample(e.prior, false);
-        EXPECT_NEAR(run.results[3], e.pct, 1e-12L * e.pct);
-        EXPECT_NEAR(run.results[7], e.lower, 1e-12L);
-        EXPECT_NEAR(run.results[8], e.upper, 1e-12L);
+        EXPECT_NEAR(run.results[kPercentMoreExtreme], e.pct, 1e-12L * e.pct);
+        EXPECT_NEAR(run.results[kEffectSizeLower], e.lower, 1e-12L);
+        EXPECT_NEAR(run.results[kEffectSizeUpper], e.upper, 1e-12L);
     }
 }
 
