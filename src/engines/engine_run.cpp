@@ -393,6 +393,8 @@ void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const lon
     int rows = 0, cols = 0;
     bool ok = false;
     Kronecker(S, printXTXInv_, 2, 2, p_, p_, lambda, rows, cols, ok);
+    // 2p is at most 12, within a matrix's 20: the product always fits.
+    if (!ok) throw NumericalFault();
     MatAddToRect(lambda, twoP, twoP, averagedLambda_);
     if (j != 1) return;
     PrintMatrix(lambda, kPrintSize,

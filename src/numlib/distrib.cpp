@@ -249,13 +249,6 @@ long double tNormal_distribution::Cdf(long double x) const
     return NormalCdfFromHalfShapeP(z, RegularizedGammaPHalf(halfSquare));
 }
 
-long double tNormal_distribution::CdfForAveraging(long double x) const
-{
-    long double value;
-    CdfsForAveraging(&x, &value, 1);
-    return value;
-}
-
 void tNormal_distribution::CdfsForAveraging(const long double* x, long double* out, long n) const
 {
     // As Cdf, with the incomplete gammas of a block of arguments worked out

@@ -16,7 +16,6 @@ constexpr long double kTolerance = 5e-12L;
 constexpr long double kIntegerRange = 2147483647.0L;
 
 bool NearlyEqual(long double a, long double b);
-bool IsInteger(long double x);
 std::string FormatBound(long double x);
 bool RaiseIf(bool condition, int id);
 bool CheckBound(int id, long double v, long double b);
@@ -171,6 +170,10 @@ protected:
 
 class tContinuous_distribution : public tDistribution {
 public:
+    // The inverse of Cdf, found numerically. Kept as the design has it: it is
+    // every continuous distribution's quantile and the draw by inversion of
+    // tDistribution::Random. The program itself does not call it, as each
+    // distribution the engines draw from has its own generator.
     long double Quantile(long double p) const override;
 
 protected:
@@ -183,9 +186,8 @@ public:
     bool SetParameters(long double p1, long double p2, long double p3) override;
     long double Density(long double x) const override;
     long double Cdf(long double x) const override;
-    // Cdf within 1e-14 of either tail, faster: for averages over many values.
-    long double CdfForAveraging(long double x) const;
-    // CdfForAveraging of n arguments at once: the same values, faster.
+    // Cdf of n arguments at once, within 1e-14 of either tail and faster: for
+    // averages over many values.
     void CdfsForAveraging(const long double* x, long double* out, long n) const;
     long double Mean() const override { return FMu; }
     long double Variance() const override { return FVariance; }

@@ -147,8 +147,10 @@ bool ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVecto
     ExtractSubMatrix(S, n, mask, S22);
     ok = MatInverse(S22, q, S22inv) && ok;
 
-    tMatrix S11, S12, S21, S22again;
-    PartitionMatrix(S, n, m, S11, S12, S21, S22again);
+    // The covariances of the conditioned variables with the fixed ones.
+    tMatrix S12;
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= q; ++j) S12(i, j) = S(i, m + j);
 
     tMatrix C;
     tVector w;

@@ -25,20 +25,10 @@ void MatSubtract(tMatrix A, tMatrix B, int n, tMatrix& C)
         for (int j = 1; j <= n; ++j) C(i, j) = A(i, j) - B(i, j);
 }
 
-void MatAddTo(tMatrix A, int n, tMatrix& B)
-{
-    MatAddToRect(A, n, n, B);
-}
-
 void MatAddToRect(tMatrix A, int rows, int cols, tMatrix& B)
 {
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= cols; ++j) B(i, j) = B(i, j) + A(i, j);
-}
-
-void MatMultiply(tMatrix A, tMatrix B, int n, tMatrix& C)
-{
-    MatMultiplyRect(A, B, n, n, n, C);
 }
 
 void MatMultiplyRect(tMatrix A, tMatrix B, int m, int k, int p, tMatrix& C)

@@ -33,9 +33,7 @@ void MatZero(tMatrix& M);
 void MatCopy(tMatrix A, int n, tMatrix& B);
 void MatAdd(tMatrix A, tMatrix B, int n, tMatrix& C);
 void MatSubtract(tMatrix A, tMatrix B, int n, tMatrix& C);
-void MatAddTo(tMatrix A, int n, tMatrix& B);
 void MatAddToRect(tMatrix A, int rows, int cols, tMatrix& B);
-void MatMultiply(tMatrix A, tMatrix B, int n, tMatrix& C);
 void MatMultiplyRect(tMatrix A, tMatrix B, int m, int k, int p, tMatrix& C);
 void MatScale(int n, tMatrix A, tMatrix& B, long double x);
 void MatScaleBy(int n, tMatrix& M, long double x);
@@ -71,5 +69,9 @@ bool ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVecto
                        tMatrix& condCov, tVector& condMean);
 void Kronecker(tMatrix A, tMatrix B, int ra, int ca, int rb, int cb,
                tMatrix& C, int& rowsC, int& colsC, bool& ok);
-// Sorts a[lo..hi] ascending, a indexed from 1 (a[1] is data[0]).
+// Sorts a[lo..hi] ascending, a indexed from 1 (a[1] is data[0]). Kept as the
+// design has it, where the trials' list is sorted to read its credible
+// limits; the engines instead select just the two order statistics they read
+// (SelectTwoOrderStatistics), which gives the same values. The program itself
+// does not call it; the benchmarks time it.
 void QuickSort(int lo, int hi, long double* a);

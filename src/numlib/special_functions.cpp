@@ -26,11 +26,6 @@ bool NearlyEqual(long double a, long double b)
     return std::fabs(a - b) < kTolerance;
 }
 
-bool IsInteger(long double x)
-{
-    return std::fabs(x) < kIntegerRange && NearlyEqual(x, std::nearbyint(x));
-}
-
 std::string FormatBound(long double x)
 {
     char buf[128];

@@ -167,8 +167,14 @@ TEST(NormalDistribution, CdfIsTheIncompleteGammaForm)
     }
 }
 
-TEST(NormalDistribution, CdfForAveragingIsCdfToFourteenDigits)
+TEST(NormalDistribution, CdfsForAveragingIsCdfToFourteenDigits)
 {
+    // One argument at a time.
+    const auto single = [](const tNormal_distribution& d, long double x) {
+        long double value;
+        d.CdfsForAveraging(&x, &value, 1);
+        return value;
+    };
     // Relative to the smaller tail, which is what an average of the values
     // (or of their complements) is made of, beyond the steps of 2^-64 in
     // which both round values near 0 and 1. The grid crosses many points
@@ -177,7 +183,7 @@ TEST(NormalDistribution, CdfForAveragingIsCdfToFourteenDigits)
     long double worst = 0;
     for (long double x = -150; x <= 154; x += 0.000731L) {
         const long double exact = n.Cdf(x);
-        const long double fast = n.CdfForAveraging(x);
+        const long double fast = single(n, x);
         const long double tail = std::min(exact, 1 - exact);
         if (tail == 0) {
             ASSERT_EQ(fast, exact) << static_cast<double>(x);
@@ -195,12 +201,12 @@ TEST(NormalDistribution, CdfForAveragingIsCdfToFourteenDigits)
     std::vector<long double> batch(xs.size());
     n.CdfsForAveraging(xs.data(), batch.data(), static_cast<long>(xs.size()));
     for (std::size_t i = 0; i < xs.size(); ++i)
-        ASSERT_EQ(batch[i], n.CdfForAveraging(xs[i])) << static_cast<double>(xs[i]);
+        ASSERT_EQ(batch[i], single(n, xs[i])) << static_cast<double>(xs[i]);
 
-    EXPECT_EQ(n.CdfForAveraging(2), 0.5L);
-    EXPECT_EQ(n.CdfForAveraging(-3e9L), 0);
-    EXPECT_EQ(n.CdfForAveraging(3e9L), 1);
-    EXPECT_EQ(n.CdfForAveraging(-70000), 0);
+    EXPECT_EQ(single(n, 2), 0.5L);
+    EXPECT_EQ(single(n, -3e9L), 0);
+    EXPECT_EQ(single(n, 3e9L), 1);
+    EXPECT_EQ(single(n, -70000), 0);
 }
 
 TEST(NormalDistribution, FarTailsAndOutsideTheSupport)

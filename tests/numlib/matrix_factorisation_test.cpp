@@ -24,7 +24,7 @@ namespace {
 long double DistanceFromIdentity(const tMatrix& A, const tMatrix& B, int n)
 {
     tMatrix P;
-    MatMultiply(A, B, n, P);
+    MatMultiplyRect(A, B, n, n, n, P);
     long double worst = 0;
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) worst = std::max(worst, std::fabs(P(i, j) - (i == j ? 1 : 0)));
@@ -150,7 +150,7 @@ TEST(Cholesky, FactorTimesItsTransposeGivesTheMatrix)
     ASSERT_TRUE(Cholesky(4, L));
     tMatrix Lt, product;
     MatTranspose(L, 4, Lt);
-    MatMultiply(L, Lt, 4, product);
+    MatMultiplyRect(L, Lt, 4, 4, 4, product);
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 4; ++j) {
             EXPECT_LD_NEAR(product(i, j), A(i, j), 1e-17L);

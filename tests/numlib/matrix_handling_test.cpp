@@ -10,16 +10,6 @@
 namespace {
 
 const tMatrix kA3 = MatrixOf({{1.5L, -2, 0.25L}, {3, 0.5L, -1}, {-4, 2, 7}});
-const tMatrix kB3 = MatrixOf({{2, 1, -3}, {0.75L, -1.25L, 4}, {5, -0.5L, 1}});
-
-// Element (i, j) of the product of the leading n by n blocks, summed in
-// index order.
-long double ProductElement(const tMatrix& A, const tMatrix& B, int n, int i, int j)
-{
-    long double sum = 0;
-    for (int t = 1; t <= n; ++t) sum = A(i, t) * B(t, j) + sum;
-    return sum;
-}
 
 } // namespace
 
@@ -36,15 +26,13 @@ TEST(ElementwiseRoutines, WriteOnlyTheLeadingBlock)
     const tMatrix B = Patterned(-1000);
     const tMatrix C0 = Patterned(7777);
 
-    tMatrix copy = C0, sum = C0, difference = C0, accumulated = C0, accumulatedRect = C0;
+    tMatrix copy = C0, sum = C0, difference = C0, accumulatedRect = C0;
     MatCopy(A, 2, copy);
     MatAdd(A, B, 2, sum);
     MatSubtract(A, B, 2, difference);
-    MatAddTo(A, 2, accumulated);
     MatAddToRect(A, 2, 3, accumulatedRect);
 
-    tMatrix expectCopy = C0, expectSum = C0, expectDifference = C0, expectAccumulated = C0,
-            expectAccumulatedRect = C0;
+    tMatrix expectCopy = C0, expectSum = C0, expectDifference = C0, expectAccumulatedRect = C0;
     for (int i = 1; i <= 2; ++i)
         for (int j = 1; j <= 3; ++j) {
             expectAccumulatedRect(i, j) = C0(i, j) + A(i, j);
@@ -52,12 +40,10 @@ TEST(ElementwiseRoutines, WriteOnlyTheLeadingBlock)
             expectCopy(i, j) = A(i, j);
             expectSum(i, j) = A(i, j) + B(i, j);
             expectDifference(i, j) = A(i, j) - B(i, j);
-            expectAccumulated(i, j) = C0(i, j) + A(i, j);
         }
     EXPECT_TRUE(SameMatrix(copy, expectCopy));
     EXPECT_TRUE(SameMatrix(sum, expectSum));
     EXPECT_TRUE(SameMatrix(difference, expectDifference));
-    EXPECT_TRUE(SameMatrix(accumulated, expectAccumulated));
     EXPECT_TRUE(SameMatrix(accumulatedRect, expectAccumulatedRect));
 }
 
@@ -99,52 +85,6 @@ TEST(MatDivide, DividesByTheDoubleValueOfTheDivisor)
     EXPECT_EQ(B(1, 2), Patterned(9)(1, 2));
 }
 
-TEST(MatAddTo, SameMatrixAsBothArgumentsDoublesTheBlock)
-{
-    tMatrix A = Patterned(0.5L);
-    MatAddTo(A, 3, A);
-    tMatrix expected = Patterned(0.5L);
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) expected(i, j) = 2 * expected(i, j);
-    EXPECT_TRUE(SameMatrix(A, expected));
-}
-
-TEST(MatMultiply, ProductOfTwoByTwo)
-{
-    tMatrix C = Patterned(300);
-    MatMultiply(MatrixOf({{1, 2}, {3, 4}}), MatrixOf({{5, 6}, {7, 8}}), 2, C);
-    tMatrix expected = Patterned(300);
-    expected(1, 1) = 19;
-    expected(1, 2) = 22;
-    expected(2, 1) = 43;
-    expected(2, 2) = 50;
-    EXPECT_TRUE(SameMatrix(C, expected));
-}
-
-TEST(MatMultiply, OutputMayBeAnInput)
-{
-    tMatrix separate = Patterned(0);
-    MatMultiply(kA3, kB3, 3, separate);
-
-    tMatrix intoFirst = kA3;
-    MatMultiply(intoFirst, kB3, 3, intoFirst);
-    tMatrix intoSecond = kB3;
-    MatMultiply(kA3, intoSecond, 3, intoSecond);
-
-    tMatrix expected;
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) expected(i, j) = ProductElement(kA3, kB3, 3, i, j);
-    EXPECT_TRUE(SameMatrix(intoFirst, expected));
-    EXPECT_TRUE(SameMatrix(intoSecond, expected));
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) EXPECT_EQ(separate(i, j), expected(i, j));
-
-    tMatrix square = kA3, squareSeparate;
-    MatMultiply(kA3, kA3, 3, squareSeparate);
-    MatMultiply(square, square, 3, square);
-    EXPECT_TRUE(SameMatrix(square, squareSeparate));
-}
-
 TEST(MatMultiplyRect, TwoByThreeTimesThreeByTwo)
 {
     const tMatrix A = MatrixOf({{1, 2, 3}, {4, 5, 6}});
@@ -171,10 +111,6 @@ TEST(MatrixProducts, SumTheTermsInIndexOrder)
 
     tMatrix C;
     MatMultiplyRect(row, ones, 1, 3, 1, C);
-    EXPECT_EQ(C(1, 1), 0.0L);
-
-    tMatrix square = row;
-    MatMultiply(square, MatrixOf({{1, 0, 0}, {1, 0, 0}, {1, 0, 0}}), 3, C);
     EXPECT_EQ(C(1, 1), 0.0L);
 
     tVector w;

@@ -44,20 +44,6 @@ TEST(NearlyEqual, AbsoluteToleranceOfFiveTimesTenToTheMinusTwelve)
     }
 }
 
-TEST(IsInteger, NearlyIntegralWithinTheIntegerRange)
-{
-    struct Case {
-        long double x;
-        bool expected;
-    };
-    const Case cases[] = {
-        {3, true},           {-7, true},          {0, true},            {5 + 1e-13L, true},
-        {4 - 4e-12L, true},  {4 - 6e-12L, false}, {2.5L, false},        {-0.5L, false},
-        {2147483646, true},  {2147483647, false}, {-2147483647, false}, {1e12L, false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(IsInteger(c.x), c.expected) << static_cast<double>(c.x);
-}
-
 TEST(IntegerPower, RepeatedSquaring)
 {
     struct Case {
