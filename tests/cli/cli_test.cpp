@@ -1,6 +1,7 @@
 // The headless tool end to end: exit statuses, outputs and messages.
 
 #include "cli_run.hpp"
+#include "cli_test_support.hpp"
 #include "fixture_inputs.hpp"
 
 #include <gtest/gtest.h>
@@ -23,25 +24,6 @@ namespace fs = std::filesystem;
 
 const std::string kExample = std::string(TARNWICK_EXAMPLES_DIR) + "/one_covariate.txt";
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun RunTool(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = RunCli(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 std::string ReadFile(const std::string& path)
 {

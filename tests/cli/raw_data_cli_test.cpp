@@ -2,6 +2,7 @@
 // JSON outputs, the saved-inputs file it writes, and its refusals.
 
 #include "cli_run.hpp"
+#include "cli_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +23,6 @@ namespace fs = std::filesystem;
 
 const std::string kExamples = TARNWICK_EXAMPLES_DIR;
 const std::string kControls = kExamples + "/controls.csv";
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-ToolRun Tool(std::vector<std::string> args)
-{
-    std::ostringstream out, err;
-    const int status = RunCli(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // Everything after the id column.
 std::string Results(const std::string& row)
@@ -75,7 +56,7 @@ TEST_F(RawDataCliTest, OneCaseAndItsSavedInputsGiveTheSameNumbers)
     const std::string inputs = (dir_ / "case.txt").string();
     std::vector<std::string> args = columns_;
     args.insert(args.end(), {"--case", "12,44,70", "--write-inputs", inputs, "--format", "csv"});
-    const ToolRun raw = Tool(args);
+    const CliRun raw = RunTool(args);
     ASSERT_EQ(raw.status, kExitDone) << raw.err;
     EXPECT_EQ(raw.err, "Warning: 1 row of " + kControls + " has a missing value in a column used and is left out.\n");
     const auto rows = Lines(raw.out);
@@ -85,14 +66,14 @@ TEST_F(RawDataCliTest, OneCaseAndItsSavedInputsGiveTheSameNumbers)
     EXPECT_EQ(rows[1].substr(0, 5), "case,");
     EXPECT_EQ(rows[1].substr(rows[1].size() - 3), ",ok");
 
-    const ToolRun saved = Tool({"--format", "csv", inputs});
+    const CliRun saved = RunTool({"--format", "csv", inputs});
     ASSERT_EQ(saved.status, kExitDone) << saved.err;
     EXPECT_EQ(Results(Lines(saved.out).at(1)), Results(rows[1]));
 
     // The report names the controls' file and the rows used.
     args = columns_;
     args.insert(args.end(), {"--case", "12,44,70"});
-    const ToolRun report = Tool(args);
+    const CliRun report = RunTool(args);
     ASSERT_EQ(report.status, kExitDone);
     const auto lines = Lines(report.out);
     const auto inputsHeading = std::find(lines.begin(), lines.end(), " INPUTS:");
@@ -113,7 +94,7 @@ TEST_F(RawDataCliTest, SeriesGivesEachCaseItsOwnRow)
     std::vector<std::string> one = args, two = args;
     one.insert(one.end(), {"--jobs", "1"});
     two.insert(two.end(), {"--jobs", "2"});
-    const ToolRun serial = Tool(one), parallel = Tool(two);
+    const CliRun serial = RunTool(one), parallel = RunTool(two);
     EXPECT_EQ(serial.status, kExitRefused);
     EXPECT_EQ(serial.out, parallel.out);
     const auto rows = Lines(parallel.out);
@@ -127,14 +108,14 @@ TEST_F(RawDataCliTest, SeriesGivesEachCaseItsOwnRow)
     // Case A alone, as --case.
     std::vector<std::string> single = columns_;
     single.insert(single.end(), {"--case", "12,44,70", "--format", "csv", "--prior", "standard"});
-    const ToolRun alone = Tool(single);
+    const CliRun alone = RunTool(single);
     ASSERT_EQ(alone.status, kExitDone);
     EXPECT_EQ(Results(Lines(alone.out).at(1)), Results(rows[1]));
 
     // JSON: the controls' summary and one object a case.
     args = columns_;
     args.insert(args.end(), {"--cases", cases, "--format", "json", "--jobs", "2"});
-    const ToolRun json = Tool(args);
+    const CliRun json = RunTool(args);
     EXPECT_NE(json.out.find("\"controls\": {\"file\": \"" + kControls + "\", \"N\": 11, \"rows_left_out\": 1"),
               std::string::npos);
     EXPECT_NE(json.out.find("{\"id\": \"row 2\", \"status\": \"ok\", \"analysis\": {"), std::string::npos);
@@ -157,7 +138,7 @@ TEST_F(RawDataCliTest, RefusalsAndUsage)
     for (const auto& c : cases) {
         std::vector<std::string> args = columns_;
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const ToolRun run = Tool(args);
+        const CliRun run = RunTool(args);
         EXPECT_EQ(run.status, c.status) << c.err;
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
@@ -172,7 +153,7 @@ TEST_F(RawDataCliTest, RefusalsAndUsage)
            "--jobs", "0"},
           {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age", "--case", "1,2,3",
            "--id", "id"}}) {
-        const ToolRun run = Tool(args);
+        const CliRun run = RunTool(args);
         EXPECT_EQ(run.status, kExitUsage) << args.back();
         EXPECT_NE(run.err.find("usage: tarnwick-cli"), std::string::npos);
     }
