@@ -19,6 +19,16 @@ ValidationOutcome Fail(FocusTarget focus, int column = 0, int row = 0)
 
 } // namespace
 
+bool CorrelationInRange(long double value, bool offDiagonal)
+{
+    return !((offDiagonal && value >= 1) || value <= -1);
+}
+
+void ShowCorrelationOutOfRange()
+{
+    ShowMessage(MsgType::Information, "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");
+}
+
 ValidationOutcome ValidateInputs(const WorksheetRecord& w)
 {
     const bool calibrated = w.priorIndex == 0;

@@ -19,5 +19,11 @@ struct ValidationOutcome {
 // with its message shown.
 ValidationOutcome ValidateInputs(const WorksheetRecord& worksheet);
 
+// A correlation the analysis takes: off the diagonal strictly between -1 and
+// +1, on it above -1. The matrix dialog and the tool's restore both hold to it.
+bool CorrelationInRange(long double value, bool offDiagonal);
+// The message for a correlation CorrelationInRange refuses.
+void ShowCorrelationOutOfRange();
+
 // Collects the validated values, and the stored correlations, into a request.
 AnalysisRequest AssembleRequest(const WorksheetRecord& worksheet, int m, int N);

@@ -102,7 +102,7 @@ struct RestoreDetails {
     // [row][column] for columns 1..4 (name, mean, SD, score); column 0 unused.
     std::vector<std::array<int, GridColumnCount>> gridLines;
     // [i - 1][k - 1] for the correlation of row i, column k <= i, as in the file.
-    std::array<std::array<int, 20>, 20> matrixLines{};
+    std::array<std::array<int, kMaxDim>, kMaxDim> matrixLines{};
 
     // A damaged restore: the line of the faulty token, and what it stood for:
     // field 1..SavedInputCount, or the correlation of row faultRow, column

@@ -1,6 +1,8 @@
 #pragma once
 // Program-wide settings and state: fixed at start-up unless noted.
 
+#include "matrix_handling.hpp"
+
 #include <string>
 
 inline constexpr const char* ProgramTitle =
@@ -16,11 +18,12 @@ inline constexpr int MaxCovariates = 5;
 // The grid and the stored matrix have room for this many covariates at most
 // (13 variables less the two tasks would index past the 20 by 20 matrix).
 inline constexpr int MaxStoredCovariates = 12;
+static_assert(MaxStoredCovariates + 2 <= kMaxDim);
 
 // The correlation matrix of the current inputs, 64-bit reals indexed [row][column]
 // from 1, as the matrix dialog accepted it or the saved-inputs file restored it.
 struct tStoredMatrix {
-    double e[20][20] = {};
+    double e[kMaxDim][kMaxDim] = {};
     double& operator()(int i, int j) { return e[i - 1][j - 1]; }
     double operator()(int i, int j) const { return e[i - 1][j - 1]; }
     static tStoredMatrix Identity();

@@ -7,6 +7,7 @@
 #include "messages.hpp"
 #include "readers.hpp"
 #include "report_lines.hpp"
+#include "request.hpp"
 
 namespace {
 
@@ -27,9 +28,8 @@ bool AcceptRestoredMatrix(tStoredMatrix& corr, int n, int& row, int& column)
             const bool exact = std::nearbyint(shown * 1000) / 1000 != shown;
             const long double value = exact ? shown : ParseNumericText(Format("%5.3f", shown));
             if (!exact && InputError) return false;
-            if ((r != c && value >= 1) || value <= -1) {
-                ShowMessage(MsgType::Information,
-                            "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");
+            if (!CorrelationInRange(value, r != c)) {
+                ShowCorrelationOutOfRange();
                 return false;
             }
             corr(r, c) = static_cast<double>(value);

@@ -41,7 +41,7 @@ const char* ColumnName(const WorksheetRecord& worksheet, int column)
 int MatrixLine(const RestoreDetails& details, int i, int k)
 {
     if (i < k) std::swap(i, k);
-    if (i < 1 || k < 1 || i > 20) return 0;
+    if (i < 1 || k < 1 || i > kMaxDim) return 0;
     return details.matrixLines[static_cast<size_t>(i - 1)][static_cast<size_t>(k - 1)];
 }
 

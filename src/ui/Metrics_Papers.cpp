@@ -4,6 +4,7 @@
 #include "messages.hpp"
 #include "readers.hpp"
 #include "report_lines.hpp"
+#include "request.hpp"
 
 #include <QDialog>
 #include <QFontInfo>
@@ -392,9 +393,8 @@ void MatrixButton::Click()
                 FocusCell(cell);
                 return;
             }
-            if ((OffDiagonal(c, r) && value >= 1) || value <= -1) {
-                ShowMessage(MsgType::Information,
-                            "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");
+            if (!CorrelationInRange(value, OffDiagonal(c, r))) {
+                ShowCorrelationOutOfRange();
                 FocusCell(cell);
                 return;
             }

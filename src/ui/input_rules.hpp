@@ -4,7 +4,6 @@
 #include <QString>
 
 inline constexpr int kMaxEntryLength = 6;
-inline constexpr int kMaxGridCovariates = 12;
 
 // The character to insert for a typed one, or 0 to discard it: a comma
 // becomes a point; backspace, tab, enter, "-", "." and digits pass.

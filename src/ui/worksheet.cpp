@@ -46,7 +46,7 @@ constexpr int kNotesIdleHeight = 25;
 constexpr int kNotesActiveHeight = 70;
 constexpr int kMaxNotesLength = 250;
 constexpr int kScrolledDescriptionLength = 550;
-constexpr int kStoredRows = kMaxGridCovariates + 2;
+constexpr int kStoredRows = MaxStoredCovariates + 2;
 
 std::string Std(const QString& s)
 {
@@ -525,9 +525,9 @@ void TfrmTemplate::txtInput1KeyUp()
         messageDuringChange_ = false;
         return;
     }
-    if (ParseNumericText(Std(fields_[0]->text())) > kMaxGridCovariates) {
-        ShowMessage(MsgType::Warning, "Maximum size of grid is 12 rows.");
-        fields_[0]->setText("12");
+    if (ParseNumericText(Std(fields_[0]->text())) > MaxStoredCovariates) {
+        ShowMessage(MsgType::Warning, "Maximum size of grid is " + std::to_string(MaxStoredCovariates) + " rows.");
+        fields_[0]->setText(QString::number(MaxStoredCovariates));
         fields_[0]->selectAll();
     }
 }

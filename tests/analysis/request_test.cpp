@@ -101,6 +101,29 @@ TEST(ValidateInputs, GridCellsAreQuotedByRowNumber)
     EXPECT_EQ(recorder.messages[0].text, "INPUT ERROR\r(  Var No.3  1a  )\r\rEnter numeric data only.");
 }
 
+TEST(CorrelationInRange, StrictlyBetweenMinusOneAndOneOffTheDiagonal)
+{
+    EXPECT_TRUE(CorrelationInRange(0, true));
+    EXPECT_TRUE(CorrelationInRange(0.999L, true));
+    EXPECT_TRUE(CorrelationInRange(-0.999L, true));
+    EXPECT_FALSE(CorrelationInRange(1, true));
+    EXPECT_FALSE(CorrelationInRange(-1, true));
+    EXPECT_FALSE(CorrelationInRange(1.5L, true));
+    // The diagonal may be 1 (or more), never -1 or less.
+    EXPECT_TRUE(CorrelationInRange(1, false));
+    EXPECT_TRUE(CorrelationInRange(2, false));
+    EXPECT_FALSE(CorrelationInRange(-1, false));
+}
+
+TEST(CorrelationInRange, RefusalMessage)
+{
+    MessageRecorder recorder;
+    ShowCorrelationOutOfRange();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, MsgType::Information);
+    EXPECT_EQ(recorder.messages[0].text, "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");
+}
+
 TEST(ValidateInputs, MaximumCovariatesForTheSampleSize)
 {
     struct Case {
