@@ -32,10 +32,7 @@ public:
 
     MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) override
     {
-        std::string flat = text;
-        for (char& c : flat)
-            if (c == '\r') c = '\n';
-        err_ << MsgTypeWord(type) << ": " << flat << '\n';
+        err_ << MessageLine(type, text);
         return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
     }
 

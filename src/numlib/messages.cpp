@@ -9,10 +9,7 @@ class StderrSink final : public MessageSink {
 public:
     MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) override
     {
-        std::string flat = text;
-        for (char& c : flat)
-            if (c == '\r') c = '\n';
-        std::fprintf(stderr, "%s: %s\n", MsgTypeWord(type), flat.c_str());
+        std::fputs(MessageLine(type, text).c_str(), stderr);
         return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
     }
 };
@@ -33,6 +30,14 @@ const char* MsgTypeWord(MsgType type)
     case MsgType::Confirm: return "Confirm";
     }
     return "";
+}
+
+std::string MessageLine(MsgType type, const std::string& text)
+{
+    std::string flat = text;
+    for (char& c : flat)
+        if (c == '\r') c = '\n';
+    return std::string(MsgTypeWord(type)) + ": " + flat + "\n";
 }
 
 MessageSink* SetMessageSink(MessageSink* sink)

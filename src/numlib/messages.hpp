@@ -11,6 +11,9 @@ enum class MsgResult { OK, Yes, No };
 
 // The word that titles a message box of this type ("Warning", ...).
 const char* MsgTypeWord(MsgType type);
+// A message as a line of text where there is no window to show it in:
+// "Type: text", each carriage return of the text a line break.
+std::string MessageLine(MsgType type, const std::string& text);
 
 class MessageSink {
 public:
