@@ -29,6 +29,11 @@ void ShowCorrelationOutOfRange()
     ShowMessage(MsgType::Information, "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");
 }
 
+bool HasMoreDecimalsThanShown(double correlation)
+{
+    return std::nearbyint(correlation * 1000) / 1000 != correlation;
+}
+
 ValidationOutcome ValidateInputs(const WorksheetRecord& w)
 {
     const bool calibrated = w.priorIndex == 0;

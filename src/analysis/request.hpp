@@ -24,6 +24,10 @@ ValidationOutcome ValidateInputs(const WorksheetRecord& worksheet);
 bool CorrelationInRange(long double value, bool offDiagonal);
 // The message for a correlation CorrelationInRange refuses.
 void ShowCorrelationOutOfRange();
+// Whether a correlation has more decimals than the three it is shown with
+// (one computed from raw data): such a value keeps its full precision rather
+// than being read back from its shown text.
+bool HasMoreDecimalsThanShown(double correlation);
 
 // Collects the validated values, and the stored correlations, into a request.
 AnalysisRequest AssembleRequest(const WorksheetRecord& worksheet, int m, int N);

@@ -25,7 +25,7 @@ bool AcceptRestoredMatrix(tStoredMatrix& corr, int n, int& row, int& column)
             const double shown = corr(c, r);
             // As the dialog does, a correlation with more decimals than it
             // shows (computed from raw data) keeps them.
-            const bool exact = std::nearbyint(shown * 1000) / 1000 != shown;
+            const bool exact = HasMoreDecimalsThanShown(shown);
             const long double value = exact ? shown : ParseNumericText(Format("%5.3f", shown));
             if (!exact && InputError) return false;
             if (!CorrelationInRange(value, r != c)) {

@@ -382,8 +382,7 @@ void MatrixButton::Click()
             // A correlation computed from raw data is shown with three
             // decimals; left as shown, it keeps its full precision.
             const double seeded = buffer.at(c, r);
-            if (cell->text() == cell->property(kSeededTextProperty).toString() &&
-                std::nearbyint(seeded * 1000) / 1000 != seeded) {
+            if (cell->text() == cell->property(kSeededTextProperty).toString() && HasMoreDecimalsThanShown(seeded)) {
                 if (MatrixLowerOnly) buffer.at(r, c) = seeded;
                 continue;
             }

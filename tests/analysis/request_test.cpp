@@ -124,6 +124,17 @@ TEST(CorrelationInRange, RefusalMessage)
     EXPECT_EQ(recorder.messages[0].text, "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");
 }
 
+TEST(HasMoreDecimalsThanShown, OnlyBeyondThreeDecimals)
+{
+    EXPECT_FALSE(HasMoreDecimalsThanShown(0.6));
+    EXPECT_FALSE(HasMoreDecimalsThanShown(-0.125));
+    EXPECT_FALSE(HasMoreDecimalsThanShown(0));
+    EXPECT_FALSE(HasMoreDecimalsThanShown(1));
+    EXPECT_TRUE(HasMoreDecimalsThanShown(0.6001));
+    EXPECT_TRUE(HasMoreDecimalsThanShown(-0.12345));
+    EXPECT_TRUE(HasMoreDecimalsThanShown(1.0 / 3));
+}
+
 TEST(ValidateInputs, MaximumCovariatesForTheSampleSize)
 {
     struct Case {
