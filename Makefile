@@ -50,10 +50,11 @@ clean:
 # Fuzzing: clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
 # built in $(FUZZ_DIR) beside the main build.
 #   make fuzz         runs each fuzz target for FUZZ_SECONDS (default 60)
-#   make fuzz-smoke   runs each for FUZZ_SMOKE_SECONDS; part of make test
+#   make fuzz-smoke   runs each FUZZ_SMOKE_RUNS times from a fixed seed; part of make test
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_SMOKE_RUNS ?= 20000
 FUZZ_FLAGS := -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 FUZZ_TARGETS := fuzz_numeric_readers fuzz_saved_inputs fuzz_tool_inputs fuzz_cli_options fuzz_json_text fuzz_csv_table
 
@@ -66,11 +67,14 @@ SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -
 test: fuzz-smoke
 
 fuzz: FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
+fuzz: FUZZ_RUNS = 0
 fuzz-smoke: FUZZ_RUN_SECONDS = $(FUZZ_SMOKE_SECONDS)
+# The smoke run is the same everywhere: a fixed seed and a fixed number of runs.
+fuzz-smoke: FUZZ_RUNS = $(FUZZ_SMOKE_RUNS)
 
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_FUZZ=ON \
-	  -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_BENCH=OFF -DTARNWICK_FUZZ_SECONDS=$(FUZZ_RUN_SECONDS) \
+	  -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_BENCH=OFF -DTARNWICK_FUZZ_SECONDS=$(FUZZ_RUN_SECONDS) -DTARNWICK_FUZZ_RUNS=$(FUZZ_RUNS) \
 	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
 

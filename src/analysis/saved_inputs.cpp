@@ -85,9 +85,14 @@ bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string
     if (GridInUse)
         for (size_t r = 0; r < record.grid.size(); ++r)
             for (int c = 1; c < GridColumnCount; ++c) {
+                // An exact value is written as its cell's text when that text
+                // reads back to it (as a restored one does), else in full.
+                const std::string& text = record.grid[r][static_cast<size_t>(c)];
                 const auto exact = record.exactCells.find({static_cast<int>(r), c});
-                AppendLine(out, exact != record.exactCells.end() ? ExactText(exact->second)
-                                                                 : record.grid[r][static_cast<size_t>(c)]);
+                double shown = 0;
+                const bool textIsExact =
+                    exact == record.exactCells.end() || (ReadsAsNumber(text, shown) && shown == exact->second);
+                AppendLine(out, textIsExact ? text : ExactText(exact->second));
             }
     if (MatrixRequired)
         for (int i = 1; i <= matrixColumns; ++i)

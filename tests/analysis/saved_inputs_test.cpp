@@ -685,3 +685,30 @@ TEST_F(SavedInputsTest, ExactValuesAndCorrelationsKeepFullPrecision)
 }
 
 } // namespace
+
+namespace {
+
+// A long number restored from a file is kept exact, and saved back as it
+// was written.
+TEST_F(SavedInputsTest, LongNumbersSaveBackAsTheyWereWritten)
+{
+    std::vector<std::string> lines = {"1", "20", "Y1", "100.12500", "15", "85", "Y2", "50", "1.00060", "55",
+                                      "Cov 1", "30", "5", "28", "1.000", "0.600", "1.000", "0.400", "0.300", "1.000"};
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    { std::ofstream(FilePath(), std::ios::binary) << text; }
+    WorksheetRecord record;
+    std::string error;
+    ASSERT_EQ(Load(record, error), LoadOutcome::Loaded) << error;
+    EXPECT_EQ(record.exactCells.at({0, 2}), 100.125);
+    EXPECT_EQ(record.exactCells.at({1, 3}), 1.0006);
+    EXPECT_EQ(record.exactCells.size(), 2u);
+    ASSERT_TRUE(SaveCurrentData(FilePath(), record, 3, error)) << error;
+    // The fields and the grid; the matrix is restored into its upper half,
+    // which the matrix dialog mirrors before a save.
+    const auto saved = Lines(ReadBytes(FilePath()));
+    EXPECT_EQ(std::vector<std::string>(saved.begin(), saved.begin() + 14),
+              std::vector<std::string>(lines.begin(), lines.begin() + 14));
+}
+
+} // namespace
