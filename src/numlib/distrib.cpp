@@ -325,7 +325,10 @@ long double tNormal_distribution::Random()
 
 void tNormal_distribution::RandomValues(int n, long double* out)
 {
-    // Ratio of uniforms with quadratic squeezes. An attempt the squeezes
+    // Ratio of uniforms (A. J. Kinderman and J. F. Monahan, ACM Trans. Math.
+    // Softw. 3 (1977) 257-260): x = v/u is accepted when x^2 <= -4 ln u. The
+    // squeezes bound -4 ln u by 6 - 8u + 2u^2 from below and 2/u - 2u from
+    // above, so that most attempts need no logarithm. An attempt the squeezes
     // settle writes its value whether accepted or not and counts it only if
     // accepted, which spares a hard-to-predict branch per attempt.
     int made = 0;
@@ -369,7 +372,9 @@ bool tGamma_distribution::SetGammaParameters(long double shape, long double rate
     FSupportHigh = kIntegerRange;
     const long double a = FShape;
     if (a > 1) {
-        // Ends of the v range of the ratio-of-uniforms method about the mode.
+        // The ratio-of-uniforms method (Kinderman and Monahan, as for the
+        // normal) for the gamma density shifted to its mode a - 1: the ends
+        // of the v range, with the same logarithm squeezes in Random.
         const long double s = std::sqrt(2 * a - 1);
         FAux1 = (1 - s) * std::sqrt(std::exp((a - 1) * (std::log(a - s) - std::log(a - 1)) + s - 1));
         FAux2 = (1 + s) * std::sqrt(std::exp((a - 1) * (std::log(a + s) - std::log(a - 1)) - s - 1));
@@ -441,7 +446,9 @@ long double tGamma_distribution::Random()
             }
         }
     } else {
-        // Ahrens and Dieter's GS method for shapes below 1.
+        // Ahrens and Dieter's GS method for shapes below 1 (Computing 12
+        // (1974) 223-246): rejection from a mixture of a power density and an
+        // exponential tail.
         for (;;) {
             long double u1, u2;
             UniformRandomPair(u1, u2);

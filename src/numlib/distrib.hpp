@@ -56,14 +56,17 @@ constexpr int kEngineSeed2 = 2056071926;
 
 // A combined multiplicative congruential generator: two components, each
 // seed multiplied by its multiplier modulo its modulus, and the value the
-// difference of the seeds. Inline: the engines draw several million variates
-// per analysis.
+// difference of the seeds. The multipliers and moduli are those of P.
+// L'Ecuyer, Commun. ACM 31 (1988) 742-749, whose combination has a period of
+// about 2.3e18. Inline: the engines draw several million variates per
+// analysis.
 namespace generator {
 
 constexpr int kMultiplier1 = 40014, kModulus1 = 2147483563;
 constexpr int kMultiplier2 = 40692, kModulus2 = 2147483399;
 
-// Schrage's method: a s mod m with nothing leaving the signed 32-bit range.
+// Schrage's method (L. Schrage, ACM Trans. Math. Softw. 5 (1979) 132-138):
+// a s mod m with nothing leaving the signed 32-bit range.
 template <int a, int m>
 inline int NextSeed(int s)
 {

@@ -13,6 +13,10 @@ std::string CheckText(int /*id*/)
     return std::string();
 }
 
+// Lanczos's approximation with g = 5 and six terms, in the coefficients
+// tabulated by Press, Teukolsky, Vetterling and Flannery, Numerical Recipes
+// (sec. 6.1), after C. Lanczos, SIAM J. Numer. Anal. B 1 (1964) 86-96:
+// ln Gamma(x) for x > 0 with a relative error in Gamma below 2e-10.
 constexpr long double kLanczos[6] = {
     76.18009172947146L,     -86.50532032941677L,    24.01409824083091L,
     -1.231739572450155L,    0.1208650973866179e-2L, -0.5395239384953e-5L,
@@ -104,6 +108,10 @@ namespace {
 
 constexpr int kSeriesTerms = 100;
 
+// The series of the lower incomplete gamma function, gamma(a, x) =
+// e^-x x^a sum x^n / (a (a+1) ... (a+n)) (Abramowitz and Stegun 6.5.29),
+// summed until a term is below kTolerance of the sum; for x < a + 1, where it
+// converges fast.
 long double SeriesSum(long double x, long double a)
 {
     long double ap = a;
@@ -150,6 +158,10 @@ long double HalfShapeSeriesSum(long double x)
     return sum;
 }
 
+// Legendre's continued fraction of the upper incomplete gamma function
+// (Abramowitz and Stegun 6.5.31), evaluated by the three-term recurrence of
+// its convergents, rescaled at each step (Numerical Recipes, sec. 6.2),
+// until two convergents agree to kTolerance; for x >= a + 1.
 long double FractionValue(long double x, long double a)
 {
     long double g = 0, gold = 1;
