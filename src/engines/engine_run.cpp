@@ -37,25 +37,6 @@ tVector StackColumns(const tMatrix& betas, int p)
     return v;
 }
 
-// Lower factor in place, taking any positive pivot. False when a pivot is
-// not positive (or not a number).
-bool FactorWithoutThreshold(int n, tMatrix& A)
-{
-    for (int j = 1; j <= n; ++j) {
-        long double d = A(j, j);
-        for (int t = 1; t < j; ++t) d = d - A(j, t) * A(j, t);
-        if (!(d > 0) || !std::isfinite(d)) return false;
-        A(j, j) = std::sqrt(d);
-        for (int i = j + 1; i <= n; ++i) {
-            long double sum = A(i, j);
-            for (int t = 1; t < j; ++t) sum = sum - A(j, t) * A(i, t);
-            A(i, j) = sum / A(j, j);
-        }
-        for (int i = 1; i < j; ++i) A(i, j) = 0;
-    }
-    return true;
-}
-
 } // namespace
 
 EngineRun::EngineRun(Prior prior, const EngineInputs& in, ReportLines& memo, bool testing, EngineControl* control)
@@ -141,7 +122,7 @@ void EngineRun::SetUp(EngineOutputs& out)
     // coefficients' sum on the case's scores enters the trial's statistic, so
     // XTX_Inv_out's factor is carried through those scores once here.
     MatCopy(XTXInv_, p_, XTXInvFactor_);
-    if (!FactorWithoutThreshold(p_, XTXInvFactor_)) throw NumericalFault();
+    if (!FactorAnyPositivePivot(p_, XTXInvFactor_)) throw NumericalFault();
     for (int h = 1; h <= p_; ++h) {
         long double w = 0;
         for (int f = h; f <= p_; ++f) w = XTXInvFactor_(f, h) * scoreVec_[f] + w;

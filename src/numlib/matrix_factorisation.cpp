@@ -2,6 +2,7 @@
 #include "messages.hpp"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 bool MatInverse(tMatrix W, int n, tMatrix& Ainv)
@@ -41,12 +42,13 @@ bool MatInverse(tMatrix W, int n, tMatrix& Ainv)
 
 namespace {
 
-// Steps shared by Cholesky and IsPositiveDefinite. Returns 0 on success,
-// otherwise the failing column, with `failedSum` its diagonal sum.
-int FactorLower(int n, tMatrix& A, long double& failedSum)
+// Steps shared by Cholesky, IsPositiveDefinite and FactorAnyPositivePivot:
+// a diagonal sum below `minPivot` fails. Returns 0 on success, otherwise the
+// failing column, with `failedSum` its diagonal sum.
+int FactorLower(int n, tMatrix& A, long double& failedSum, long double minPivot = kPosDefThreshold)
 {
     if (n < 1) return 0;
-    if (A(1, 1) < kPosDefThreshold) {
+    if (!(A(1, 1) >= minPivot)) {
         failedSum = A(1, 1);
         return 1;
     }
@@ -57,7 +59,7 @@ int FactorLower(int n, tMatrix& A, long double& failedSum)
         long double s = A(j, j);
         for (int t = 1; t <= j - 1; ++t) s = s - A(j, t) * A(j, t);
         // A NaN sum fails too: it must never reach the square root.
-        if (!(s >= kPosDefThreshold)) {
+        if (!(s >= minPivot)) {
             failedSum = s;
             return j;
         }
@@ -86,6 +88,15 @@ bool Cholesky(int n, tMatrix& A)
                     Format("Not pos def 2nd : sum=  %2.9Lf  i= %2d  j=  %2d", sum, failed, failed));
         return false;
     }
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j) A(i, j) = 0;
+    return true;
+}
+
+bool FactorAnyPositivePivot(int n, tMatrix& A)
+{
+    long double sum = 0;
+    if (FactorLower(n, A, sum, std::numeric_limits<long double>::denorm_min()) != 0) return false;
     for (int i = 1; i <= n; ++i)
         for (int j = i + 1; j <= n; ++j) A(i, j) = 0;
     return true;

@@ -62,6 +62,9 @@ bool MatInverse(tMatrix A, int n, tMatrix& Ainv);
 // returns false with the factor incomplete.
 bool Cholesky(int n, tMatrix& A);
 bool IsPositiveDefinite(int n, tMatrix A);
+// In place lower factor taking any positive pivot, without a message: for a
+// matrix known to be positive definite whatever the scale of its pivots.
+bool FactorAnyPositivePivot(int n, tMatrix& A);
 void ExtractSubMatrix(tMatrix A, int n, tBoolVector mask, tMatrix& B);
 void PartitionMatrix(tMatrix A, int n, int p, tMatrix& A11, tMatrix& A12, tMatrix& A21, tMatrix& A22);
 // Returns false when one of its inversions failed.
