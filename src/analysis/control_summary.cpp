@@ -1,6 +1,8 @@
 #include "control_summary.hpp"
 
 #include "matrix_handling.hpp"
+#include "readers.hpp"
+#include "request.hpp"
 #include "report_lines.hpp"
 #include "run.hpp"
 
@@ -40,14 +42,8 @@ std::string SampleSizeMessage(int N, int m, PriorKind prior)
 {
     const bool calibrated = prior == PriorKind::Calibrated;
     const int reserve = calibrated ? 4 : 2;
-    if (N <= reserve)
-        return calibrated ? "The value for sample size must be an integer greater than 4."
-                          : "The value for sample size must be an integer greater than 2.";
-    if (m >= N - reserve + 1)
-        return Format(" For this problem and using the prior you have selected, with a control sample size of %2d, "
-                      "the maximum number of covariates is %2d ",
-                      N, N - reserve);
-    return {};
+    if (N <= reserve) return calibrated ? kSampleSizeAbove4Reason : kSampleSizeAbove2Reason;
+    return TooManyCovariatesMessage(N, m, reserve);
 }
 
 } // namespace

@@ -112,16 +112,19 @@ bool CheckSampleSizeFits(const std::string& label, long double value)
     return RangeFailure(label, value, "The value for sample size must be at most 2147483647.");
 }
 
+const char* const kSampleSizeAbove2Reason = "The value for sample size must be an integer greater than 2.";
+const char* const kSampleSizeAbove4Reason = "The value for sample size must be an integer greater than 4.";
+
 bool CheckSampleSizeAbove2(const std::string& label, long double value)
 {
     if (IsWhole(value) && std::trunc(value) > 2) return CheckSampleSizeFits(label, value);
-    return RangeFailure(label, value, "The value for sample size must be an integer greater than 2.");
+    return RangeFailure(label, value, kSampleSizeAbove2Reason);
 }
 
 bool CheckSampleSizeAbove4(const std::string& label, long double value)
 {
     if (IsWhole(value) && std::trunc(value) > 4) return CheckSampleSizeFits(label, value);
-    return RangeFailure(label, value, "The value for sample size must be an integer greater than 4.");
+    return RangeFailure(label, value, kSampleSizeAbove4Reason);
 }
 
 bool CheckPositiveSD(const std::string& label, long double value)

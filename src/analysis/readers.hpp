@@ -14,6 +14,10 @@ long double ReadNumericField(const std::string& text, const std::string& label);
 long double ParseNumericText(const std::string& text);
 
 bool CheckCovariateCount(const std::string& label, long double value);
+// The reasons the sample-size checks give, for the standard-theory prior
+// (N above 2) and the calibrated one (N above 4).
+extern const char* const kSampleSizeAbove2Reason;
+extern const char* const kSampleSizeAbove4Reason;
 bool CheckSampleSizeAbove2(const std::string& label, long double value);
 bool CheckSampleSizeAbove4(const std::string& label, long double value);
 bool CheckPositiveSD(const std::string& label, long double value);

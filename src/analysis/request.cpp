@@ -34,6 +34,14 @@ bool HasMoreDecimalsThanShown(double correlation)
     return std::nearbyint(correlation * 1000) / 1000 != correlation;
 }
 
+std::string TooManyCovariatesMessage(int N, int m, int reserve)
+{
+    if (m < N - reserve + 1) return {};
+    return Format(" For this problem and using the prior you have selected, with a control sample size of %2d, the "
+                  "maximum number of covariates is %2d ",
+                  N, N - reserve);
+}
+
 ValidationOutcome ValidateInputs(const WorksheetRecord& w)
 {
     const bool calibrated = w.priorIndex == 0;
@@ -56,10 +64,8 @@ ValidationOutcome ValidateInputs(const WorksheetRecord& w)
 
     // The calibrated prior admits at most N - 4 covariates, the standard one N - 2.
     const int reserve = calibrated ? 4 : 2;
-    if (m >= N - reserve + 1) {
-        ShowMessage(MsgType::Error, Format(" For this problem and using the prior you have selected, with a control "
-                                           "sample size of %2d, the maximum number of covariates is %2d ",
-                                           N, N - reserve));
+    if (const std::string tooMany = TooManyCovariatesMessage(N, m, reserve); !tooMany.empty()) {
+        ShowMessage(MsgType::Error, tooMany);
         return Fail(FocusTarget::Field2);
     }
 

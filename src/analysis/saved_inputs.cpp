@@ -1,5 +1,7 @@
 #include "saved_inputs.hpp"
 
+#include "request.hpp"
+
 #include "atomic_file.hpp"
 
 #include <cerrno>
@@ -43,10 +45,9 @@ void AppendLine(std::string& out, const std::string& text)
 bool AppendCorrelation(std::string& out, double value, bool fullPrecision)
 {
     char buffer[400]; // the widest double in fixed notation with 3 decimals fits
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    double shown = 0;
-    std::from_chars(buffer, r.ptr, shown);
-    if (fullPrecision && shown != value) r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto r = fullPrecision && HasMoreDecimalsThanShown(value)
+                       ? std::to_chars(buffer, buffer + sizeof buffer, value)
+                       : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
     if (r.ptr - buffer > MaxNumberChars) return false;
     out.append(buffer, r.ptr);
     out += LineEnd;

@@ -181,9 +181,11 @@ std::string CsvField(const std::string& s)
     return q + "\"";
 }
 
+// A number as JSON writes it; an infinity or a NaN as an empty field.
 std::string Number(long double x)
 {
-    return JsonNumber(x) == "null" ? std::string() : JsonNumber(x);
+    std::string text = JsonNumber(x);
+    return text == "null" ? std::string() : text;
 }
 
 } // namespace

@@ -421,7 +421,7 @@ WorksheetRecord TfrmTemplate::ToRecord() const
     r.priorIndex = priorItems_[1]->isChecked() ? 1 : 0;
     r.limitIndex = limitItems_[2]->isChecked() ? 2 : limitItems_[1]->isChecked() ? 1 : 0;
     r.correlations = StoredCorrelations;
-    bool allAsImported = !importedCells_.empty();
+    bool allAsImported = true;
     for (const auto& [cell, shown] : importedCells_) {
         const auto [row, column] = cell;
         if (row < grdData_->rowCount() && grdData_->item(row, column)->text() == shown.first)
@@ -429,11 +429,14 @@ WorksheetRecord TfrmTemplate::ToRecord() const
         else
             allAsImported = false;
     }
-    const int k = static_cast<int>(importedCells_.size()) / 2;
-    for (int i = 1; i <= k && allAsImported; ++i)
-        for (int j = 1; j <= k; ++j)
-            if (StoredCorrelations(i, j) != importedCorrelations_(i, j)) allAsImported = false;
-    if (allAsImported && grdData_->rowCount() == k) r.controlsSource = importedSource_;
+    // The raw-data line stands while the imported grid and matrix are as imported.
+    const int k = grdData_->rowCount();
+    if (!importedSource_.empty() && allAsImported && static_cast<int>(importedCells_.size()) == 2 * k) {
+        for (int i = 1; i <= k && allAsImported; ++i)
+            for (int j = 1; j <= k; ++j)
+                if (StoredCorrelations(i, j) != importedCorrelations_(i, j)) allAsImported = false;
+        if (allAsImported) r.controlsSource = importedSource_;
+    }
     return r;
 }
 
