@@ -41,13 +41,25 @@ private:
     MessageSink* previous_;
 };
 
-bool OutputIsTheInputs(const CliOptions& options)
+// The message for an output (--output, --write-inputs) that is one of the
+// files the run reads (INPUTS, --controls, --cases), or empty: the user's
+// data are never written over.
+std::string OutputOverAnInput(const CliOptions& o)
 {
-    if (options.outputPath.empty()) return false;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(options.outputPath, ec)) return false;
-    return options.inputsPath == "-" ? IsSameFile(options.outputPath, STDIN_FILENO)
-                                     : IsSameFile(options.outputPath, options.inputsPath);
+    for (const std::string& output : {o.outputPath, o.writeInputsPath}) {
+        std::error_code ec;
+        if (output.empty() || !std::filesystem::is_regular_file(output, ec)) continue;
+        const struct {
+            const std::string& path;
+            const char* name;
+        } inputs[] = {{o.inputsPath, "INPUTS"}, {o.controlsPath, "--controls"}, {o.casesPath, "--cases"}};
+        for (const auto& input : inputs) {
+            if (input.path.empty()) continue;
+            const bool same = input.path == "-" ? IsSameFile(output, STDIN_FILENO) : IsSameFile(output, input.path);
+            if (same) return "the output file " + output + " is the " + input.name + " file; it is not written over";
+        }
+    }
+    return {};
 }
 
 int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
@@ -107,9 +119,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << "tarnwick-cli " << TARNWICK_VERSION << '\n';
         return kExitDone;
     }
-    if (OutputIsTheInputs(options)) {
-        err << "tarnwick-cli: the output file " << options.outputPath
-            << " is the INPUTS file; it is not written over\n";
+    if (const std::string overInput = OutputOverAnInput(options); !overInput.empty()) {
+        err << "tarnwick-cli: " << overInput << '\n';
         return kExitUsage;
     }
     StreamSink sink(err);

@@ -143,6 +143,22 @@ TEST_F(RawDataCliTest, RefusalsAndUsage)
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     }
+    // The controls' and the cases' files are never written over.
+    const std::string controls = Write("controls.csv", "a,b,c\n1,2,3\n2,4,1\n3,5,4\n4,4,1\n5,5,5\n");
+    const std::string casesFile = Write("cases.csv", "a,b,c\n1,2,3\n");
+    const std::string before = "a,b,c\n1,2,3\n2,4,1\n3,5,4\n4,4,1\n5,5,5\n";
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--case", "1,2,3", "--write-inputs", controls},
+          {"--case", "1,2,3", "--output", controls}, {"--cases", casesFile, "--output", casesFile}}) {
+        std::vector<std::string> args = {"--controls", controls, "--y1", "a", "--y2", "b", "--covariate", "c"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun run = RunTool(args);
+        EXPECT_EQ(run.status, kExitUsage) << extra.back();
+        EXPECT_NE(run.err.find("it is not written over"), std::string::npos) << run.err;
+    }
+    std::ifstream in(controls, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--y1", "a", "inputs.txt"},
           {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age"},
