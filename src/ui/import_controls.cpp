@@ -42,8 +42,9 @@ std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTab
     layout->addLayout(form);
     QComboBox* y1 = ColumnBox(&dialog, table, false, 0, "cboY1");
     QComboBox* y2 = ColumnBox(&dialog, table, false, 1, "cboY2");
-    form->addRow("Task Y&1:", y1);
-    form->addRow("Task Y&2:", y2);
+    // Mnemonics of their own: the covariates take the digits.
+    form->addRow("&First task (Y1):", y1);
+    form->addRow("&Second task (Y2):", y2);
     std::vector<QComboBox*> covariates;
     for (int i = 1; i <= kMaxImportedCovariates; ++i) {
         QComboBox* box = ColumnBox(&dialog, table, true, 1 + i, QString("cboCovariate%1").arg(i));
