@@ -24,7 +24,7 @@ public:
 };
 
 SeriesOutcome RunOne(const ControlSummary& controls, const SeriesCase& c, PriorKind prior, LimitKind limit,
-                     const std::atomic<bool>* stop)
+                     const std::atomic<bool>* stop, int histogramBins)
 {
     SeriesOutcome o;
     o.id = c.id;
@@ -38,6 +38,9 @@ SeriesOutcome RunOne(const ControlSummary& controls, const SeriesCase& c, PriorK
     MessageSink* previous = SetThreadMessageSink(&messages);
     EngineControl control;
     control.progress = [stop](long long, long long) { return !(stop && stop->load()); };
+    TrialHistogram histogram;
+    histogram.bins = histogramBins;
+    if (histogramBins > 0) control.histogram = &histogram;
     ReportLines memo;
     o.results = RunAnalysis(o.request, memo, false, &control);
     SetThreadMessageSink(previous);
@@ -57,7 +60,7 @@ SeriesOutcome RunOne(const ControlSummary& controls, const SeriesCase& c, PriorK
 std::vector<SeriesOutcome> RunCaseSeries(const ControlSummary& controls, const std::vector<SeriesCase>& cases,
                                          PriorKind prior, LimitKind limit, int jobs,
                                          const std::function<void(size_t, const SeriesOutcome&)>& onDone,
-                                         const std::atomic<bool>* stop)
+                                         const std::atomic<bool>* stop, int histogramBins)
 {
     std::vector<SeriesOutcome> outcomes(cases.size());
     std::atomic<size_t> next{0};
@@ -70,7 +73,7 @@ std::vector<SeriesOutcome> RunCaseSeries(const ControlSummary& controls, const s
                 outcomes[i].status = "cancelled";
                 continue;
             }
-            outcomes[i] = RunOne(controls, cases[i], prior, limit, stop);
+            outcomes[i] = RunOne(controls, cases[i], prior, limit, stop, histogramBins);
             if (onDone) {
                 std::lock_guard<std::mutex> lock(report);
                 onDone(i, outcomes[i]);

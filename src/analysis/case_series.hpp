@@ -30,8 +30,9 @@ struct SeriesOutcome {
 // one) take the cases in turn. `onDone`, when given, is called as each case
 // finishes, from the thread that ran it, one call at a time. Setting `stop`
 // ends the series early: cases not started, and the ones running, come back
-// cancelled.
+// cancelled. With `histogramBins` above 0 each case's results carry the
+// trials' effect sizes in that many bins, for its figure.
 std::vector<SeriesOutcome> RunCaseSeries(const ControlSummary& controls, const std::vector<SeriesCase>& cases,
                                          PriorKind prior, LimitKind limit, int jobs,
                                          const std::function<void(size_t index, const SeriesOutcome&)>& onDone = {},
-                                         const std::atomic<bool>* stop = nullptr);
+                                         const std::atomic<bool>* stop = nullptr, int histogramBins = 0);

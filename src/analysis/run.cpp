@@ -61,5 +61,6 @@ std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, Repor
         return std::nullopt;
     }
     r.trial_count = ctl.trial_count;
+    if (ctl.histogram) r.trial_histogram = *ctl.histogram;
     return r;
 }

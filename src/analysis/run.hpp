@@ -15,6 +15,9 @@ struct AnalysisResults {
     long double z_y2_out = 0;
     EngineResults results_out;
     long long trial_count = 0; // attempts of the calibrated engine; 0 otherwise
+    // The trials' effect sizes in bins, when the caller's control asked for
+    // them (EngineControl::histogram); empty otherwise.
+    TrialHistogram trial_histogram;
 };
 
 constexpr int kAnalysisTrials = 1000000;

@@ -4,6 +4,7 @@
 
 #include "matrix_handling.hpp"
 #include "report_lines.hpp"
+#include "trial_histogram.hpp"
 
 #include <functional>
 
@@ -43,6 +44,9 @@ struct EngineControl {
     std::function<bool(long long done, long long total)> progress;
     // Set by the calibrated engine: attempts made, accepts plus rejects.
     long long trial_count = 0;
+    // When given, with its bins set, filled from the trials' effect sizes
+    // once the results are summarised. It changes no result.
+    TrialHistogram* histogram = nullptr;
 };
 
 // Returns false when the cross-product matrix could not be inverted.

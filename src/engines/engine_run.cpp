@@ -327,6 +327,7 @@ void EngineRun::Summarise(EngineResults& results_out)
     // the whole list sorted: the values are the same.
     SelectTwoOrderStatistics(zlist_.get(), T, lo, hi, results_out[kEffectSizeLower],
                              results_out[kEffectSizeUpper]);
+    if (control_ && control_->histogram) SummarizeTrials(zlist_.get(), T, *control_->histogram);
     if (reversed) {
         results_out[kPercentLower] = 100 * (1 - normal_->Cdf(results_out[kEffectSizeUpper]));
         results_out[kPercentUpper] = 100 * (1 - normal_->Cdf(results_out[kEffectSizeLower]));

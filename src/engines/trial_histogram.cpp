@@ -1,0 +1,35 @@
+#include "trial_histogram.hpp"
+
+#include "order_statistics.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+void SummarizeTrials(long double* values, long n, TrialHistogram& out)
+{
+    out.counts.assign(static_cast<size_t>(std::max(out.bins, 0)), 0);
+    out.below = out.above = 0;
+    out.total = n;
+    if (n <= 0 || out.bins <= 0) return;
+
+    const long tail = std::lround(static_cast<double>(n) * (1.0 - out.centralShare) / 2.0);
+    const long lo = std::clamp(tail, 1L, n);
+    const long hi = std::max(lo, n + 1 - lo);
+    SelectTwoOrderStatistics(values, n, lo, hi, out.low, out.high);
+
+    const long double width = out.high - out.low;
+    const long last = out.bins - 1;
+    for (long i = 0; i < n; ++i) {
+        const long double v = values[i];
+        if (v < out.low) {
+            ++out.below;
+        } else if (v > out.high) {
+            ++out.above;
+        } else if (width > 0) {
+            const long bin = static_cast<long>((v - out.low) / width * out.bins);
+            ++out.counts[static_cast<size_t>(std::min(bin, last))];
+        } else {
+            ++out.counts[0]; // every central value is the same
+        }
+    }
+}
