@@ -15,6 +15,10 @@ PACKAGES += nlohmann-json3-dev clang libclang-rt-14-dev
 # dpkg-shlibdeps and file; its tests check it with lintian,
 # desktop-file-validate and appstreamcli.
 PACKAGES += dpkg-dev file lintian desktop-file-utils appstream
+# Figures are drawn with QPainter and written as SVG with Qt SVG, in DejaVu
+# Sans. The printing test runs its own CUPS daemon and reads the printed PDF
+# with pdftotext.
+PACKAGES += qt6-svg-dev fonts-dejavu-core cups poppler-utils
 
 .PHONY: run test build deps clean
 

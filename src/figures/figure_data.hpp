@@ -1,0 +1,44 @@
+#pragma once
+// What the figure of one analysis shows, taken from its request and
+// results: plain values, no drawing.
+
+#include "analysis_request.hpp"
+#include "run.hpp"
+
+#include <string>
+#include <vector>
+
+struct CaseFigureData {
+    // Left panel: the case against the controls' standard normal curve.
+    long double effectSize = 0; // Z-DCCC
+    bool caseBelow = true;      // the case's side: its tail is the lower one
+    // The limits the chosen limit kind reports; a one-sided kind has one.
+    bool hasLower = true, hasUpper = true;
+    long double effectLower = 0, effectUpper = 0;
+    long double percent = 0, percentLower = 0, percentUpper = 0;
+    // Right panel: the trials' effect sizes.
+    TrialHistogram histogram;
+    // The caption.
+    std::vector<std::string> names; // Y1, Y2, covariates
+    PriorKind prior = PriorKind::Calibrated;
+    LimitKind limit = LimitKind::TwoSided;
+    int controls = 0;
+    std::string caseId; // a case of a series; empty for a single analysis
+};
+
+// `names` holds the variables' names in order Y1, Y2, covariates; missing or
+// empty ones take "Y1", "Y2", "Covariate k".
+CaseFigureData MakeCaseFigureData(const AnalysisRequest& request, const AnalysisResults& results,
+                                  const std::vector<std::string>& names, const std::string& caseId = {});
+
+// The area of the standard normal curve beyond the case's effect size on
+// its side, in per cent.
+long double ShadedTailPercent(const CaseFigureData& figure);
+
+// The figure's texts, as they appear on it.
+std::string LeftPanelTitle();
+std::string RightPanelTitle();
+std::string PercentText(const CaseFigureData& figure);     // the estimate and its limit(s)
+std::string EffectSizeText(const CaseFigureData& figure);  // the point estimate and its limit(s)
+std::string CaseMarkerText(const CaseFigureData& figure);
+std::vector<std::string> CaptionLines(const CaseFigureData& figure);
