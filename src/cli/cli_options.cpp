@@ -1,11 +1,13 @@
 #include "cli_options.hpp"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 
 const char* const kCliUsage =
     "usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
-    "                    [--notes TEXT]... [--format report|json|csv] [--output FILE] [--] INPUTS\n"
+    "                    [--notes TEXT]... [--format report|json|csv] [--output FILE]\n"
+    "                    [--figure FILE.png|.svg|.pdf] [--] INPUTS\n"
     "       tarnwick-cli [options] --controls FILE.csv --y1 NAME --y2 NAME --covariate NAME...\n"
     "                    (--case V1,V2,C1,... [--write-inputs FILE] | --cases FILE.csv [--id NAME])\n"
     "                    [--jobs N]\n"
@@ -35,6 +37,9 @@ const char* const kCliUsage =
     "  --output   write to FILE instead of standard output (- is standard output);\n"
     "             a regular file is replaced whole or not at all, a device or FIFO\n"
     "             is written in place; the INPUTS file itself is refused\n"
+    "  --figure   also draw the analysis's figure into FILE: PNG, SVG or PDF by its\n"
+    "             extension; for --cases one file a case, the case's id joined to\n"
+    "             the name (fig.png: fig_P01.png, fig_P02.png, ...)\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "An option's value may also follow an equals sign: --prior=standard.\n"
@@ -75,6 +80,16 @@ bool Choose(const std::string& value, const Choice& choice, int& index, std::str
         }
     error = std::string("unknown ") + choice.option + " '" + value + "'";
     return false;
+}
+
+bool IsFigureFileName(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos || dot == 0 || path[dot - 1] == '/')
+        return false;
+    std::string suffix = path.substr(dot + 1);
+    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return suffix == "png" || suffix == "svg" || suffix == "pdf";
 }
 
 } // namespace
@@ -145,6 +160,13 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.outputPath = v == "-" ? std::string() : v;
+        } else if (name == "--figure") {
+            if (!value()) return std::nullopt;
+            if (!IsFigureFileName(v)) {
+                error = "--figure takes a file name ending in .png, .svg or .pdf";
+                return std::nullopt;
+            }
+            o.figurePath = v;
         } else if (name == "--controls" || name == "--y1" || name == "--y2" || name == "--covariate" ||
                    name == "--case" || name == "--cases" || name == "--id" || name == "--write-inputs") {
             if (!value()) return std::nullopt;
@@ -217,6 +239,7 @@ std::vector<std::string> CliArguments(const CliOptions& o)
     for (const std::string& note : o.notes) args.insert(args.end(), {"--notes", note});
     args.insert(args.end(), {"--format", o.csv ? "csv" : o.json ? "json" : "report"});
     if (!o.outputPath.empty()) args.insert(args.end(), {"--output", o.outputPath});
+    if (!o.figurePath.empty()) args.insert(args.end(), {"--figure", o.figurePath});
     auto add = [&args](const char* name, const std::string& value) {
         if (!value.empty()) args.insert(args.end(), {name, value});
     };

@@ -11,6 +11,7 @@ struct CliOptions {
     std::vector<std::string> notes;
     bool json = false;
     std::string outputPath; // empty: standard output
+    std::string figurePath; // --figure: the figure of each analysis (.png, .svg or .pdf)
     std::string inputsPath; // "-": standard input
     bool help = false;
     bool version = false;

@@ -1,6 +1,7 @@
 #include "cli_run.hpp"
 
 #include "atomic_file.hpp"
+#include "cli_figure.hpp"
 #include "cli_inputs.hpp"
 #include "cli_options.hpp"
 #include "cli_output.hpp"
@@ -46,7 +47,7 @@ private:
 // data are never written over.
 std::string OutputOverAnInput(const CliOptions& o)
 {
-    for (const std::string& output : {o.outputPath, o.writeInputsPath}) {
+    for (const std::string& output : {o.outputPath, o.writeInputsPath, o.figurePath}) {
         std::error_code ec;
         if (output.empty() || !std::filesystem::is_regular_file(output, ec)) continue;
         const struct {
@@ -76,7 +77,11 @@ int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
     const AnalysisRequest request = AssembleRequest(worksheet, valid.m, valid.N);
     ReportLines engineLines;
     AnalysisRefusal refusal = AnalysisRefusal::None;
-    const auto results = RunAnalysis(request, engineLines, false, nullptr, &refusal);
+    EngineControl control;
+    TrialHistogram histogram;
+    histogram.bins = kTrialHistogramBins;
+    if (!options.figurePath.empty()) control.histogram = &histogram;
+    const auto results = RunAnalysis(request, engineLines, false, &control, &refusal);
     if (!results) {
         if (refusal != AnalysisRefusal::NotPositiveDefinite) return kExitNumerical;
         err << "Where: " << MatrixLocation(file, details, valid.m + 2) << '\n';
@@ -97,7 +102,13 @@ int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
         WriteReport(request, *results, worksheet, report);
         for (const std::string& line : report) text += line + "\n";
     }
-    return WriteCliOutput(text, options.outputPath, out, err) ? kExitDone : kExitFile;
+    if (!WriteCliOutput(text, options.outputPath, out, err)) return kExitFile;
+    if (!options.figurePath.empty()) {
+        FigureJob job{&request, &*results, {}, {}, options.figurePath};
+        for (const auto& row : worksheet.grid) job.names.push_back(row[1]);
+        if (!WriteFigure(job, err)) return kExitFile;
+    }
+    return kExitDone;
 }
 
 } // namespace
@@ -121,6 +132,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (const std::string overInput = OutputOverAnInput(options); !overInput.empty()) {
         err << "tarnwick-cli: " << overInput << '\n';
+        return kExitUsage;
+    }
+    if (!options.figurePath.empty() && !InstalledFigureWriter()) {
+        err << "tarnwick-cli: --figure is not available in this build\n";
         return kExitUsage;
     }
     StreamSink sink(err);

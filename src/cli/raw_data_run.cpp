@@ -1,6 +1,8 @@
 #include "raw_data_run.hpp"
 
+#include "atomic_file.hpp"
 #include "case_series.hpp"
+#include "cli_figure.hpp"
 #include "cli_output.hpp"
 #include "cli_run.hpp"
 #include "json_output.hpp"
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -257,6 +260,32 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// The figure of each case analysed: FILE itself for --case, FILE with the
+// case's id for --cases. A name that would land on the controls' or the
+// cases' file is refused.
+bool WriteCaseFigures(const CliOptions& o, const ControlSummary& controls, const std::vector<SeriesOutcome>& outcomes,
+                      std::ostream& err)
+{
+    if (o.figurePath.empty()) return true;
+    for (const SeriesOutcome& c : outcomes) {
+        if (!c.results) continue;
+        FigureJob job{&c.request, &*c.results, controls.names, {}, o.figurePath};
+        if (!o.casesPath.empty()) {
+            job.caseId = c.id;
+            job.path = FigurePathForCase(o.figurePath, c.id);
+        }
+        for (const std::string& input : {o.controlsPath, o.casesPath}) {
+            std::error_code ec;
+            if (!input.empty() && std::filesystem::is_regular_file(job.path, ec) && IsSameFile(job.path, input)) {
+                err << "Error: the figure " << job.path << " would be written over " << input << '\n';
+                return false;
+            }
+        }
+        if (!WriteFigure(job, err)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
@@ -322,7 +351,8 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
     size_t done = 0;
     ProgressBar bar(runnable.size());
     const auto ran = RunCaseSeries(controls, runnable, prior, limit, jobs,
-                                   [&](size_t, const SeriesOutcome&) { bar.Done(++done); }, &g_stop);
+                                   [&](size_t, const SeriesOutcome&) { bar.Done(++done); }, &g_stop,
+                                   o.figurePath.empty() ? 0 : kTrialHistogramBins);
     sigaction(SIGINT, &previous, nullptr);
     const bool stopped = g_stop.load();
 
@@ -362,6 +392,7 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
     if (!o.csv && !o.json)
         for (const std::string& line : reports) text += line + "\n";
     if (!WriteCliOutput(text, o.outputPath, out, err)) return kExitFile;
+    if (!WriteCaseFigures(o, controls, outcomes, err)) return kExitFile;
     if (stopped) {
         err << "Stopped: the cases finished were written\n";
         return kExitStopped;

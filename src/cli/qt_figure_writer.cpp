@@ -1,0 +1,33 @@
+#include "qt_figure_writer.hpp"
+
+#include "figure_data.hpp"
+#include "figure_files.hpp"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+void StartQt()
+{
+    if (QCoreApplication::instance()) return;
+    // The tool draws without a display, whatever QT_QPA_PLATFORM says.
+    static int argc = 3;
+    static char name[] = "tarnwick-cli", option[] = "-platform", platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+bool WriteFigureWithQt(const FigureJob& job, std::string& error)
+{
+    StartQt();
+    const CaseFigureData figure = MakeCaseFigureData(*job.request, *job.results, job.names, job.caseId);
+    QString why;
+    if (WriteFigureFile(figure, QFile::decodeName(job.path.c_str()), why)) return true;
+    error = why.toStdString();
+    return false;
+}
