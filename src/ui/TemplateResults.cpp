@@ -1,6 +1,8 @@
 #include "TemplateResults.hpp"
 
 #include "atomic_file.hpp"
+#include "figure_window.hpp"
+#include "default_printer.hpp"
 #include "fonts.hpp"
 #include "messages.hpp"
 
@@ -43,16 +45,18 @@ QString DefaultSaveFolder()
     return QDir::homePath();
 }
 
-// The file-save dialog of Save Output: `initialName` (a bare name, offered in
-// the default folder, or the full path chosen last time) preselected, the
-// filter "*.txt", a question before an existing file is replaced.
-QString ChooseSaveFileWithDialog(QWidget* parent, const QString& initialName)
+// A file-save dialog: `initialName` (a bare name, offered in the default
+// folder, or the full path chosen last time) preselected, the name filter
+// given, a question before an existing file is replaced.
+QString ChooseFileToSave(QWidget* parent, const QString& initialName, const char* objectName, const QString& filter,
+                         const QString& defaultSuffix)
 {
     QFileDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setObjectName(QString::fromLatin1(objectName));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("*.txt"));
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(defaultSuffix);
     dialog.setSizeGripEnabled(true);
     const QFileInfo initial(initialName);
     dialog.setDirectory(initial.isAbsolute() ? initial.absolutePath() : DefaultSaveFolder());
@@ -62,61 +66,23 @@ QString ChooseSaveFileWithDialog(QWidget* parent, const QString& initialName)
     return files.isEmpty() ? QString() : files.first();
 }
 
-void PrintError(const QString& text)
+// Save Output's dialog: the filter "*.txt".
+QString ChooseSaveFileWithDialog(QWidget* parent, const QString& initialName)
 {
-    ShowMessage(MsgType::Error, text.toStdString(), MsgButtons::OK);
+    return ChooseFileToSave(parent, initialName, "SaveDialog1", QStringLiteral("*.txt"), QString());
 }
 
-// Writes `text` and one line end to the default printer as plain text, line
-// by line from the top of the printable area, starting a new page when the
-// next line would not fit. Long lines are cut at the paper's edge.
-void PrintOnDefaultPrinter(const QString& text, const QFont& font, const QString& documentName)
+QString ChoosePdfFileWithDialog(QWidget* parent, const QString& initialName)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        PrintError(QStringLiteral("There is no default printer currently selected"));
-        return;
-    }
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(documentName);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        PrintError(QStringLiteral("Could not start printing on \"%1\".").arg(info.printerName()));
-        return;
-    }
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const QFontMetricsF metrics(painter.font(), &printer);
-    const qreal lineHeight = metrics.lineSpacing();
-    const qreal pageHeight = printer.height();
-    const qreal pageWidth = printer.width();
-
-    // The text followed by one line end: every '\n' ends a line.
-    QStringList lines = (text + QChar('\n')).split(QChar('\n'));
-    lines.removeLast();
-    qreal y = 0;
-    for (const QString& line : lines) {
-        if (y > 0 && y + lineHeight > pageHeight) {
-            if (!printer.newPage()) {
-                painter.end();
-                PrintError(QStringLiteral("Printing on \"%1\" failed.").arg(info.printerName()));
-                return;
-            }
-            y = 0;
-        }
-        painter.drawText(QRectF(0, y, pageWidth, lineHeight),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs, line);
-        y += lineHeight;
-    }
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        PrintError(QStringLiteral("Printing on \"%1\" failed.").arg(info.printerName()));
+    return ChooseFileToSave(parent, initialName, "PdfDialog", QStringLiteral("PDF document (*.pdf)"),
+                            QStringLiteral("pdf"));
 }
 
 } // namespace
 
 TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      lastSaveName_(QStringLiteral("results.txt"))
+      lastSaveName_(QStringLiteral("results.txt")), lastPdfName_(QStringLiteral("results.pdf"))
 {
     setObjectName(QStringLiteral("frmTemplateResults"));
     setWindowTitle(QStringLiteral("Output"));
@@ -131,6 +97,9 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     mnuPrint_->setObjectName(QStringLiteral("mnuPrint"));
     mnuPrintSelection_ = printerMenu->addAction(QStringLiteral("Print Selection"));
     mnuPrintSelection_->setObjectName(QStringLiteral("mnuPrintSelection"));
+    printerMenu->addSeparator();
+    mnuSaveAsPdf_ = printerMenu->addAction(QStringLiteral("Save as PDF..."));
+    mnuSaveAsPdf_->setObjectName(QStringLiteral("mnuSaveAsPdf"));
 
     // The client area: the reports on Panel1, the buttons below.
     auto* client = new QWidget(this);
@@ -176,6 +145,8 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
         return button;
     };
     cmdSaveOutput_ = makeButton("cmdSaveOutput", "&Save Output");
+    cmdFigure_ = makeButton("cmdFigure", "&Figure...");
+    cmdFigure_->setEnabled(false);
     cmdClearResults_ = makeButton("cmdClearResults", "Clear Results");
     cmdReturn_ = makeButton("cmdReturn", "&Return to Worksheet");
     cmdExit_ = makeButton("cmdExit", "E&xit");
@@ -187,6 +158,7 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     buttons->setSpacing(12);
     buttons->addWidget(cmdSaveOutput_);
     buttons->addWidget(cmdOpenPreviousFile_);
+    buttons->addWidget(cmdFigure_);
     buttons->addWidget(cmdClearResults_);
     buttons->addWidget(cmdReturn_);
     buttons->addWidget(cmdExit_);
@@ -208,7 +180,10 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     // Ends the event loop without asking the windows to close: this window
     // refuses to be closed, which would make a close-asking quit give up.
     quitProgram = [] { QCoreApplication::exit(0); };
-    printText = [this](const QString& text, const QFont& font) { PrintOnDefaultPrinter(text, font, windowTitle()); };
+    choosePdfFile = ChoosePdfFileWithDialog;
+    printReport = [this](const std::vector<ReportPiece>& pieces, const QFont& font) {
+        PrintOnDefaultPrinter(pieces, font, windowTitle());
+    };
 
     connect(cmdSaveOutput_, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(cmdClearResults_, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
@@ -216,6 +191,8 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     connect(cmdExit_, &QPushButton::clicked, this, &TfrmTemplateResults::cmdExitClick);
     connect(mnuPrint_, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
     connect(mnuPrintSelection_, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
+    connect(mnuSaveAsPdf_, &QAction::triggered, this, &TfrmTemplateResults::mnuSaveAsPdfClick);
+    connect(cmdFigure_, &QPushButton::clicked, this, &TfrmTemplateResults::cmdFigureClick);
 }
 
 QString TfrmTemplateResults::Text() const
@@ -260,6 +237,74 @@ void TfrmTemplateResults::AppendLines(const ReportLines& lines)
     memoResults_->moveCursor(QTextCursor::End);
 }
 
+void TfrmTemplateResults::AddFigure(const CaseFigureData& figure)
+{
+    // The cursor stands before the report's last character: text appended
+    // after the report, where a cursor at the very end would be carried
+    // along, leaves it in place.
+    QTextCursor last(memoResults_->document());
+    last.movePosition(QTextCursor::End);
+    last.movePosition(QTextCursor::PreviousCharacter);
+    figures_.push_back({figure, last});
+    UpdateFigureButton();
+}
+
+std::vector<CaseFigureData> TfrmTemplateResults::Figures() const
+{
+    std::vector<CaseFigureData> figures;
+    for (const AnchoredFigure& f : figures_) figures.push_back(f.figure);
+    return figures;
+}
+
+std::vector<ReportPiece> TfrmTemplateResults::Pieces() const
+{
+    // The raw text has one character for each position of the document, so
+    // a cursor's position cuts it where the cursor stands.
+    const QString text = Text();
+    std::vector<const AnchoredFigure*> order;
+    for (const AnchoredFigure& f : figures_) order.push_back(&f);
+    std::stable_sort(order.begin(), order.end(), [](const AnchoredFigure* a, const AnchoredFigure* b) {
+        return a->lastCharacter.position() < b->lastCharacter.position();
+    });
+    std::vector<ReportPiece> pieces;
+    qsizetype from = 0;
+    for (const AnchoredFigure* f : order) {
+        const qsizetype to = std::clamp<qsizetype>(f->lastCharacter.position() + 1, from, text.size());
+        pieces.push_back({text.mid(from, to - from), f->figure});
+        from = to;
+    }
+    if (from < text.size() || pieces.empty()) pieces.push_back({text.mid(from), std::nullopt});
+    return pieces;
+}
+
+void TfrmTemplateResults::UpdateFigureButton()
+{
+    cmdFigure_->setEnabled(!figures_.empty());
+}
+
+void TfrmTemplateResults::cmdFigureClick()
+{
+    if (figures_.empty()) return;
+    FigureWindow window(Figures(), this);
+    window.exec();
+}
+
+void TfrmTemplateResults::mnuSaveAsPdfClick()
+{
+    if (!choosePdfFile) return;
+    const QString fileName = choosePdfFile(this, lastPdfName_);
+    if (fileName.isEmpty()) return;
+    lastPdfName_ = fileName;
+    QString cause;
+    if (WriteReportPdf(fileName, Pieces(), PrintFont(), windowTitle(), cause)) return;
+    if (cause.isEmpty()) cause = QStringLiteral("Unknown error");
+    ShowMessage(MsgType::Error,
+                QStringLiteral("Could not save the results to \"%1\": %2")
+                    .arg(QDir::toNativeSeparators(fileName), cause)
+                    .toStdString(),
+                MsgButtons::OK);
+}
+
 void TfrmTemplateResults::cmdSaveOutputClick()
 {
     if (!chooseSaveFile) return;
@@ -292,6 +337,8 @@ void TfrmTemplateResults::cmdClearResultsClick()
     document->setUndoRedoEnabled(false);
     memoResults_->clear();
     document->setUndoRedoEnabled(true);
+    figures_.clear();
+    UpdateFigureButton();
 }
 
 void TfrmTemplateResults::cmdReturnClick()
@@ -306,16 +353,16 @@ void TfrmTemplateResults::cmdExitClick()
     if (quitProgram) quitProgram();
 }
 
-void TfrmTemplateResults::PrintWithMemoFont(const QString& text)
+QFont TfrmTemplateResults::PrintFont() const
 {
     QFont font = memoResults_->font();
     font.setPointSize(kPrintPointSize);
-    if (printText) printText(text, font);
+    return font;
 }
 
 void TfrmTemplateResults::mnuPrintClick()
 {
-    PrintWithMemoFont(Text());
+    if (printReport) printReport(Pieces(), PrintFont());
 }
 
 void TfrmTemplateResults::mnuPrintSelectionClick()
@@ -327,7 +374,7 @@ void TfrmTemplateResults::mnuPrintSelectionClick()
     }
     QString selected = cursor.selectedText();
     selected.replace(QChar::ParagraphSeparator, QChar('\n'));
-    PrintWithMemoFont(selected);
+    if (printReport) printReport({ReportPiece{selected, std::nullopt}}, PrintFont());
 }
 
 void TfrmTemplateResults::closeEvent(QCloseEvent* event)

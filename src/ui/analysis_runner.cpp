@@ -22,6 +22,9 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
     EngineControl control;
+    TrialHistogram histogram; // for the analysis's figure
+    histogram.bins = kTrialHistogramBins;
+    control.histogram = &histogram;
     control.progress = [&](long long done, long long) {
         trialsDone = done;
         return !cancelled.load();

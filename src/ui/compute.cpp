@@ -123,4 +123,7 @@ void TfrmTemplate::cmdComputeClick()
     lines.insert(lines.end(), engineLines.begin(), engineLines.end());
     WriteReport(request, *results, record, lines);
     viewer_->AppendLines(ReportLines(lines.begin() + static_cast<long>(before), lines.end()));
+    std::vector<std::string> names;
+    for (const auto& row : record.grid) names.push_back(row[1]);
+    viewer_->AddFigure(MakeCaseFigureData(request, *results, names));
 }

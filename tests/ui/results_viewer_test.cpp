@@ -57,15 +57,21 @@ QPlainTextEdit* Memo(TfrmTemplateResults& viewer)
 
 struct CapturedPrint {
     int calls = 0;
-    QString text;
+    QString text; // the pieces' texts joined
+    int figures = 0;
     QFont font;
 };
 
 void CapturePrints(TfrmTemplateResults& viewer, CapturedPrint& captured)
 {
-    viewer.printText = [&captured](const QString& text, const QFont& font) {
+    viewer.printReport = [&captured](const std::vector<ReportPiece>& pieces, const QFont& font) {
         ++captured.calls;
-        captured.text = text;
+        captured.text.clear();
+        captured.figures = 0;
+        for (const ReportPiece& piece : pieces) {
+            captured.text += piece.text;
+            captured.figures += piece.figure.has_value();
+        }
         captured.font = font;
     };
 }
@@ -108,7 +114,8 @@ TEST(ResultsViewer, ControlsCarryTheirNamesAndCaptions)
                                                            {"cmdClearResults", "Clear Results"},
                                                            {"cmdReturn", "&Return to Worksheet"},
                                                            {"cmdExit", "E&xit"},
-                                                           {"cmdOpenPreviousFile", "Open Results File"}};
+                                                           {"cmdOpenPreviousFile", "Open Results File"},
+                                                           {"cmdFigure", "&Figure..."}};
     for (const auto& [name, caption] : buttons) {
         auto* button = viewer.findChild<QPushButton*>(name);
         ASSERT_NE(button, nullptr) << name;
@@ -119,11 +126,14 @@ TEST(ResultsViewer, ControlsCarryTheirNamesAndCaptions)
     QMenu* menu = viewer.menuBar()->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), "Printer options...");
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 4);
     EXPECT_EQ(menu->actions()[0]->objectName(), "mnuPrint");
     EXPECT_EQ(menu->actions()[0]->text(), "Print All");
     EXPECT_EQ(menu->actions()[1]->objectName(), "mnuPrintSelection");
     EXPECT_EQ(menu->actions()[1]->text(), "Print Selection");
+    EXPECT_TRUE(menu->actions()[2]->isSeparator());
+    EXPECT_EQ(menu->actions()[3]->objectName(), "mnuSaveAsPdf");
+    EXPECT_EQ(menu->actions()[3]->text(), "Save as PDF...");
 
     // Shown: a fixed window whose client area below the menu bar is 792 x 554,
     // "Open Results File" hidden, "Return to Worksheet" active, and a report

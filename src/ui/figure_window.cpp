@@ -1,0 +1,154 @@
+#include "figure_window.hpp"
+
+#include "default_printer.hpp"
+#include "figure_files.hpp"
+#include "figure_painter.hpp"
+#include "messages.hpp"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kViewWidth = 900;
+
+// Draws one figure at the width of the widget.
+class FigureView : public QWidget {
+public:
+    FigureView(const std::vector<CaseFigureData>& figures, const QComboBox& chooser, QWidget* parent)
+        : QWidget(parent), figures_(figures), chooser_(chooser)
+    {
+        const QSizeF size = FigureSizeForWidth(kDefaultFigureWidthMm);
+        setFixedSize(kViewWidth, static_cast<int>(kViewWidth * size.height() / size.width()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const int i = chooser_.currentIndex();
+        if (i < 0 || i >= static_cast<int>(figures_.size())) return;
+        QPainter painter(this);
+        DrawFigure(painter, figures_[static_cast<size_t>(i)], QRectF(0, 0, width(), height()));
+    }
+
+private:
+    const std::vector<CaseFigureData>& figures_;
+    const QComboBox& chooser_;
+};
+
+QString AnalysisLabel(const CaseFigureData& f, size_t index)
+{
+    QString label = QStringLiteral("Analysis %1: %2 and %3").arg(index + 1).arg(
+        QString::fromStdString(f.names[0]), QString::fromStdString(f.names[1]));
+    if (!f.caseId.empty()) label += QStringLiteral(" (case %1)").arg(QString::fromStdString(f.caseId));
+    return label;
+}
+
+QString ChooseFigureFileWithDialog(QWidget* parent, const QString& initialName)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("FigureSaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters{QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)"),
+                              QStringLiteral("PDF document (*.pdf)")};
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    // The chosen filter gives a name without a known extension its own.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+        const QString suffixes[] = {QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")};
+        const qsizetype i = filters.indexOf(filter);
+        if (i >= 0) dialog.setDefaultSuffix(suffixes[i]);
+    });
+    const QFileInfo initial(initialName);
+    if (initial.isAbsolute()) {
+        dialog.setDirectory(initial.absolutePath());
+    } else {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        dialog.setDirectory(!documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    }
+    dialog.selectFile(initial.fileName());
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+} // namespace
+
+FigureWindow::FigureWindow(std::vector<CaseFigureData> figures, QWidget* parent)
+    : QDialog(parent), figures_(std::move(figures)), lastName_(QStringLiteral("figure.png"))
+{
+    setObjectName(QStringLiteral("dlgFigure"));
+    setWindowTitle(QStringLiteral("Figure"));
+
+    auto* label = new QLabel(QStringLiteral("&Analysis:"), this);
+    cboAnalysis_ = new QComboBox(this);
+    cboAnalysis_->setObjectName(QStringLiteral("cboAnalysis"));
+    label->setBuddy(cboAnalysis_);
+    for (size_t i = 0; i < figures_.size(); ++i) cboAnalysis_->addItem(AnalysisLabel(figures_[i], i));
+    cboAnalysis_->setCurrentIndex(static_cast<int>(figures_.size()) - 1);
+    view_ = new FigureView(figures_, *cboAnalysis_, this);
+    view_->setObjectName(QStringLiteral("figureView"));
+    connect(cboAnalysis_, &QComboBox::currentIndexChanged, view_, qOverload<>(&QWidget::update));
+
+    auto* save = new QPushButton(QStringLiteral("&Save Figure..."), this);
+    save->setObjectName(QStringLiteral("cmdSaveFigure"));
+    auto* print = new QPushButton(QStringLiteral("&Print Figure"), this);
+    print->setObjectName(QStringLiteral("cmdPrintFigure"));
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("cmdCloseFigure"));
+    for (QPushButton* b : {save, print, close}) b->setAutoDefault(false);
+    close->setDefault(true);
+    connect(save, &QPushButton::clicked, this, &FigureWindow::cmdSaveFigureClick);
+    connect(print, &QPushButton::clicked, this, &FigureWindow::cmdPrintFigureClick);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* chooser = new QHBoxLayout;
+    chooser->addWidget(label);
+    chooser->addWidget(cboAnalysis_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addWidget(print);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(chooser);
+    layout->addWidget(view_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    chooseFigureFile = ChooseFigureFileWithDialog;
+}
+
+int FigureWindow::Current() const
+{
+    return cboAnalysis_->currentIndex();
+}
+
+void FigureWindow::cmdSaveFigureClick()
+{
+    if (!chooseFigureFile) return;
+    const QString fileName = chooseFigureFile(this, lastName_);
+    if (fileName.isEmpty()) return;
+    lastName_ = fileName;
+    QString cause;
+    if (WriteFigureFile(figures_[static_cast<size_t>(Current())], fileName, cause)) return;
+    ShowMessage(MsgType::Error,
+                QStringLiteral("Could not save the figure to \"%1\": %2")
+                    .arg(QDir::toNativeSeparators(fileName), cause)
+                    .toStdString(),
+                MsgButtons::OK);
+}
+
+void FigureWindow::cmdPrintFigureClick()
+{
+    PrintOnDefaultPrinter({ReportPiece{QString(), figures_[static_cast<size_t>(Current())]}}, font(),
+                          windowTitle());
+}
