@@ -6,13 +6,22 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
 
+// Qt's own notes (a missing runtime folder, say) are not the tool's to
+// report; its errors still are.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "tarnwick-cli: %s\n", qPrintable(message));
+}
+
 void StartQt()
 {
     if (QCoreApplication::instance()) return;
+    qInstallMessageHandler(QuietQtMessages);
     // The tool draws without a display, whatever QT_QPA_PLATFORM says.
     static int argc = 3;
     static char name[] = "tarnwick-cli", option[] = "-platform", platform[] = "offscreen";
