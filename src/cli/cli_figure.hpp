@@ -16,6 +16,7 @@ struct FigureJob {
     std::vector<std::string> names; // Y1, Y2, covariates
     std::string caseId;             // empty for a single analysis
     std::string path;
+    int widthMm = 160;
 };
 
 // Writes the figure; on failure returns false and says why.

@@ -7,7 +7,7 @@
 const char* const kCliUsage =
     "usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
     "                    [--notes TEXT]... [--format report|json|csv] [--output FILE]\n"
-    "                    [--figure FILE.png|.svg|.pdf] [--] INPUTS\n"
+    "                    [--figure FILE.png|.svg|.pdf [--figure-width MM]] [--] INPUTS\n"
     "       tarnwick-cli [options] --controls FILE.csv --y1 NAME --y2 NAME --covariate NAME...\n"
     "                    (--case V1,V2,C1,... [--write-inputs FILE] | --cases FILE.csv [--id NAME])\n"
     "                    [--jobs N]\n"
@@ -40,6 +40,8 @@ const char* const kCliUsage =
     "  --figure   also draw the analysis's figure into FILE: PNG, SVG or PDF by its\n"
     "             extension; for --cases one file a case, the case's id joined to\n"
     "             the name (fig.png: fig_P01.png, fig_P02.png, ...)\n"
+    "  --figure-width  the figure's width in mm, 80 to 400 (default 160, a page;\n"
+    "             80 for a journal column: laid out again, its type as large)\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "An option's value may also follow an equals sign: --prior=standard.\n"
@@ -167,6 +169,15 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.figurePath = v;
+        } else if (name == "--figure-width") {
+            if (!value()) return std::nullopt;
+            int width = 0;
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), width);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || width < 80 || width > 400) {
+                error = "--figure-width takes a whole number of millimetres from 80 to 400";
+                return std::nullopt;
+            }
+            o.figureWidthMm = width;
         } else if (name == "--controls" || name == "--y1" || name == "--y2" || name == "--covariate" ||
                    name == "--case" || name == "--cases" || name == "--id" || name == "--write-inputs") {
             if (!value()) return std::nullopt;
@@ -197,6 +208,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         }
     }
     if (o.help || o.version) return o;
+    if (o.figureWidthMm != 160 && o.figurePath.empty()) {
+        error = "--figure-width goes with --figure";
+        return std::nullopt;
+    }
     const bool rawData = !o.controlsPath.empty();
     const bool rawOption = !o.y1.empty() || !o.y2.empty() || !o.covariates.empty() || !o.caseScores.empty() ||
                            !o.casesPath.empty() || !o.idColumn.empty() || !o.writeInputsPath.empty() || o.jobs != 0;
@@ -240,6 +255,7 @@ std::vector<std::string> CliArguments(const CliOptions& o)
     args.insert(args.end(), {"--format", o.csv ? "csv" : o.json ? "json" : "report"});
     if (!o.outputPath.empty()) args.insert(args.end(), {"--output", o.outputPath});
     if (!o.figurePath.empty()) args.insert(args.end(), {"--figure", o.figurePath});
+    if (o.figureWidthMm != 160) args.insert(args.end(), {"--figure-width", std::to_string(o.figureWidthMm)});
     auto add = [&args](const char* name, const std::string& value) {
         if (!value.empty()) args.insert(args.end(), {name, value});
     };

@@ -12,6 +12,7 @@ struct CliOptions {
     bool json = false;
     std::string outputPath; // empty: standard output
     std::string figurePath; // --figure: the figure of each analysis (.png, .svg or .pdf)
+    int figureWidthMm = 160; // --figure-width
     std::string inputsPath; // "-": standard input
     bool help = false;
     bool version = false;

@@ -104,7 +104,7 @@ int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
     }
     if (!WriteCliOutput(text, options.outputPath, out, err)) return kExitFile;
     if (!options.figurePath.empty()) {
-        FigureJob job{&request, &*results, {}, {}, options.figurePath};
+        FigureJob job{&request, &*results, {}, {}, options.figurePath, options.figureWidthMm};
         for (const auto& row : worksheet.grid) job.names.push_back(row[1]);
         if (!WriteFigure(job, err)) return kExitFile;
     }

@@ -36,7 +36,7 @@ bool WriteFigureWithQt(const FigureJob& job, std::string& error)
     StartQt();
     const CaseFigureData figure = MakeCaseFigureData(*job.request, *job.results, job.names, job.caseId);
     QString why;
-    if (WriteFigureFile(figure, QFile::decodeName(job.path.c_str()), why)) return true;
+    if (WriteFigureFile(figure, QFile::decodeName(job.path.c_str()), why, job.widthMm)) return true;
     error = why.toStdString();
     return false;
 }

@@ -269,7 +269,7 @@ bool WriteCaseFigures(const CliOptions& o, const ControlSummary& controls, const
     if (o.figurePath.empty()) return true;
     for (const SeriesOutcome& c : outcomes) {
         if (!c.results) continue;
-        FigureJob job{&c.request, &*c.results, controls.names, {}, o.figurePath};
+        FigureJob job{&c.request, &*c.results, controls.names, {}, o.figurePath, o.figureWidthMm};
         if (!o.casesPath.empty()) {
             job.caseId = c.id;
             job.path = FigurePathForCase(o.figurePath, c.id);

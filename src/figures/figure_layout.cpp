@@ -15,7 +15,7 @@ constexpr double kPlotInset = 6 * kUnitsPerPoint;
 constexpr double kTextGap = 2 * kUnitsPerPoint;
 constexpr double kTitlePoints = 8.5;
 constexpr double kTextPoints = 7;
-constexpr double kLeftYTop = 0.45; // the left panel's density axis: the curve's peak is 0.399
+constexpr double kNormalPeak = 0.3989422804014327; // the standard normal density at 0
 constexpr double kLeftAxisLimit = 10; // effect sizes further out are drawn at the axis's end
 constexpr int kCurvePoints = 241;
 
@@ -126,7 +126,11 @@ void LayOutLeftPanel(const CaseFigureData& f, FigureLayout& out)
     if (f.hasUpper) reach = std::max(reach, std::fabs(static_cast<double>(f.effectUpper)));
     const double range = std::min(std::max(4.0, std::ceil(reach + 0.5)), kLeftAxisLimit);
     panel.x = {-range, range, panel.plot.left(), panel.plot.right()};
-    panel.y = {0, kLeftYTop, panel.plot.bottom(), panel.plot.top()};
+    // The curve's peak stays below the case's label, which runs along the
+    // top of the plot.
+    const double labelHeight = std::ceil(QFontMetricsF(FigureFont(kTextPoints)).height());
+    const double room = std::max(panel.plot.height() - labelHeight - 2 * kTextGap, panel.plot.height() / 2);
+    panel.y = {0, kNormalPeak * panel.plot.height() / room, panel.plot.bottom(), panel.plot.top()};
     panel.ticks = NiceTicks(-range, range, panel.plot.width());
 
     auto density = [](double z) { return std::exp(-z * z / 2) / std::sqrt(2 * M_PI); };
@@ -152,14 +156,14 @@ void LayOutLeftPanel(const CaseFigureData& f, FigureLayout& out)
     label.text = QString::fromStdString(CaseMarkerText(f));
     label.pointSize = kTextPoints;
     const double width = std::ceil(TextWidth(label.text, kTextPoints)) + 2;
-    const double height = std::ceil(QFontMetricsF(FigureFont(kTextPoints)).height());
+    const double height = labelHeight;
     const bool toRight = markerX + 2 * kTextGap + width <= panel.plot.right();
     label.flags = (toRight ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop;
     label.box = toRight ? QRectF(markerX + kTextGap, panel.plot.top(), width, height)
                         : QRectF(markerX - kTextGap - width, panel.plot.top(), width, height);
     out.texts.push_back(label);
 
-    const double bracketY = panel.y.ToUnits(kLeftYTop * 0.06);
+    const double bracketY = panel.y.ToUnits(panel.y.value1 * 0.06);
     const double from = f.hasLower ? Clamp(static_cast<double>(f.effectLower), panel.x) : -range;
     const double to = f.hasUpper ? Clamp(static_cast<double>(f.effectUpper), panel.x) : range;
     out.bracket = QLineF(panel.x.ToUnits(from), bracketY, panel.x.ToUnits(to), bracketY);
@@ -224,7 +228,7 @@ QSizeF FigureSizeForWidth(double widthMm)
 {
     // Narrow figures wrap their texts over more lines: they get a little
     // more height for their width.
-    return QSizeF(widthMm * kUnitsPerMm, (widthMm * 0.42 + 40) * kUnitsPerMm);
+    return QSizeF(widthMm * kUnitsPerMm, (widthMm * 0.42 + 40 + 0.4 * std::max(0.0, 160 - widthMm)) * kUnitsPerMm);
 }
 
 FigureLayout LayOutFigure(const CaseFigureData& figure, const QSizeF& size)

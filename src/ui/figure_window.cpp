@@ -15,15 +15,21 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kViewWidth = 900;
 
-// Draws one figure at the width of the widget.
+constexpr double kWidthsMm[] = {160, 80}; // a page, a journal column
+
+// Draws the chosen figure, laid out for the chosen width, as large as the
+// widget holds it.
 class FigureView : public QWidget {
 public:
-    FigureView(const std::vector<CaseFigureData>& figures, const QComboBox& chooser, QWidget* parent)
-        : QWidget(parent), figures_(figures), chooser_(chooser)
+    FigureView(const std::vector<CaseFigureData>& figures, const QComboBox& chooser, const QComboBox& width,
+               QWidget* parent)
+        : QWidget(parent), figures_(figures), chooser_(chooser), width_(width)
     {
         const QSizeF size = FigureSizeForWidth(kDefaultFigureWidthMm);
         setFixedSize(kViewWidth, static_cast<int>(kViewWidth * size.height() / size.width()));
@@ -34,13 +40,19 @@ protected:
     {
         const int i = chooser_.currentIndex();
         if (i < 0 || i >= static_cast<int>(figures_.size())) return;
+        const double widthMm = kWidthsMm[std::clamp(width_.currentIndex(), 0, 1)];
+        const QSizeF size = FigureSizeForWidth(widthMm);
+        const double scale = std::min(width() / size.width(), height() / size.height());
+        const QRectF target((width() - size.width() * scale) / 2, 0, size.width() * scale, size.height() * scale);
         QPainter painter(this);
-        DrawFigure(painter, figures_[static_cast<size_t>(i)], QRectF(0, 0, width(), height()));
+        painter.fillRect(rect(), Qt::white);
+        DrawFigure(painter, figures_[static_cast<size_t>(i)], target, widthMm);
     }
 
 private:
     const std::vector<CaseFigureData>& figures_;
     const QComboBox& chooser_;
+    const QComboBox& width_;
 };
 
 QString AnalysisLabel(const CaseFigureData& f, size_t index)
@@ -94,9 +106,15 @@ FigureWindow::FigureWindow(std::vector<CaseFigureData> figures, QWidget* parent)
     label->setBuddy(cboAnalysis_);
     for (size_t i = 0; i < figures_.size(); ++i) cboAnalysis_->addItem(AnalysisLabel(figures_[i], i));
     cboAnalysis_->setCurrentIndex(static_cast<int>(figures_.size()) - 1);
-    view_ = new FigureView(figures_, *cboAnalysis_, this);
+    auto* widthLabel = new QLabel(QStringLiteral("&Width:"), this);
+    cboWidth_ = new QComboBox(this);
+    cboWidth_->setObjectName(QStringLiteral("cboWidth"));
+    cboWidth_->addItems({QStringLiteral("Page (16 cm)"), QStringLiteral("Column (8 cm)")});
+    widthLabel->setBuddy(cboWidth_);
+    view_ = new FigureView(figures_, *cboAnalysis_, *cboWidth_, this);
     view_->setObjectName(QStringLiteral("figureView"));
     connect(cboAnalysis_, &QComboBox::currentIndexChanged, view_, qOverload<>(&QWidget::update));
+    connect(cboWidth_, &QComboBox::currentIndexChanged, view_, qOverload<>(&QWidget::update));
 
     auto* save = new QPushButton(QStringLiteral("&Save Figure..."), this);
     save->setObjectName(QStringLiteral("cmdSaveFigure"));
@@ -113,6 +131,8 @@ FigureWindow::FigureWindow(std::vector<CaseFigureData> figures, QWidget* parent)
     auto* chooser = new QHBoxLayout;
     chooser->addWidget(label);
     chooser->addWidget(cboAnalysis_, 1);
+    chooser->addWidget(widthLabel);
+    chooser->addWidget(cboWidth_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(save);
@@ -139,7 +159,8 @@ void FigureWindow::cmdSaveFigureClick()
     if (fileName.isEmpty()) return;
     lastName_ = fileName;
     QString cause;
-    if (WriteFigureFile(figures_[static_cast<size_t>(Current())], fileName, cause)) return;
+    const double widthMm = kWidthsMm[std::clamp(cboWidth_->currentIndex(), 0, 1)];
+    if (WriteFigureFile(figures_[static_cast<size_t>(Current())], fileName, cause, widthMm)) return;
     ShowMessage(MsgType::Error,
                 QStringLiteral("Could not save the figure to \"%1\": %2")
                     .arg(QDir::toNativeSeparators(fileName), cause)

@@ -31,6 +31,7 @@ public slots:
 private:
     std::vector<CaseFigureData> figures_;
     QComboBox* cboAnalysis_;
+    QComboBox* cboWidth_;
     QWidget* view_;
     QString lastName_;
 };

@@ -91,6 +91,10 @@ TEST_F(FigureCliTest, OneAnalysisInEachFormat)
     // 160 mm at 300 dots an inch.
     EXPECT_EQ(PngSize(ReadFile(dir_ / "figure.png")), std::make_pair(1890u, 1267u));
 
+    // A journal column's 80 mm: laid out again, not shrunk.
+    ASSERT_EQ(RunBinary({"--figure", (dir_ / "column.png").string(), "--figure-width", "80", inputs}, out), 0) << out;
+    EXPECT_EQ(PngSize(ReadFile(dir_ / "column.png")), std::make_pair(945u, 1248u));
+
     ASSERT_EQ(RunBinary({"--limit", "upper", "--figure", (dir_ / "figure.SVG").string(), inputs}, out), 0) << out;
     const std::string svg = ReadFile(dir_ / "figure.SVG");
     EXPECT_NE(svg.find("How unusual is the case?"), std::string::npos);
@@ -143,6 +147,10 @@ TEST_F(FigureCliTest, RefusalsSayWhy)
     std::string out;
     EXPECT_EQ(RunBinary({"--figure", (dir_ / "figure.jpg").string(), inputs}, out), 2);
     EXPECT_NE(out.find("--figure takes a file name ending in .png, .svg or .pdf"), std::string::npos) << out;
+    EXPECT_EQ(RunBinary({"--figure", (dir_ / "f.png").string(), "--figure-width", "79", inputs}, out), 2);
+    EXPECT_NE(out.find("--figure-width takes a whole number of millimetres from 80 to 400"), std::string::npos) << out;
+    EXPECT_EQ(RunBinary({"--figure-width", "100", inputs}, out), 2);
+    EXPECT_NE(out.find("--figure-width goes with --figure"), std::string::npos) << out;
     EXPECT_EQ(RunBinary({"--figure", (dir_ / "no/such/folder/figure.png").string(), inputs}, out), 4);
     EXPECT_NE(out.find("Error: could not write the figure " + (dir_ / "no/such/folder/figure.png").string() + ": "),
               std::string::npos)

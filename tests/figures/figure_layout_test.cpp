@@ -133,6 +133,12 @@ TEST_P(FigureGeometry, TextsFitWithoutOverlapAtEveryWidth)
             EXPECT_GT(panel->plot.height(), 20 * kUnitsPerMm * widthMm / 160);
             EXPECT_GE(panel->ticks.size(), widthMm < 100 ? 2u : 3u);
         }
+        // The case's label stands clear of the curve.
+        for (const FigureText& t : layout.texts) {
+            if (!t.text.startsWith(QStringLiteral("Case: "))) continue;
+            for (const QPointF& p : layout.curve)
+                if (p.x() >= t.box.left() && p.x() <= t.box.right()) EXPECT_GT(p.y(), t.box.bottom());
+        }
         const QRectF leftPlot = layout.left.plot.adjusted(-0.01, -0.01, 0.01, 0.01);
         EXPECT_TRUE(leftPlot.contains(layout.caseMarker.p1()) && leftPlot.contains(layout.caseMarker.p2()));
         EXPECT_TRUE(leftPlot.contains(layout.bracket.p1()) && leftPlot.contains(layout.bracket.p2()));

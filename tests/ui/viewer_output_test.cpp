@@ -169,6 +169,8 @@ TEST(ViewerFigures, WindowShowsTheLastAnalysisAndSavesTheChosenOne)
             return dir.filePath(QStringLiteral("first.svg"));
         };
         window->findChild<QPushButton*>("cmdSaveFigure")->click();
+        // A journal column's width: laid out again, 8 cm at 300 dots an inch.
+        window->findChild<QComboBox*>("cboWidth")->setCurrentIndex(1);
         window->chooseFigureFile = [&](QWidget*, const QString&) { return dir.filePath(QStringLiteral("first.png")); };
         window->findChild<QPushButton*>("cmdSaveFigure")->click();
         checked = true;
@@ -181,7 +183,7 @@ TEST(ViewerFigures, WindowShowsTheLastAnalysisAndSavesTheChosenOne)
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     // The first analysis: two-sided, so the interval of both limits.
     EXPECT_TRUE(svg.readAll().contains(QString::fromStdString(EffectSizeText(Below().figure)).toUtf8()));
-    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("first.png"))).isNull());
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("first.png"))).width(), 945);
 }
 
 TEST(ViewerPdf, HoldsTheWholeTextWithEachFigureAfterItsReport)
