@@ -1,3 +1,5 @@
+#include "matrix_factorisation.hpp"
+
 #include "matrix_handling.hpp"
 #include "messages.hpp"
 

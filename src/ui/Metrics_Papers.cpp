@@ -169,6 +169,223 @@ QFont ButtonFont()
     return font;
 }
 
+// The variables' names: variable i is row i and column i; a blank name
+// leaves its number alone.
+class tVariableNames {
+public:
+    tVariableNames(const QStringList& names, int count) : names_(names)
+    {
+        for (int i = 1; i <= count; ++i) any_ = any_ || !Of(i).isEmpty();
+    }
+    QString Of(int i) const { return names_.value(i - 1).trimmed(); }
+    bool Any() const { return any_; }
+
+private:
+    const QStringList& names_;
+    bool any_ = false;
+};
+
+// Where the cells lie on the surface: right of the row numbers and, when the
+// variables are named, of the row names (as wide as the widest, within
+// limits).
+struct tCellLayout {
+    int nameLeft = kRowNumberLeft + kRowNumberWidth + kLabelGap;
+    int nameWidth = 0;
+    int cellsLeft = nameLeft;
+
+    QRect Cell(int c, int r) const
+    {
+        return QRect(cellsLeft + (c - 1) * kCellWidth, kCellsTop + (r - 1) * kCellHeight, kCellWidth, kCellHeight);
+    }
+};
+
+tCellLayout LayOutCells(const QWidget* matrixPanel, const tVariableNames& names)
+{
+    tCellLayout layout;
+    if (!names.Any()) return layout;
+    // Rounded up and a pixel over, or the widest name would lose its last
+    // letter to the ellipsis.
+    const QFontMetricsF metrics(matrixPanel->font());
+    for (int r = 1; r <= MatrixRows; ++r)
+        layout.nameWidth =
+            std::max(layout.nameWidth, static_cast<int>(std::ceil(metrics.horizontalAdvance(names.Of(r)))) + 1);
+    layout.nameWidth = std::min(layout.nameWidth, kLongestRowName);
+    if (layout.nameWidth > 0) layout.cellsLeft = layout.nameLeft + layout.nameWidth + kNameGap;
+    return layout;
+}
+
+// The edit boxes of the lower triangle (or the whole matrix), row by row,
+// seeded from the buffer: blue and read-only on the diagonal.
+struct tCellChain {
+    QLineEdit* firstInput = nullptr; // the first that takes input
+    QLineEdit* last = nullptr;
+};
+
+tCellChain BuildCells(QWidget* form, const tCellLayout& layout, const tVariableNames& names,
+                      const tMatrixBuffer& buffer)
+{
+    tCellChain chain;
+    std::optional<QFont> cellFont;
+    for (int r = 1; r <= MatrixRows; ++r) {
+        for (int c = 1; c <= MatrixColumns; ++c) {
+            if (MatrixLowerOnly && c > r) continue;
+            auto* cell = new QLineEdit(form);
+            if (!cellFont) cellFont = CellFont(cell);
+            cell->setFont(*cellFont);
+            cell->setGeometry(layout.Cell(c, r));
+            cell->setObjectName(QString("mat%1x%2").arg(c).arg(r));
+            cell->setText(QString::fromStdString(Format("%5.3f", buffer.at(c, r))));
+            cell->setProperty(kSeededTextProperty, cell->text());
+            cell->setMaxLength(6);
+            cell->setProperty(kMarkProperty, 0);
+            if (!OffDiagonal(c, r)) {
+                QPalette palette = cell->palette();
+                palette.setColor(QPalette::Text, Qt::blue);
+                cell->setPalette(palette);
+                cell->setReadOnly(true);
+                cell->setFocusPolicy(Qt::NoFocus);
+                cell->setToolTip(names.Of(r));
+            } else if (!names.Of(r).isEmpty() && !names.Of(c).isEmpty()) {
+                cell->setToolTip(names.Of(r) + " with " + names.Of(c));
+            }
+            if (OffDiagonal(c, r) && !chain.firstInput) chain.firstInput = cell;
+            MatrixCells[c - 1][r - 1] = cell;
+            chain.last = cell;
+        }
+    }
+    return chain;
+}
+
+// Under each column its number and, below that, its name; left of each row
+// its number and name. Returns the bottom of the labels on the surface.
+int BuildNumbersAndNames(QWidget* matrixPanel, const tCellLayout& layout, const tVariableNames& names)
+{
+    const int columnNumberTop = kCellsTop + MatrixRows * kCellHeight + kLabelGap;
+    const int columnNameTop = columnNumberTop + kCellHeight;
+    for (int c = 1; c <= MatrixColumns; ++c) {
+        const QRect column = layout.Cell(c, 1);
+        QLabel* label = PanelLabel(matrixPanel, QString("lblColumn%1").arg(c), QString::fromStdString(Format("%d", c)));
+        label->setAlignment(Qt::AlignCenter);
+        label->setToolTip(names.Of(c));
+        PlaceOnPanel(label, QRect(column.left(), columnNumberTop, kCellWidth, kCellHeight));
+        if (names.Of(c).isEmpty()) continue;
+        QLabel* name = NameLabel(matrixPanel, QString("lblColumnName%1").arg(c), names.Of(c), kCellWidth - 4);
+        name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        PlaceOnPanel(name, QRect(column.left(), columnNameTop, kCellWidth, kCellHeight));
+    }
+    for (int r = MatrixRows; r >= 1; --r) {
+        const int top = layout.Cell(1, r).top();
+        QLabel* label = PanelLabel(matrixPanel, QString("lblRow%1").arg(r), QString::fromStdString(Format("%d", r)));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setToolTip(names.Of(r));
+        PlaceOnPanel(label, QRect(kRowNumberLeft, top, kRowNumberWidth, kCellHeight));
+        if (names.Of(r).isEmpty()) continue;
+        QLabel* name = NameLabel(matrixPanel, QString("lblRowName%1").arg(r), names.Of(r), layout.nameWidth);
+        name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        PlaceOnPanel(name, QRect(layout.nameLeft, top, layout.nameWidth, kCellHeight));
+    }
+    return (names.Any() ? columnNameTop : columnNumberTop) + kCellHeight;
+}
+
+// The matrix title and the column title, kept hidden, and the row title one
+// letter a line.
+void BuildTitles(QWidget* matrixPanel, const tCellLayout& layout, const QString& columnTitle,
+                 const QString& rowTitle, int labelsBottom)
+{
+    QLabel* matrixTitle = PanelLabel(matrixPanel, "lblMatrixTitle", "Matrix title");
+    const int matrixTitleWidth = NaturalWidth(matrixTitle);
+    matrixTitle->setGeometry(kMatrixPanel.width() / 2 - matrixTitleWidth / 2, 10, matrixTitleWidth, kCellHeight);
+    matrixTitle->hide();
+
+    QLabel* columnLabel = PanelLabel(matrixPanel, "lblColumnTitle", columnTitle);
+    const int columnLabelWidth = NaturalWidth(columnLabel);
+    PlaceOnPanel(columnLabel, QRect(layout.cellsLeft + (MatrixColumns * kCellWidth) / 2 - columnLabelWidth / 2,
+                                    labelsBottom, columnLabelWidth, kCellHeight));
+    columnLabel->hide();
+
+    for (int k = 1; k <= rowTitle.size(); ++k) {
+        QLabel* label = PanelLabel(matrixPanel, QString("lblRowTitle%1").arg(k), rowTitle.mid(k - 1, 1));
+        label->setGeometry(10, (k - 1) * kCellHeight + 36, 9, kCellHeight);
+    }
+}
+
+// A matrix larger than the panel widens or lengthens it, and the button row
+// moves down with it. Returns the panel's place on the surface.
+QRect FitMatrixPanel(QFrame* matrixPanel, const tCellLayout& layout, int labelsBottom)
+{
+    QRect panel = kMatrixPanel;
+    panel.setRight(std::max(panel.right(), layout.cellsLeft + MatrixColumns * kCellWidth + kPanelPadding - 1));
+    panel.setBottom(std::max(panel.bottom(), labelsBottom + kPanelPadding - 1));
+    matrixPanel->setGeometry(panel);
+    return panel;
+}
+
+// The button panel under the matrix panel, and the three buttons on it,
+// after all cells in the tab order. Returns the panel's place.
+QRect PlaceButtons(QFrame* buttonPanel, const QRect& matrixPanel, QPushButton* const (&buttons)[3],
+                   QLineEdit* lastCell)
+{
+    QRect buttonRow = kButtonPanel;
+    buttonRow.moveTop(matrixPanel.bottom() + 1 + kPanelGap);
+    buttonPanel->setGeometry(buttonRow);
+    const int lefts[] = {16, 216, 416};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->setGeometry(lefts[i], buttonRow.top() + kButtonTop, kButtonWidth, kButtonHeight);
+        buttons[i]->setFont(ButtonFont());
+    }
+    if (lastCell) QWidget::setTabOrder(lastCell, buttons[0]);
+    QWidget::setTabOrder(buttons[0], buttons[1]);
+    QWidget::setTabOrder(buttons[1], buttons[2]);
+    return buttonRow;
+}
+
+// Everything lies on one surface inside a scroll area, which shows its bars
+// only when the matrix does not fit the dialog.
+QScrollArea* NewScroller(QDialog* dialog)
+{
+    auto* scroller = new QScrollArea(dialog);
+    scroller->setObjectName("scrMatrix");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    return scroller;
+}
+
+QFrame* NewPanel(QWidget* form, const QString& name, QFrame::Shadow shadow, const QRect& geometry)
+{
+    auto* panel = new QFrame(form);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | shadow);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+// The surface keeps the margins right of the panel and below the buttons
+// that the dialog has for them; the dialog stays 800 x 600 and scrolls when
+// the surface exceeds it.
+void FitSurface(QDialog* dialog, QScrollArea* scroller, QWidget* form, const QRect& panel, const QRect& buttonRow)
+{
+    const QSize extent(std::max(kDialogWidth, panel.right() + 1 + (kDialogWidth - kMatrixPanel.right() - 1)),
+                       std::max(kDialogHeight, buttonRow.bottom() + 1 + (kDialogHeight - kButtonPanel.bottom() - 1)));
+    const bool horizontalBar = extent.width() > kDialogWidth;
+    const bool verticalBar = extent.height() > kDialogHeight;
+    dialog->setFixedSize(kDialogWidth, kDialogHeight);
+    scroller->setGeometry(0, 0, kDialogWidth, kDialogHeight);
+    scroller->setHorizontalScrollBarPolicy(horizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroller->horizontalScrollBar()->setSingleStep(kScrollStep);
+    scroller->verticalScrollBar()->setSingleStep(kScrollStep);
+    form->resize(extent);
+    scroller->setWidget(form);
+    scroller->horizontalScrollBar()->setValue(0);
+    scroller->verticalScrollBar()->setValue(0);
+}
+
+void CentreOnScreen(QDialog* dialog, QWidget* owner)
+{
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) dialog->move(screen->availableGeometry().center() - QPoint(kDialogWidth / 2, kDialogHeight / 2));
+}
+
 } // namespace
 
 QLineEdit* MatrixCell(int column, int row)
@@ -190,174 +407,31 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
     MatrixColumns = std::clamp(columns, 0, kMatrixBufferSize);
     MatrixRows = std::clamp(rows, 0, kMatrixBufferSize);
     ForgetCells();
+    const tVariableNames names(variableNames, std::max(MatrixRows, MatrixColumns));
 
-    // Variable i is row i and column i; a blank name leaves its number alone.
-    const auto nameOf = [&variableNames](int i) { return variableNames.value(i - 1).trimmed(); };
-    bool named = false;
-    for (int i = 1; i <= std::max(MatrixRows, MatrixColumns); ++i) named = named || !nameOf(i).isEmpty();
-
-    // Everything lies on one surface inside a scroll area, which shows its
-    // bars only when the matrix does not fit the dialog.
-    auto* scroller = new QScrollArea(dialog.get());
-    scroller->setObjectName("scrMatrix");
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setFocusPolicy(Qt::NoFocus);
+    QScrollArea* scroller = NewScroller(dialog.get());
     auto* form = new QWidget;
     form->setObjectName("frmMatrixSurface");
-
-    auto* matrixPanel = new QFrame(form);
-    matrixPanel->setObjectName("pnlMatrix");
-    matrixPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    matrixPanel->setGeometry(kMatrixPanel);
-    auto* buttonPanel = new QFrame(form);
-    buttonPanel->setObjectName("pnlButtons");
-    buttonPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    buttonPanel->setGeometry(kButtonPanel);
-
-    auto* continueButton = new MatrixButton(form);
-    auto* clearButton = new ClearMatrixButton(form);
-    auto* returnButton = new ReturnMatrixButton(form);
-
+    QFrame* matrixPanel = NewPanel(form, "pnlMatrix", QFrame::Raised, kMatrixPanel);
+    QFrame* buttonPanel = NewPanel(form, "pnlButtons", QFrame::Sunken, kButtonPanel);
+    QPushButton* const buttons[3] = {new MatrixButton(form), new ClearMatrixButton(form),
+                                     new ReturnMatrixButton(form)};
     dialog->setWindowTitle(caption);
     dialog->setObjectName("SqMatFrm");
 
-    // Rows: the number, then the name (as wide as the widest, within limits).
-    int nameWidth = 0;
-    if (named) {
-        // Rounded up and a pixel over, or the widest name would lose its
-        // last letter to the ellipsis.
-        const QFontMetricsF metrics(matrixPanel->font());
-        for (int r = 1; r <= MatrixRows; ++r)
-            nameWidth = std::max(nameWidth, static_cast<int>(std::ceil(metrics.horizontalAdvance(nameOf(r)))) + 1);
-        nameWidth = std::min(nameWidth, kLongestRowName);
-    }
-    const int nameLeft = kRowNumberLeft + kRowNumberWidth + kLabelGap;
-    const int cellsLeft = nameWidth > 0 ? nameLeft + nameWidth + kNameGap : nameLeft;
-    const auto cellRect = [cellsLeft](int c, int r) {
-        return QRect(cellsLeft + (c - 1) * kCellWidth, kCellsTop + (r - 1) * kCellHeight, kCellWidth, kCellHeight);
-    };
-
-    std::optional<QFont> cellFont;
-    QLineEdit* firstInput = nullptr;
-    QLineEdit* lastCell = nullptr;
-    for (int r = 1; r <= MatrixRows; ++r) {
-        for (int c = 1; c <= MatrixColumns; ++c) {
-            if (MatrixLowerOnly && c > r) continue;
-            auto* cell = new QLineEdit(form);
-            if (!cellFont) cellFont = CellFont(cell);
-            cell->setFont(*cellFont);
-            cell->setGeometry(cellRect(c, r));
-            cell->setObjectName(QString("mat%1x%2").arg(c).arg(r));
-            cell->setText(QString::fromStdString(Format("%5.3f", buffer->at(c, r))));
-            cell->setProperty(kSeededTextProperty, cell->text());
-            cell->setMaxLength(6);
-            cell->setProperty(kMarkProperty, 0);
-            if (!OffDiagonal(c, r)) {
-                QPalette palette = cell->palette();
-                palette.setColor(QPalette::Text, Qt::blue);
-                cell->setPalette(palette);
-                cell->setReadOnly(true);
-                cell->setFocusPolicy(Qt::NoFocus);
-                cell->setToolTip(nameOf(r));
-            } else if (!nameOf(r).isEmpty() && !nameOf(c).isEmpty()) {
-                cell->setToolTip(nameOf(r) + " with " + nameOf(c));
-            }
-            if (OffDiagonal(c, r) && !firstInput) firstInput = cell;
-            MatrixCells[c - 1][r - 1] = cell;
-            lastCell = cell;
-        }
-    }
-
-    // Under each column its number and, below that, its name.
-    const int columnNumberTop = kCellsTop + MatrixRows * kCellHeight + kLabelGap;
-    const int columnNameTop = columnNumberTop + kCellHeight;
-    for (int c = 1; c <= MatrixColumns; ++c) {
-        const QRect column = cellRect(c, 1);
-        QLabel* label = PanelLabel(matrixPanel, QString("lblColumn%1").arg(c), QString::fromStdString(Format("%d", c)));
-        label->setAlignment(Qt::AlignCenter);
-        label->setToolTip(nameOf(c));
-        PlaceOnPanel(label, QRect(column.left(), columnNumberTop, kCellWidth, kCellHeight));
-        if (nameOf(c).isEmpty()) continue;
-        QLabel* name = NameLabel(matrixPanel, QString("lblColumnName%1").arg(c), nameOf(c), kCellWidth - 4);
-        name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        PlaceOnPanel(name, QRect(column.left(), columnNameTop, kCellWidth, kCellHeight));
-    }
-    for (int r = MatrixRows; r >= 1; --r) {
-        const int top = cellRect(1, r).top();
-        QLabel* label = PanelLabel(matrixPanel, QString("lblRow%1").arg(r), QString::fromStdString(Format("%d", r)));
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setToolTip(nameOf(r));
-        PlaceOnPanel(label, QRect(kRowNumberLeft, top, kRowNumberWidth, kCellHeight));
-        if (nameOf(r).isEmpty()) continue;
-        QLabel* name = NameLabel(matrixPanel, QString("lblRowName%1").arg(r), nameOf(r), nameWidth);
-        name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        PlaceOnPanel(name, QRect(nameLeft, top, nameWidth, kCellHeight));
-    }
-    const int labelsBottom = (named ? columnNameTop : columnNumberTop) + kCellHeight;
-
-    QLabel* matrixTitle = PanelLabel(matrixPanel, "lblMatrixTitle", "Matrix title");
-    const int matrixTitleWidth = NaturalWidth(matrixTitle);
-    matrixTitle->setGeometry(kMatrixPanel.width() / 2 - matrixTitleWidth / 2, 10, matrixTitleWidth, kCellHeight);
-    matrixTitle->hide();
-
-    QLabel* columnLabel = PanelLabel(matrixPanel, "lblColumnTitle", columnTitle);
-    const int columnLabelWidth = NaturalWidth(columnLabel);
-    PlaceOnPanel(columnLabel, QRect(cellsLeft + (MatrixColumns * kCellWidth) / 2 - columnLabelWidth / 2, labelsBottom,
-                                    columnLabelWidth, kCellHeight));
-    columnLabel->hide();
-
-    for (int k = 1; k <= rowTitle.size(); ++k) {
-        QLabel* label = PanelLabel(matrixPanel, QString("lblRowTitle%1").arg(k), rowTitle.mid(k - 1, 1));
-        label->setGeometry(10, (k - 1) * kCellHeight + 36, 9, kCellHeight);
-    }
-
-    // A matrix larger than the panel widens or lengthens it, and the button
-    // row moves down with it; the surface then exceeds the dialog, and the
-    // dialog, which stays 800 x 600, scrolls.
-    QRect panel = kMatrixPanel;
-    panel.setRight(std::max(panel.right(), cellsLeft + MatrixColumns * kCellWidth + kPanelPadding - 1));
-    panel.setBottom(std::max(panel.bottom(), labelsBottom + kPanelPadding - 1));
-    matrixPanel->setGeometry(panel);
-    QRect buttonRow = kButtonPanel;
-    buttonRow.moveTop(panel.bottom() + 1 + kPanelGap);
-    buttonPanel->setGeometry(buttonRow);
-
-    QPushButton* const buttons[] = {continueButton, clearButton, returnButton};
-    const int lefts[] = {16, 216, 416};
-    for (int i = 0; i < 3; ++i) {
-        buttons[i]->setGeometry(lefts[i], buttonRow.top() + kButtonTop, kButtonWidth, kButtonHeight);
-        buttons[i]->setFont(ButtonFont());
-    }
-    // The buttons come after all cells in the tab order.
-    if (lastCell) QWidget::setTabOrder(lastCell, continueButton);
-    QWidget::setTabOrder(continueButton, clearButton);
-    QWidget::setTabOrder(clearButton, returnButton);
-
-    // The surface keeps the margins right of the panel and below the buttons
-    // that the dialog has for them.
-    const QSize extent(std::max(kDialogWidth, panel.right() + 1 + (kDialogWidth - kMatrixPanel.right() - 1)),
-                       std::max(kDialogHeight, buttonRow.bottom() + 1 + (kDialogHeight - kButtonPanel.bottom() - 1)));
-    const bool horizontalBar = extent.width() > kDialogWidth;
-    const bool verticalBar = extent.height() > kDialogHeight;
-    dialog->setFixedSize(kDialogWidth, kDialogHeight);
-    scroller->setGeometry(0, 0, kDialogWidth, kDialogHeight);
-    scroller->setHorizontalScrollBarPolicy(horizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    scroller->horizontalScrollBar()->setSingleStep(kScrollStep);
-    scroller->verticalScrollBar()->setSingleStep(kScrollStep);
-    form->resize(extent);
-    scroller->setWidget(form);
-    scroller->horizontalScrollBar()->setValue(0);
-    scroller->verticalScrollBar()->setValue(0);
+    const tCellLayout layout = LayOutCells(matrixPanel, names);
+    const tCellChain cells = BuildCells(form, layout, names, *buffer);
+    const int labelsBottom = BuildNumbersAndNames(matrixPanel, layout, names);
+    BuildTitles(matrixPanel, layout, columnTitle, rowTitle, labelsBottom);
+    const QRect panel = FitMatrixPanel(matrixPanel, layout, labelsBottom);
+    const QRect buttonRow = PlaceButtons(buttonPanel, panel, buttons, cells.last);
+    FitSurface(dialog.get(), scroller, form, panel, buttonRow);
 
     // Only now that the buttons belong to the dialog can one be its default.
-    continueButton->setDefault(true);
-
+    buttons[0]->setDefault(true);
     // The dialog opens on the first cell that takes input.
-    if (firstInput) firstInput->setFocus(Qt::OtherFocusReason);
-
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) dialog->move(screen->availableGeometry().center() - QPoint(kDialogWidth / 2, kDialogHeight / 2));
+    if (cells.firstInput) cells.firstInput->setFocus(Qt::OtherFocusReason);
+    CentreOnScreen(dialog.get(), owner);
 
     dialog->exec();
     ForgetCells();

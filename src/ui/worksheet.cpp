@@ -58,6 +58,40 @@ QString QStr(const std::string& s)
     return QString::fromStdString(s);
 }
 
+// Gives a new control the name the tests and the rules find it by.
+template <class Widget>
+Widget* Named(Widget* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A titled group of radio buttons, one under another 24 pixels apart, the
+// first one chosen; items[i] receives button i, named "<name>_item<i>".
+QGroupBox* RadioGroup(QWidget* parent, const QString& title, const QString& name, const QRect& geometry,
+                      std::initializer_list<const char*> texts, QRadioButton** items)
+{
+    auto* group = Named(new QGroupBox(title, parent), name);
+    group->setGeometry(geometry);
+    int i = 0;
+    for (const char* text : texts) {
+        items[i] = Named(new QRadioButton(text, group), QString("%1_item%2").arg(name).arg(i));
+        items[i]->setGeometry(12, 22 + 24 * i, 300, 22);
+        ++i;
+    }
+    items[0]->setChecked(true);
+    return group;
+}
+
+// One of the worksheet's commands: bold, at a fixed place.
+QPushButton* CommandButton(QWidget* parent, const QString& text, const QString& name, const QRect& geometry)
+{
+    auto* button = Named(new QPushButton(text, parent), name);
+    button->setGeometry(geometry);
+    button->setFont(SystemBoldFont());
+    return button;
+}
+
 } // namespace
 
 // Editors of the grid's cells: plain line edits whose keys the worksheet
@@ -113,8 +147,23 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
     // Ends the event loop without asking the windows to close (the viewer refuses).
     quitApplication = [] { QCoreApplication::exit(0); };
 
-    DescripFld_ = new QPlainTextEdit(this);
-    DescripFld_->setObjectName("DescripFld");
+    // The controls are made in this order, which is also Tab's wherever
+    // OrderTabStops does not say otherwise.
+    BuildDescription();
+    BuildFields();
+    BuildGrid();
+    BuildPriorAndLimitChoices();
+    BuildNotes();
+    BuildButtons();
+    BuildHelpControls();
+    OrderTabStops();
+
+    FormCreate();
+}
+
+void TfrmTemplate::BuildDescription()
+{
+    DescripFld_ = Named(new QPlainTextEdit(this), "DescripFld");
     DescripFld_->setReadOnly(true);
     DescripFld_->setFocusPolicy(Qt::NoFocus);
     DescripFld_->setGeometry(16, 10, 760, 118);
@@ -122,17 +171,19 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     DescripFld_->setPalette(face);
     connect(DescripFld_, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
+}
 
+void TfrmTemplate::BuildFields()
+{
+    // Eight rows of a right-aligned label and its field, 30 pixels apart.
     const char* labelNames[8] = {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"};
     const char* fieldNames[8] = {"txtInput1", "txtInput2", "txtInput3", "txtInput4",
                                  "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
     for (int i = 0; i < 8; ++i) {
-        labels_[i] = new QLabel(this);
-        labels_[i]->setObjectName(labelNames[i]);
+        labels_[i] = Named(new QLabel(this), labelNames[i]);
         labels_[i]->setGeometry(16, 142 + 30 * i, 232, 22);
         labels_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        fields_[i] = new QLineEdit(this);
-        fields_[i]->setObjectName(fieldNames[i]);
+        fields_[i] = Named(new QLineEdit(this), fieldNames[i]);
         fields_[i]->setGeometry(254, 141 + 30 * i, 70, 24);
         fields_[i]->setFont(SystemBoldFont());
         fields_[i]->installEventFilter(this);
@@ -142,9 +193,11 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
         QLineEdit* field = fields_[static_cast<size_t>(i)];
         connect(field, &QLineEdit::textEdited, this, [this, field] { NumericFieldEdited(field); });
     }
+}
 
-    grdData_ = new QTableWidget(this);
-    grdData_->setObjectName("grdData");
+void TfrmTemplate::BuildGrid()
+{
+    grdData_ = Named(new QTableWidget(this), "grdData");
     grdData_->setColumnCount(GridColumnCount);
     grdData_->horizontalHeader()->hide();
     grdData_->verticalHeader()->hide();
@@ -184,97 +237,78 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
         if (old == memoComments_ && now != memoComments_) memoCommentsExit();
     });
 
-    lblGridColumnsTitle_ = new QLabel(this);
-    lblGridColumnsTitle_->setObjectName("lblGridColumnsTitle");
-    lblGridColumnsTitle_->setAlignment(Qt::AlignCenter);
-    lblItems_ = new QLabel(this);
-    lblItems_->setObjectName("lblItems");
-    lblItems_->setAlignment(Qt::AlignCenter);
-    for (int k = 0; k < 6; ++k) {
-        lblCols_[k] = new QLabel(this);
-        lblCols_[k]->setObjectName(QString("lblCol%1").arg(k + 1));
-        lblCols_[k]->setAlignment(Qt::AlignCenter);
-    }
-    for (QLabel* l : {lblGridColumnsTitle_, lblItems_}) l->resize(kColumnWidth, 16);
-    for (QLabel* l : lblCols_) l->resize(kColumnWidth, 16);
+    // The column headings; SizeGrid places them over the grid.
+    const auto heading = [this](const QString& name) {
+        QLabel* label = Named(new QLabel(this), name);
+        label->setAlignment(Qt::AlignCenter);
+        label->resize(kColumnWidth, 16);
+        return label;
+    };
+    lblGridColumnsTitle_ = heading("lblGridColumnsTitle");
+    lblItems_ = heading("lblItems");
+    for (int k = 0; k < 6; ++k) lblCols_[k] = heading(QString("lblCol%1").arg(k + 1));
+}
 
-    Prior_radio_ = new QGroupBox("Choose form of prior...", this);
-    Prior_radio_->setObjectName("Prior_radio");
-    Prior_radio_->setGeometry(16, 212, 330, 74);
-    const char* priorTexts[2] = {"Calibrated Prior (Recommended)", "Standard Theory (Jeffreys prior)"};
-    for (int i = 0; i < 2; ++i) {
-        priorItems_[i] = new QRadioButton(priorTexts[i], Prior_radio_);
-        priorItems_[i]->setObjectName(QString("Prior_radio_item%1").arg(i));
-        priorItems_[i]->setGeometry(12, 22 + 24 * i, 300, 22);
-    }
-    priorItems_[0]->setChecked(true);
+void TfrmTemplate::BuildPriorAndLimitChoices()
+{
+    Prior_radio_ = RadioGroup(this, "Choose form of prior...", "Prior_radio", QRect(16, 212, 330, 74),
+                              {"Calibrated Prior (Recommended)", "Standard Theory (Jeffreys prior)"},
+                              priorItems_.data());
+    RadioGroup1_ = RadioGroup(this, "95% credible limit required...", "RadioGroup1", QRect(16, 296, 330, 98),
+                              {"Two-sided", "One-sided  lower", "One-sided upper"}, limitItems_.data());
+}
 
-    RadioGroup1_ = new QGroupBox("95% credible limit required...", this);
-    RadioGroup1_->setObjectName("RadioGroup1");
-    RadioGroup1_->setGeometry(16, 296, 330, 98);
-    const char* limitTexts[3] = {"Two-sided", "One-sided  lower", "One-sided upper"};
-    for (int i = 0; i < 3; ++i) {
-        limitItems_[i] = new QRadioButton(limitTexts[i], RadioGroup1_);
-        limitItems_[i]->setObjectName(QString("RadioGroup1_item%1").arg(i));
-        limitItems_[i]->setGeometry(12, 22 + 24 * i, 300, 22);
-    }
-    limitItems_[0]->setChecked(true);
-
-    Panel3_ = new QFrame(this);
-    Panel3_->setObjectName("Panel3");
+void TfrmTemplate::BuildNotes()
+{
+    Panel3_ = Named(new QFrame(this), "Panel3");
     Panel3_->setGeometry(16, 412, 110, 25);
-    lblComments_ = new QLabel(CommentsCaption, Panel3_);
-    lblComments_->setObjectName("lblComments");
+    lblComments_ = Named(new QLabel(CommentsCaption, Panel3_), "lblComments");
     lblComments_->setFont(SystemBoldFont());
     lblComments_->setGeometry(0, 0, 110, 25);
-    memoComments_ = new QPlainTextEdit(this);
-    memoComments_->setObjectName("memoComments");
+    memoComments_ = Named(new QPlainTextEdit(this), "memoComments");
     memoComments_->setFont(FixedPitchFont(12));
     memoComments_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoComments_->setGeometry(130, 412, 646, kNotesIdleHeight);
     // Tab moves on: a tab character in the notes would reach the report.
     memoComments_->setTabChangesFocus(true);
     memoComments_->installEventFilter(this);
-    connect(memoComments_, &QPlainTextEdit::textChanged, this, [this] {
-        QString text = memoComments_->toPlainText();
-        const int excess = static_cast<int>(text.size()) - kMaxNotesLength;
-        if (excess > 0) {
-            // Only the end of what was just typed or pasted is dropped, as a
-            // length limit would: the notes already there stay whole.
-            const int cursor = memoComments_->textCursor().position();
-            const int inserted = static_cast<int>(text.size() - notesBefore_.size());
-            const int from = std::max(cursor - std::min(excess, inserted), 0);
-            text.remove(from, excess);
-            QSignalBlocker block(memoComments_);
-            memoComments_->setPlainText(text);
-            QTextCursor c = memoComments_->textCursor();
-            c.setPosition(std::min(from, static_cast<int>(text.size())));
-            memoComments_->setTextCursor(c);
-        }
-        notesBefore_ = memoComments_->toPlainText();
-        // A line that wraps needs the taller box as much as a line break does.
-        if (memoComments_->hasFocus() && NotesNeedMoreThanOneLine())
-            memoComments_->resize(memoComments_->width(), kNotesActiveHeight);
-    });
+    connect(memoComments_, &QPlainTextEdit::textChanged, this, [this] { NotesChanged(); });
+}
 
-    cmdCompute_ = new QPushButton("&Compute", this);
-    cmdCompute_->setObjectName("cmdCompute");
-    cmdCompute_->setGeometry(96, 510, 180, 44);
-    cmdCompute_->setFont(SystemBoldFont());
+void TfrmTemplate::NotesChanged()
+{
+    QString text = memoComments_->toPlainText();
+    const int excess = static_cast<int>(text.size()) - kMaxNotesLength;
+    if (excess > 0) {
+        // Only the end of what was just typed or pasted is dropped, as a
+        // length limit would: the notes already there stay whole.
+        const int cursor = memoComments_->textCursor().position();
+        const int inserted = static_cast<int>(text.size() - notesBefore_.size());
+        const int from = std::max(cursor - std::min(excess, inserted), 0);
+        text.remove(from, excess);
+        QSignalBlocker block(memoComments_);
+        memoComments_->setPlainText(text);
+        QTextCursor c = memoComments_->textCursor();
+        c.setPosition(std::min(from, static_cast<int>(text.size())));
+        memoComments_->setTextCursor(c);
+    }
+    notesBefore_ = memoComments_->toPlainText();
+    // A line that wraps needs the taller box as much as a line break does.
+    if (memoComments_->hasFocus() && NotesNeedMoreThanOneLine())
+        memoComments_->resize(memoComments_->width(), kNotesActiveHeight);
+}
+
+void TfrmTemplate::BuildButtons()
+{
+    // The three commands along the bottom, 180 x 44 and 30 pixels apart.
+    cmdCompute_ = CommandButton(this, "&Compute", "cmdCompute", QRect(96, 510, 180, 44));
     connect(cmdCompute_, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
-    btnclearData_ = new QPushButton("C&lear Data ", this);
-    btnclearData_->setObjectName("btnclearData");
-    btnclearData_->setGeometry(306, 510, 180, 44);
-    btnclearData_->setFont(SystemBoldFont());
+    btnclearData_ = CommandButton(this, "C&lear Data ", "btnclearData", QRect(306, 510, 180, 44));
     connect(btnclearData_, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
-    ExitBtn_ = new QPushButton("E&xit", this);
-    ExitBtn_->setObjectName("ExitBtn");
-    ExitBtn_->setGeometry(516, 510, 180, 44);
-    ExitBtn_->setFont(SystemBoldFont());
+    ExitBtn_ = CommandButton(this, "E&xit", "ExitBtn", QRect(516, 510, 180, 44));
     connect(ExitBtn_, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
 
-    cmdImportControls_ = new QPushButton(QString::fromUtf8("&Import Controls\u2026"), this);
-    cmdImportControls_->setObjectName("cmdImportControls");
+    cmdImportControls_ = Named(new QPushButton(QString::fromUtf8("&Import Controls\u2026"), this), "cmdImportControls");
     cmdImportControls_->setGeometry(536, 352, 150, 30);
     cmdImportControls_->setToolTip("Compute N, the means, SDs and correlations from the controls' raw scores in a CSV file");
     connect(cmdImportControls_, &QPushButton::clicked, this, &TfrmTemplate::cmdImportControlsClick);
@@ -282,24 +316,24 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
         return QFileDialog::getOpenFileName(parent, "Import Controls", QString(),
                                             "CSV files (*.csv *.tsv *.txt);;All files (*)");
     };
+}
 
-    pnlHelp_ = new QFrame(this);
-    pnlHelp_->setObjectName("pnlHelp");
-    cmdHelp_ = new QPushButton("Help with matrix...", this);
-    cmdHelp_->setObjectName("cmdHelp");
-    cmdReturn_ = new QPushButton("Close Help", pnlHelp_);
-    cmdReturn_->setObjectName("cmdReturn");
-    Label_N_ = new QLabel("N", this);
-    Label_N_->setObjectName("Label_N");
-    lbl_r_ = new QLabel("r", this);
-    lbl_r_->setObjectName("lbl_r");
+void TfrmTemplate::BuildHelpControls()
+{
+    // The help panel and the matrix labels, which FormCreate hides.
+    pnlHelp_ = Named(new QFrame(this), "pnlHelp");
+    cmdHelp_ = Named(new QPushButton("Help with matrix...", this), "cmdHelp");
+    cmdReturn_ = Named(new QPushButton("Close Help", pnlHelp_), "cmdReturn");
+    Label_N_ = Named(new QLabel("N", this), "Label_N");
+    lbl_r_ = Named(new QLabel("r", this), "lbl_r");
+}
 
+void TfrmTemplate::OrderTabStops()
+{
     setTabOrder(fields_[0], fields_[1]);
     setTabOrder(fields_[1], grdData_);
     setTabOrder(grdData_, cmdImportControls_);
     setTabOrder(cmdImportControls_, priorItems_[0]);
-
-    FormCreate();
 }
 
 void TfrmTemplate::ResetKeptRows()

@@ -64,6 +64,18 @@ protected:
 
 private:
     friend class GridCellDelegate;
+    // The constructor's parts: each makes, names and places one group of
+    // controls and connects its signals.
+    void BuildDescription();
+    void BuildFields();
+    void BuildGrid();
+    void BuildPriorAndLimitChoices();
+    void BuildNotes();
+    void BuildButtons();
+    void BuildHelpControls();
+    void OrderTabStops();
+    // The notes' length limit and height, after each change.
+    void NotesChanged();
     void FormCreate();
     void FormShow();
     void FormActivate();

@@ -9,8 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
+
+inline constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
 // A matrix whose leading block holds the given rows and zeros elsewhere.
 inline tMatrix MatrixOf(std::initializer_list<std::initializer_list<long double>> rows)

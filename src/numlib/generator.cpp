@@ -1,5 +1,5 @@
-#include "distrib.hpp"
+#include "generator.hpp"
 
-// The generator's state; UniformRandom itself is inline in distrib.hpp.
+// The generator's state; UniformRandom itself is inline in generator.hpp.
 constinit thread_local int RandomSeed1 = kStartSeed1;
 constinit thread_local int RandomSeed2 = kStartSeed2;

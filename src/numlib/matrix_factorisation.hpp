@@ -1,0 +1,32 @@
+#pragma once
+// Inversion, factorisation, partitioning and sorting of the leading blocks of
+// fixed-capacity matrices.
+
+#include "matrix_types.hpp"
+
+constexpr long double kPivotThreshold = 1e-10L;
+constexpr long double kPosDefThreshold = 1e-12L;
+
+// Gauss-Jordan with the first acceptable pivot. Returns false, with Ainv
+// holding the elimination so far, when a column has no pivot of 1e-10.
+bool MatInverse(tMatrix A, int n, tMatrix& Ainv);
+// In place lower factor. On a failing diagonal it shows its message and
+// returns false with the factor incomplete.
+bool Cholesky(int n, tMatrix& A);
+bool IsPositiveDefinite(int n, tMatrix A);
+// In place lower factor taking any positive pivot, without a message: for a
+// matrix known to be positive definite whatever the scale of its pivots.
+bool FactorAnyPositivePivot(int n, tMatrix& A);
+void ExtractSubMatrix(tMatrix A, int n, tBoolVector mask, tMatrix& B);
+void PartitionMatrix(tMatrix A, int n, int p, tMatrix& A11, tMatrix& A12, tMatrix& A21, tMatrix& A22);
+// Returns false when one of its inversions failed.
+bool ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVector x,
+                       tMatrix& condCov, tVector& condMean);
+void Kronecker(tMatrix A, tMatrix B, int ra, int ca, int rb, int cb,
+               tMatrix& C, int& rowsC, int& colsC, bool& ok);
+// Sorts a[lo..hi] ascending, a indexed from 1 (a[1] is data[0]). Kept as the
+// design has it, where the trials' list is sorted to read its credible
+// limits; the engines instead select just the two order statistics they read
+// (SelectTwoOrderStatistics), which gives the same values. The program itself
+// does not call it; the benchmarks time it.
+void QuickSort(int lo, int hi, long double* a);
