@@ -87,7 +87,34 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     setObjectName(QStringLiteral("frmTemplateResults"));
     setWindowTitle(QStringLiteral("Output"));
 
-    // The menu bar.
+    BuildMenu();
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    QWidget* panel = BuildReportPanel(client);
+    QLayout* buttons = BuildButtons(client);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 8);
+    clientLayout->setSpacing(8);
+    clientLayout->addWidget(panel, 1);
+    clientLayout->addLayout(buttons);
+    PlaceWindow();
+    cmdReturn_->setFocus();
+
+    chooseSaveFile = ChooseSaveFileWithDialog;
+    choosePdfFile = ChoosePdfFileWithDialog;
+    // Ends the event loop without asking the windows to close: this window
+    // refuses to be closed, which would make a close-asking quit give up.
+    quitProgram = [] { QCoreApplication::exit(0); };
+    printReport = [this](const std::vector<ReportPiece>& pieces, const QFont& font) {
+        PrintOnDefaultPrinter(pieces, font, windowTitle());
+    };
+    ConnectCommands();
+}
+
+void TfrmTemplateResults::BuildMenu()
+{
     QMenuBar* menu = menuBar();
     menu->setObjectName(QStringLiteral("MainMenu1"));
     menu->setNativeMenuBar(false);
@@ -100,13 +127,12 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     printerMenu->addSeparator();
     mnuSaveAsPdf_ = printerMenu->addAction(QStringLiteral("Save as PDF..."));
     mnuSaveAsPdf_->setObjectName(QStringLiteral("mnuSaveAsPdf"));
+}
 
-    // The client area: the reports on Panel1, the buttons below.
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
-
+// The reports on Panel1: fixed-pitch black on white, the selection drawn
+// alike with or without the focus.
+QWidget* TfrmTemplateResults::BuildReportPanel(QWidget* client)
+{
     auto* panel = new QFrame(client);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::NoFrame);
@@ -118,22 +144,24 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     memoResults_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoResults_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memoResults_->setTabChangesFocus(true);
-    {
-        // Black on white, and the selection drawn alike with or without the focus.
-        QPalette palette = memoResults_->palette();
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            palette.setColor(group, QPalette::Text, Qt::black);
-            palette.setColor(group, QPalette::Base, Qt::white);
-        }
-        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
-        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                         palette.color(QPalette::Active, QPalette::HighlightedText));
-        memoResults_->setPalette(palette);
+    QPalette palette = memoResults_->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Base, Qt::white);
     }
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    memoResults_->setPalette(palette);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(memoResults_);
+    return panel;
+}
 
+// The row of buttons below the reports, in the bold "System" font in black.
+QLayout* TfrmTemplateResults::BuildButtons(QWidget* client)
+{
     auto makeButton = [client](const char* name, const char* caption) {
         auto* button = new QPushButton(QString::fromLatin1(caption), client);
         button->setObjectName(QString::fromLatin1(name));
@@ -156,35 +184,21 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
     buttons->setSpacing(12);
-    buttons->addWidget(cmdSaveOutput_);
-    buttons->addWidget(cmdOpenPreviousFile_);
-    buttons->addWidget(cmdFigure_);
-    buttons->addWidget(cmdClearResults_);
-    buttons->addWidget(cmdReturn_);
-    buttons->addWidget(cmdExit_);
+    for (QPushButton* button : {cmdSaveOutput_, cmdOpenPreviousFile_, cmdFigure_, cmdClearResults_, cmdReturn_, cmdExit_})
+        buttons->addWidget(button);
+    return buttons;
+}
 
-    auto* clientLayout = new QVBoxLayout(client);
-    clientLayout->setContentsMargins(0, 0, 0, 8);
-    clientLayout->setSpacing(8);
-    clientLayout->addWidget(panel, 1);
-    clientLayout->addLayout(buttons);
-
-    // A fixed window: the client area below the menu bar, centred on the screen.
-    setFixedSize(kClientWidth, kClientHeight + menu->sizeHint().height());
+// A fixed window: the client area below the menu bar, centred on the screen.
+void TfrmTemplateResults::PlaceWindow()
+{
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = this->screen())
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
+}
 
-    cmdReturn_->setFocus();
-
-    chooseSaveFile = ChooseSaveFileWithDialog;
-    // Ends the event loop without asking the windows to close: this window
-    // refuses to be closed, which would make a close-asking quit give up.
-    quitProgram = [] { QCoreApplication::exit(0); };
-    choosePdfFile = ChoosePdfFileWithDialog;
-    printReport = [this](const std::vector<ReportPiece>& pieces, const QFont& font) {
-        PrintOnDefaultPrinter(pieces, font, windowTitle());
-    };
-
+void TfrmTemplateResults::ConnectCommands()
+{
     connect(cmdSaveOutput_, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(cmdClearResults_, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
     connect(cmdReturn_, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);

@@ -20,6 +20,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class QAction;
+class QLayout;
 
 class TfrmTemplateResults : public QMainWindow {
     Q_OBJECT
@@ -73,6 +74,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void BuildMenu();
+    QWidget* BuildReportPanel(QWidget* client);
+    QLayout* BuildButtons(QWidget* client);
+    void PlaceWindow();
+    void ConnectCommands();
     QString Text() const;
     QFont PrintFont() const;
     void UpdateFigureButton();
