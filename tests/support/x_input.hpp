@@ -107,3 +107,51 @@ private:
     QElapsedTimer sent_;
     bool busy_ = false;
 };
+
+// Answers a modal window that `matches` (the matrix dialog, the figure
+// window) once it has the focus: calls `inspect` on it, then presses `key`
+// through the X server, and again half a second later while it stays up.
+// Counts the windows answered.
+class ModalWindowAnswerer {
+public:
+    ModalWindowAnswerer(std::function<bool(QWidget*)> matches, QString key,
+                        std::function<void(QWidget*)> inspect = {})
+        : matches_(std::move(matches)), key_(std::move(key)), inspect_(std::move(inspect))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+
+    int answered = 0;
+
+private:
+    void Poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isActiveWindow() || busy_ || !matches_(w)) return;
+        if (w != answered_) {
+            answered_ = w;
+            ++answered;
+            if (inspect_) inspect_(w);
+        } else if (sent_.elapsed() < 500) {
+            return;
+        }
+        busy_ = true;
+        auto* p = new QProcess;
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        QObject::connect(p, &QProcess::finished, &timer_, [this] {
+            busy_ = false;
+            sent_.start();
+        });
+        p->start(QStringLiteral("xdotool"), {QStringLiteral("key"), key_});
+    }
+
+    std::function<bool(QWidget*)> matches_;
+    QString key_;
+    std::function<void(QWidget*)> inspect_;
+    QTimer timer_;
+    QPointer<QWidget> answered_;
+    QElapsedTimer sent_;
+    bool busy_ = false;
+};

@@ -3,12 +3,14 @@
 // delivers, and the keyboard route through the window.
 
 #include "TemplateResults.hpp"
+#include "figure_window.hpp"
 #include "qt_message_sink.hpp"
 #include "ui_helpers.hpp"
 #include "worksheet.hpp"
 #include "x_input.hpp"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -293,6 +295,47 @@ TEST_F(WorksheetX11Test, TitleBarCloseAsksBeforeQuitting)
     XSettle();
     ASSERT_TRUE(WaitUntil([&] { return quits_ == 1; }));
     EXPECT_EQ(answerer.texts, std::vector<std::string>{"Exit from program?"});
+}
+
+// A whole analysis from the keyboard: Continue, the matrix accepted with
+// Enter, the report in the viewer, its figure one key away in a window that
+// Escape closes, leaving the viewer as it was.
+TEST_F(WorksheetX11Test, AnalysisShowsItsFigureOneKeyAway)
+{
+    const char* rows[3][4] = {{"Recall", "100", "15", "85"}, {"Naming", "50", "10", "55"}, {"Age", "30", "5", "28"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) Grid()->item(r, c + 1)->setText(rows[r][c]);
+    Field(2)->setFocus();
+    MessageBoxAnswerer answerer;
+    {
+        // The dialogs run their own event loops: they are answered from a
+        // timer while the key that opened them is still being sent.
+        ModalWindowAnswerer matrix([](QWidget* w) { return w->findChild<QWidget*>("frmMatrixSurface") != nullptr; },
+                                   QStringLiteral("Return"));
+        ASSERT_TRUE(XKeys({"alt+c"}));
+        ASSERT_TRUE(WaitUntil([this] { return viewer_->isVisible() && viewer_->isActiveWindow(); }, 60000));
+        EXPECT_EQ(matrix.answered, 1);
+    }
+    // The correlations left at 0 are confirmed as asked, with Enter.
+    for (const std::string& text : answerer.texts) EXPECT_EQ(text.rfind("Do you want continue with cell", 0), 0u) << text;
+    const ReportLines report = viewer_->Lines();
+    ASSERT_EQ(viewer_->Figures().size(), 1u);
+    EXPECT_EQ(viewer_->Figures()[0].names, (std::vector<std::string>{"Recall", "Naming", "Age"}));
+    EXPECT_EQ(viewer_->Figures()[0].histogram.total, kAnalysisTrials);
+
+    QString shown;
+    bool viewVisible = false;
+    ModalWindowAnswerer figure([](QWidget* w) { return qobject_cast<FigureWindow*>(w) != nullptr; },
+                               QStringLiteral("Escape"), [&](QWidget* w) {
+                                   shown = w->findChild<QComboBox*>("cboAnalysis")->currentText();
+                                   viewVisible = w->findChild<QWidget*>("figureView")->isVisible();
+                               });
+    ASSERT_TRUE(XKeys({"alt+f"}));
+    ASSERT_TRUE(WaitUntil([&figure] { return figure.answered == 1 && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(shown, "Analysis 1: Recall and Naming");
+    EXPECT_TRUE(viewVisible);
+    ASSERT_TRUE(WaitUntil([this] { return viewer_->isActiveWindow(); }));
+    EXPECT_EQ(viewer_->Lines(), report);
 }
 
 } // namespace
