@@ -6,6 +6,7 @@
 #include "cli_test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -103,8 +104,14 @@ TEST_F(CalibrateCliTest, ThreeShardsMergedGiveTheWholeStudy)
     const CliRun merged = RunTool(merge);
     ASSERT_EQ(merged.status, kExitDone) << merged.err;
     EXPECT_EQ(merged.out, whole.out);
-    EXPECT_NE(whole.out.find("\"prior\": \"calibrated\", \"m\": 1, \"N\": 10, \"reps\": 400"), std::string::npos)
-        << whole.out;
+    const nlohmann::json table = nlohmann::json::parse(whole.out);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0]["prior"], "calibrated");
+    EXPECT_EQ(table[1]["prior"], "standard");
+    EXPECT_EQ(table[0]["N"], 10);
+    EXPECT_EQ(table[0]["analysed"], 400);
+    EXPECT_DOUBLE_EQ(table[0]["rejection_rate"].get<double>(), 0.0525);
+    EXPECT_DOUBLE_EQ(table[1]["effect_coverage"].get<double>(), 0.9125);
 }
 
 // A case drawn 3 SDs off on the difference: both priors reject nearly always.
