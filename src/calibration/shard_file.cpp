@@ -3,7 +3,9 @@
 #include "csv_table.hpp"
 #include "study.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 const char* const kShardFileTitle = "tarnwick calibration shard,1";
@@ -35,10 +37,11 @@ std::string Join(const std::vector<long double>& values)
     return s;
 }
 
+// A finite number: the writer never writes an infinity or a NaN.
 bool ReadReal(std::string_view text, long double& value)
 {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
 }
 
 template <typename Int>
@@ -111,23 +114,31 @@ std::string ShardFileText(const ShardFile& file)
 
 std::optional<ShardFile> ReadShardFile(const std::string& text, const std::string& name, std::string& error)
 {
-    std::istringstream in(text);
+    // The design's lines one by one; the records, after them, go to the CSV reader.
+    size_t next = 0;
     std::string line;
+    auto nextLine = [&]() {
+        if (next >= text.size()) return false;
+        const size_t end = std::min(text.find('\n', next), text.size());
+        line = text.substr(next, end - next);
+        if (!line.empty() && line.back() == '\r') line.pop_back(); // CR LF, as the records may have
+        next = end + 1;
+        return true;
+    };
     int lineNumber = 0;
     auto fail = [&](const std::string& why) {
         error = name + ", line " + std::to_string(lineNumber) + ": " + why;
         return std::nullopt;
     };
     ++lineNumber;
-    if (!std::getline(in, line) || line != kShardFileTitle) {
+    if (!nextLine() || line != kShardFileTitle) {
         error = name + " is not a calibration shard file (its first line is not \"" + kShardFileTitle + "\")";
         return std::nullopt;
     }
     ShardFile f;
     StudyDesign& d = f.design;
-    size_t recordsStart = 0;
     bool haveShard = false;
-    while (!haveShard && std::getline(in, line)) {
+    while (!haveShard && nextLine()) {
         ++lineNumber;
         const size_t comma = line.find(',');
         const std::string key = line.substr(0, comma);
@@ -136,7 +147,7 @@ std::optional<ShardFile> ReadShardFile(const std::string& text, const std::strin
         if (key == "m") ok = ok && ReadWhole(value, d.population.m) && d.population.m >= 1 && d.population.m <= 5;
         else if (key == "N") ok = ok && ReadWhole(value, d.N) && d.N > 0;
         else if (key == "trials") ok = ok && ReadWhole(value, d.trials) && d.trials > 0;
-        else if (key == "reps") ok = ok && ReadWhole(value, d.reps) && d.reps > 0;
+        else if (key == "reps") ok = ok && ReadWhole(value, d.reps) && d.reps > 0 && d.reps <= kMaxReplications;
         else if (key == "seed") ok = ok && ReadWhole(value, d.seed);
         else if (key == "case_shift") ok = ok && ReadReal(value, d.caseShift);
         else if (key == "means") d.population.means = ReadReals(value, ok);
@@ -153,9 +164,9 @@ std::optional<ShardFile> ReadShardFile(const std::string& text, const std::strin
         } else if (key == "shard") {
             const size_t slash = value.find('/');
             ok = ok && slash != std::string::npos && ReadWhole(value.substr(0, slash), f.shard) &&
-                 ReadWhole(value.substr(slash + 1), f.shards) && f.shards >= 1 && f.shard >= 1 && f.shard <= f.shards;
+                 ReadWhole(value.substr(slash + 1), f.shards) && f.shards >= 1 && f.shards <= kMaxShards &&
+                 f.shard >= 1 && f.shard <= f.shards;
             haveShard = true;
-            recordsStart = static_cast<size_t>(in.tellg());
         } else {
             return fail("\"" + key + "\" is not part of a study's design");
         }
@@ -170,7 +181,7 @@ std::optional<ShardFile> ReadShardFile(const std::string& text, const std::strin
                              " variables");
 
     std::string tableError;
-    const auto table = ParseCsv(std::string_view(text).substr(recordsStart), tableError);
+    const auto table = ParseCsv(std::string_view(text).substr(std::min(next, text.size())), tableError);
     const int headerLine = ++lineNumber;
     if (!table) return fail("the records cannot be read: " + tableError);
     std::string header;

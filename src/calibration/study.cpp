@@ -7,7 +7,7 @@
 
 ReplicationRange ShardRange(long long reps, int shard, int shards)
 {
-    // reps is at most 10^8 and shards at most 10^4: the products fit.
+    // reps <= kMaxReplications and shards <= kMaxShards: the products fit.
     return {reps * (shard - 1) / shards, reps * shard / shards};
 }
 

@@ -12,6 +12,9 @@ struct ReplicationRange {
     long long Size() const { return last - first; }
 };
 
+constexpr long long kMaxReplications = 10000000;
+constexpr int kMaxShards = 10000;
+
 // The `shard`-th (from 1) of `shards` contiguous, disjoint slices that
 // together hold every replication.
 ReplicationRange ShardRange(long long reps, int shard, int shards);

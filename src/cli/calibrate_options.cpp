@@ -1,5 +1,7 @@
 #include "calibrate_options.hpp"
 
+#include "study.hpp"
+
 #include <charconv>
 #include <cmath>
 
@@ -32,7 +34,7 @@ const char* const kCalibrateUsage =
     "  --prior           calibrated, standard or both (default)\n"
     "  --trials          Monte Carlo trials of each analysis, 100 to 1000000\n"
     "                    (default 10000)\n"
-    "  --reps            replications, 1 to 100000000 (default 2000)\n"
+    "  --reps            replications, 1 to 10000000 (default 2000)\n"
     "  --seed            the study's seed, 0 to 18446744073709551615 (default 1);\n"
     "                    replication i draws from its own generator seeded by S and i\n"
     "  --case-shift      move each case's true standardized difference by D, to\n"
@@ -72,7 +74,7 @@ bool Shard(const std::string& v, int& shard, int& shards)
 {
     const size_t slash = v.find('/');
     if (slash == std::string::npos) return false;
-    return Whole(v.substr(0, slash), 1, 10000, shard) && Whole(v.substr(slash + 1), 1, 10000, shards) &&
+    return Whole(v.substr(0, slash), 1, kMaxShards, shard) && Whole(v.substr(slash + 1), 1, kMaxShards, shards) &&
            shard <= shards;
 }
 
@@ -156,7 +158,7 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
         } else if (name == "--trials") {
             if (!Whole(v, 100, 1000000, o.trials)) return bad("a whole number from 100 to 1000000");
         } else if (name == "--reps") {
-            if (!Whole(v, 1LL, 100000000LL, o.reps)) return bad("a whole number from 1 to 100000000");
+            if (!Whole(v, 1LL, kMaxReplications, o.reps)) return bad("a whole number from 1 to 10000000");
         } else if (name == "--seed") {
             if (!Whole(v, std::uint64_t{0}, UINT64_MAX, o.seed)) return bad("a whole number from 0 to 18446744073709551615");
         } else if (name == "--case-shift") {

@@ -41,6 +41,17 @@ TEST(ShardFile, ReadsBackExactly)
     EXPECT_EQ(back->shard, 2);
     EXPECT_EQ(back->shards, 3);
     EXPECT_EQ(back->records, f.records);
+
+    // Line ends turned into CR LF on the way, and the last one lost.
+    ShardFile g = f;
+    g.records[1].priors[0].status = "refused, without a line break";
+    std::string crlf;
+    for (const char c : ShardFileText(g)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    crlf.resize(crlf.size() - 2);
+    const auto again = ReadShardFile(crlf, "shard.csv", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->design, g.design);
+    EXPECT_EQ(again->records, g.records);
 }
 
 TEST(ShardFile, DamageIsRefusedWithItsPlace)
