@@ -56,10 +56,12 @@ std::string StudyTableCsv(const StudyDesign& design, const std::vector<PriorFigu
     std::string text;
     for (size_t i = 0; i < figures.size(); ++i) {
         const std::vector<Column> columns = Columns(design, figures[i]);
-        if (i == 0)
-            for (size_t c = 0; c < columns.size(); ++c) text += std::string(c ? "," : "") + columns[c].name + (c + 1 == columns.size() ? "\n" : "");
-        for (size_t c = 0; c < columns.size(); ++c) text += (c ? "," : "") + columns[c].value;
-        text += "\n";
+        std::string header, row;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            header += std::string(c ? "," : "") + columns[c].name;
+            row += (c ? "," : "") + columns[c].value;
+        }
+        text += (i == 0 ? header + "\n" : std::string()) + row + "\n";
     }
     return text;
 }
