@@ -46,7 +46,12 @@ const char* const kCalibrateUsage =
     "                    into the table the whole study gives\n"
     "  --format          csv (default) or json\n"
     "  --output          write to FILE instead of standard output\n"
-    "Rates and widths are written to six decimals.\n";
+    "Rates and widths are written to six decimals.\n"
+    "\n"
+    "Exit status: 0 the table or shard file was written; 1 the study was refused\n"
+    "(too few controls for a prior, correlations that are not positive definite,\n"
+    "a --population file refused, shard files that do not make one study); 2 usage\n"
+    "error; 4 a file could not be read or written.\n";
 
 namespace {
 
