@@ -6,9 +6,9 @@
 #include "cli_inputs.hpp"
 #include "cli_output.hpp"
 #include "cli_run.hpp"
+#include "control_summary.hpp"
 #include "messages.hpp"
 #include "progress_bar.hpp"
-#include "readers.hpp"
 #include "request.hpp"
 #include "shard_file.hpp"
 #include "study.hpp"
@@ -59,16 +59,6 @@ std::vector<PriorKind> Priors(const CalibrateOptions& o)
     return {PriorKind::Calibrated, PriorKind::StandardTheory};
 }
 
-// The worksheet's message when N controls are too few for a prior with m
-// covariates, or empty.
-std::string SampleSizeRefusal(int N, int m, PriorKind prior)
-{
-    const bool calibrated = prior == PriorKind::Calibrated;
-    const int reserve = calibrated ? 4 : 2;
-    if (N <= reserve) return calibrated ? kSampleSizeAbove4Reason : kSampleSizeAbove2Reason;
-    return TooManyCovariatesMessage(N, m, reserve);
-}
-
 // The study's design from the options; a status other than kExitDone, with
 // the reason shown, when it cannot be made.
 int DesignFromOptions(const CalibrateOptions& o, StudyDesign& design, std::ostream& err)
@@ -108,7 +98,7 @@ int DesignFromOptions(const CalibrateOptions& o, StudyDesign& design, std::ostre
         return kExitRefused;
     }
     for (const PriorKind prior : design.priors)
-        if (const std::string refusal = SampleSizeRefusal(design.N, design.population.m, prior); !refusal.empty()) {
+        if (const std::string refusal = SampleSizeMessage(design.N, design.population.m, prior); !refusal.empty()) {
             ShowMessage(MsgType::Error, refusal);
             err << "Where: --n " << design.N << ", " << design.population.m << " covariates, the "
                 << PriorName(prior) << " prior\n";
