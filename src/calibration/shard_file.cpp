@@ -192,7 +192,8 @@ std::optional<ShardFile> ReadShardFile(const std::string& text, const std::strin
     const size_t priors = d.priors.size();
     if (table->rows.size() != static_cast<size_t>(range.Size()) * priors)
         return fail("shard " + std::to_string(f.shard) + "/" + std::to_string(f.shards) + " of " +
-                    std::to_string(d.reps) + " replications holds " + std::to_string(range.Size() * static_cast<long long>(priors)) +
+                    std::to_string(d.reps) + " replications holds " +
+                    std::to_string(range.Size() * static_cast<long long>(priors)) +
                     " records; the file has " + std::to_string(table->rows.size()));
     for (size_t row = 0; row < table->rows.size(); ++row) {
         lineNumber = headerLine + 1 + static_cast<int>(row);

@@ -165,7 +165,8 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
         } else if (name == "--reps") {
             if (!Whole(v, 1LL, kMaxReplications, o.reps)) return bad("a whole number from 1 to 10000000");
         } else if (name == "--seed") {
-            if (!Whole(v, std::uint64_t{0}, UINT64_MAX, o.seed)) return bad("a whole number from 0 to 18446744073709551615");
+            if (!Whole(v, std::uint64_t{0}, UINT64_MAX, o.seed))
+                return bad("a whole number from 0 to 18446744073709551615");
         } else if (name == "--case-shift") {
             if (!Real(v, -100, 100, o.caseShift)) return bad("a number from -100 to 100");
         } else if (name == "--jobs") {
