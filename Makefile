@@ -60,7 +60,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_SMOKE_RUNS ?= 20000
 FUZZ_FLAGS := -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer
-FUZZ_TARGETS := fuzz_numeric_readers fuzz_saved_inputs fuzz_tool_inputs fuzz_cli_options fuzz_json_text fuzz_csv_table
+FUZZ_TARGETS := fuzz_numeric_readers fuzz_saved_inputs fuzz_tool_inputs fuzz_cli_options fuzz_json_text fuzz_csv_table fuzz_shard_file
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_DIR ?= build-asan

@@ -1,8 +1,10 @@
 // The tool's option parsing against any command line (arguments separated by
 // NUL bytes): accepted options are in range and read back the same from the
 // command line that stands for them; refused ones make the tool print its
-// usage and exit with status 2 without writing anything else.
+// usage and exit with status 2 without writing anything else. The same for
+// the calibration study's options, which follow "calibrate".
 
+#include "calibrate_options.hpp"
 #include "cli_options.hpp"
 #include "cli_run.hpp"
 #include "fuzz_check.hpp"
@@ -12,6 +14,40 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The study itself is never run here: only its refusals and its help.
+void CheckCalibrateOptions(const std::vector<std::string>& args)
+{
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    std::string error;
+    const auto options = ParseCalibrateOptions(rest, error);
+    std::ostringstream out, err;
+    if (!options) {
+        FUZZ_CHECK(!error.empty());
+        FUZZ_CHECK(RunCli(args, out, err) == kExitUsage);
+        FUZZ_CHECK(out.str().empty());
+        FUZZ_CHECK(err.str() == "tarnwick-cli calibrate: " + error + "\n\n" + kCalibrateUsage);
+        return;
+    }
+    FUZZ_CHECK(error.empty());
+    if (options->help) {
+        FUZZ_CHECK(RunCli(args, out, err) == kExitDone);
+        FUZZ_CHECK(out.str() == kCalibrateUsage && err.str().empty());
+        return;
+    }
+    FUZZ_CHECK(!options->m || (*options->m >= 1 && *options->m <= 5));
+    FUZZ_CHECK(!options->N || (*options->N >= 3 && *options->N <= 100000));
+    FUZZ_CHECK(options->trials >= 100 && options->trials <= 1000000);
+    FUZZ_CHECK(options->reps >= 1 && options->reps <= 10000000);
+    FUZZ_CHECK(options->priors >= 0 && options->priors <= 2);
+    FUZZ_CHECK(options->shards == 0 || (options->shard >= 1 && options->shard <= options->shards));
+    FUZZ_CHECK(options->Merging() || !options->populationPath.empty() || (options->m && options->N));
+    FUZZ_CHECK(options->outputPath != "-");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             args.back() += static_cast<char>(data[i]);
     }
     if (size == 0) args.clear();
+    if (!args.empty() && args.front() == "calibrate") {
+        CheckCalibrateOptions(args);
+        return 0;
+    }
 
     std::string error;
     const auto options = ParseCliOptions(args, error);

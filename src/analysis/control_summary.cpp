@@ -36,8 +36,8 @@ SummaryOutcome Refused(std::string error)
     return o;
 }
 
-// The message the worksheet gives for the same sample size, or empty when N
-// is large enough for the prior and m covariates.
+} // namespace
+
 std::string SampleSizeMessage(int N, int m, PriorKind prior)
 {
     const bool calibrated = prior == PriorKind::Calibrated;
@@ -45,8 +45,6 @@ std::string SampleSizeMessage(int N, int m, PriorKind prior)
     if (N <= reserve) return calibrated ? kSampleSizeAbove4Reason : kSampleSizeAbove2Reason;
     return TooManyCovariatesMessage(N, m, reserve);
 }
-
-} // namespace
 
 std::vector<std::string> ControlColumns::All() const
 {

@@ -44,6 +44,10 @@ int FindColumn(const CsvTable& table, const std::string& file, const std::string
 SummaryOutcome SummarizeControls(const CsvTable& table, const std::string& file, const ControlColumns& columns,
                                  PriorKind prior);
 
+// The message the worksheet gives for a sample of N controls with m
+// covariates under the prior, or empty when N is large enough.
+std::string SampleSizeMessage(int N, int m, PriorKind prior);
+
 // One line for the report: the controls' file and the rows used and left out.
 std::string ControlsSourceLine(const ControlSummary& summary);
 

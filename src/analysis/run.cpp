@@ -23,7 +23,7 @@ tVector Standardize(const tVector& x, const tVector& mean, const tVector& sd, in
 }
 
 std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing,
-                                           EngineControl* control, AnalysisRefusal* refusal)
+                                           EngineControl* control, AnalysisRefusal* refusal, int trials)
 {
     AnalysisRefusal ignored;
     AnalysisRefusal& why = refusal ? *refusal : ignored;
@@ -44,7 +44,7 @@ std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, Repor
     auto engine = request.prior == PriorKind::StandardTheory ? StandardTheoryEngine : CalibratedPriorEngine;
     EngineOutcome outcome;
     try {
-        outcome = engine(request.n_covariates, request.n_controls, kAnalysisTrials, true, request.two_sided,
+        outcome = engine(request.n_covariates, request.n_controls, trials, true, request.two_sided,
                          kCredibleLevel, request.sds, request.means, request.case_scores, request.corr,
                          r.cond_means_out, r.cond_sds_out, r.partial_r_out, r.z_y1_out, r.z_y2_out,
                          r.results_out, memo, testingFlag, &ctl);

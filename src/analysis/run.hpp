@@ -36,6 +36,8 @@ enum class AnalysisRefusal { None, NotPositiveDefinite, NumericalFault, Cancelle
 // that is not positive definite, a numerical fault, or a cancelled run);
 // it shows its one message itself, and sets `refusal`, when given, to the
 // reason (None when there are results). `memo` receives the engines'
-// testing output only.
+// testing output only. `trials` is the engines' number of Monte Carlo trials:
+// the analysis's million, fewer only for studies of the method itself.
 std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing = false,
-                                           EngineControl* control = nullptr, AnalysisRefusal* refusal = nullptr);
+                                           EngineControl* control = nullptr, AnalysisRefusal* refusal = nullptr,
+                                           int trials = kAnalysisTrials);

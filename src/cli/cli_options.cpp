@@ -11,6 +11,8 @@ const char* const kCliUsage =
     "       tarnwick-cli [options] --controls FILE.csv --y1 NAME --y2 NAME --covariate NAME...\n"
     "                    (--case V1,V2,C1,... [--write-inputs FILE] | --cases FILE.csv [--id NAME])\n"
     "                    [--jobs N]\n"
+    "       tarnwick-cli calibrate [options]   (a calibration study of the method;\n"
+    "                    tarnwick-cli calibrate --help lists its options)\n"
     "       tarnwick-cli --help | --version\n"
     "\n"
     "Runs one analysis from a saved-inputs file (INPUTS, or - for standard input)\n"

@@ -1,6 +1,7 @@
 #include "cli_run.hpp"
 
 #include "atomic_file.hpp"
+#include "calibrate_run.hpp"
 #include "cli_figure.hpp"
 #include "cli_inputs.hpp"
 #include "cli_options.hpp"
@@ -115,6 +116,10 @@ int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    if (!args.empty() && args.front() == "calibrate") {
+        StreamSink sink(err);
+        return RunCalibrate(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+    }
     std::string usageError;
     const auto parsed = ParseCliOptions(args, usageError);
     if (!parsed) {

@@ -7,12 +7,12 @@
 #include "cli_run.hpp"
 #include "json_output.hpp"
 #include "json_text.hpp"
+#include "progress_bar.hpp"
 #include "report.hpp"
 #include "saved_inputs.hpp"
 
 #include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -234,32 +234,6 @@ std::string ControlsJson(const ControlSummary& s)
     return j + "]}";
 }
 
-// On a terminal: cases done, time taken and an estimate of the rest.
-class ProgressBar {
-public:
-    explicit ProgressBar(size_t total) : total_(total), shown_(isatty(STDERR_FILENO) != 0 && total > 1) {}
-    void Done(size_t done)
-    {
-        if (!shown_) return;
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        const double left = done ? elapsed / done * (total_ - done) : 0;
-        const int width = 30, filled = static_cast<int>(width * done / total_);
-        std::fprintf(stderr, "\r[%s%s] %zu/%zu cases, %.0f s, about %.0f s left ", std::string(filled, '#').c_str(),
-                     std::string(width - filled, '.').c_str(), done, total_, elapsed, left);
-        if (done == total_) std::fprintf(stderr, "\n");
-    }
-    ~ProgressBar()
-    {
-        if (shown_) std::fprintf(stderr, "\n");
-    }
-
-private:
-    size_t total_;
-    bool shown_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
 // The figure of each case analysed: FILE itself for --case, FILE with the
 // case's id for --cases. A name that would land on the controls' or the
 // cases' file is refused.
@@ -349,7 +323,7 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
     sigaction(SIGINT, &action, &previous);
     const int jobs = o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     size_t done = 0;
-    ProgressBar bar(runnable.size());
+    ProgressBar bar(runnable.size(), "cases");
     const auto ran = RunCaseSeries(controls, runnable, prior, limit, jobs,
                                    [&](size_t, const SeriesOutcome&) { bar.Done(++done); }, &g_stop,
                                    o.figurePath.empty() ? 0 : kTrialHistogramBins);

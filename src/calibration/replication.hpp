@@ -1,0 +1,56 @@
+#pragma once
+// One replication of a calibration study: a control sample and a case drawn
+// from a known population, and the analysis of the case under each prior.
+
+#include "analysis_request.hpp"
+#include "population.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct StudyDesign {
+    Population population;
+    int N = 0;                    // controls in each sample
+    std::vector<PriorKind> priors; // the analyses of each replication, in order
+    int trials = 10000;           // the engines' Monte Carlo trials per analysis
+    long long reps = 2000;
+    std::uint64_t seed = 1;
+    // The case's true standardized difference moved by this much (0: the
+    // case is a member of the control population).
+    long double caseShift = 0;
+    bool operator==(const StudyDesign&) const = default;
+};
+
+// One prior's analysis of a replication's case.
+struct PriorRecord {
+    std::string status = "ok";   // or why the analysis was refused
+    long double pTwoTailed = 0;
+    long double pOneTailed = 0;
+    bool upperTail = false;      // the case's difference is above the controls'
+    long double effectLower = 0, effectUpper = 0;          // two-sided 95% interval
+    long double percentageLower = 0, percentageUpper = 0;  // the same, as a percentage
+    bool Analysed() const { return status == "ok"; }
+    bool operator==(const PriorRecord&) const = default;
+};
+
+struct ReplicationRecord {
+    long long index = 0;
+    long double trueEffect = 0;  // the case's standardized difference given its covariates
+    std::vector<PriorRecord> priors; // as StudyDesign::priors
+    bool operator==(const ReplicationRecord&) const = default;
+};
+
+// The seed of replication `index`'s own generator: any replication can be
+// recomputed alone, on any thread, and give the same draws.
+std::vector<std::uint32_t> SeedWords(std::uint64_t seed, long long index);
+
+// Replication `index` of the study. `factor` is the population's
+// CovarianceFactor. Each analysis reseeds the engines' generator of the
+// calling thread, so the record does not depend on the thread it ran on.
+ReplicationRecord RunReplication(const StudyDesign& design, const RealMatrix& factor, long long index);
+
+// The percentage of the population with a more extreme difference, in the
+// direction the analysis reports, for a case whose true standardized
+// difference is `effect`.
+long double TruePercentage(long double effect, bool upperTail);

@@ -1,0 +1,227 @@
+#include "shard_file.hpp"
+
+#include "csv_table.hpp"
+#include "study.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+const char* const kShardFileTitle = "tarnwick calibration shard,1";
+
+namespace {
+
+const char* const kRecordHeader = "index,prior,status,true_effect,p_two_tailed,p_one_tailed,tail,effect_lower,"
+                                  "effect_upper,percentage_lower,percentage_upper";
+
+std::string Text(long double x)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return std::string(buffer, r.ptr);
+}
+
+std::string Field(const std::string& s)
+{
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (const char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+std::string Join(const std::vector<long double>& values)
+{
+    std::string s;
+    for (size_t i = 0; i < values.size(); ++i) s += (i ? " " : "") + Text(values[i]);
+    return s;
+}
+
+// A finite number: the writer never writes an infinity or a NaN.
+bool ReadReal(std::string_view text, long double& value)
+{
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
+}
+
+template <typename Int>
+bool ReadWhole(std::string_view text, Int& value)
+{
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+std::vector<long double> ReadReals(const std::string& text, bool& ok)
+{
+    std::vector<long double> values;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        long double v = 0;
+        if (!ReadReal(word, v)) ok = false;
+        values.push_back(v);
+    }
+    return values;
+}
+
+bool ReadPrior(const std::string& name, PriorKind& prior)
+{
+    if (name == "calibrated") prior = PriorKind::Calibrated;
+    else if (name == "standard") prior = PriorKind::StandardTheory;
+    else return false;
+    return true;
+}
+
+} // namespace
+
+std::string PriorName(PriorKind prior)
+{
+    return prior == PriorKind::Calibrated ? "calibrated" : "standard";
+}
+
+std::string ShardFileText(const ShardFile& file)
+{
+    const StudyDesign& d = file.design;
+    std::string t = std::string(kShardFileTitle) + "\n";
+    t += "m," + std::to_string(d.population.m) + "\n";
+    t += "N," + std::to_string(d.N) + "\n";
+    std::string priors;
+    for (const PriorKind p : d.priors) priors += (priors.empty() ? "" : " ") + PriorName(p);
+    t += "priors," + priors + "\n";
+    t += "trials," + std::to_string(d.trials) + "\n";
+    t += "reps," + std::to_string(d.reps) + "\n";
+    t += "seed," + std::to_string(d.seed) + "\n";
+    t += "case_shift," + Text(d.caseShift) + "\n";
+    t += "means," + Join(d.population.means) + "\n";
+    t += "sds," + Join(d.population.sds) + "\n";
+    for (const auto& row : d.population.corr) t += "correlations," + Join(row) + "\n";
+    t += "shard," + std::to_string(file.shard) + "/" + std::to_string(file.shards) + "\n";
+    t += std::string(kRecordHeader) + "\n";
+    for (const ReplicationRecord& r : file.records)
+        for (size_t p = 0; p < r.priors.size(); ++p) {
+            const PriorRecord& a = r.priors[p];
+            t += std::to_string(r.index) + "," + PriorName(d.priors[p]) + "," + Field(a.status) + "," +
+                 Text(r.trueEffect);
+            if (a.Analysed())
+                t += "," + Text(a.pTwoTailed) + "," + Text(a.pOneTailed) + "," + (a.upperTail ? "upper" : "lower") +
+                     "," + Text(a.effectLower) + "," + Text(a.effectUpper) + "," + Text(a.percentageLower) + "," +
+                     Text(a.percentageUpper);
+            else
+                t += ",,,,,,,";
+            t += "\n";
+        }
+    return t;
+}
+
+std::optional<ShardFile> ReadShardFile(const std::string& text, const std::string& name, std::string& error)
+{
+    // The design's lines one by one; the records, after them, go to the CSV reader.
+    size_t next = 0;
+    std::string line;
+    auto nextLine = [&]() {
+        if (next >= text.size()) return false;
+        const size_t end = std::min(text.find('\n', next), text.size());
+        line = text.substr(next, end - next);
+        if (!line.empty() && line.back() == '\r') line.pop_back(); // CR LF, as the records may have
+        next = end + 1;
+        return true;
+    };
+    int lineNumber = 0;
+    auto fail = [&](const std::string& why) {
+        error = name + ", line " + std::to_string(lineNumber) + ": " + why;
+        return std::nullopt;
+    };
+    ++lineNumber;
+    if (!nextLine() || line != kShardFileTitle) {
+        error = name + " is not a calibration shard file (its first line is not \"" + kShardFileTitle + "\")";
+        return std::nullopt;
+    }
+    ShardFile f;
+    StudyDesign& d = f.design;
+    bool haveShard = false;
+    while (!haveShard && nextLine()) {
+        ++lineNumber;
+        const size_t comma = line.find(',');
+        const std::string key = line.substr(0, comma);
+        const std::string value = comma == std::string::npos ? std::string() : line.substr(comma + 1);
+        bool ok = comma != std::string::npos;
+        if (key == "m") ok = ok && ReadWhole(value, d.population.m) && d.population.m >= 1 && d.population.m <= 5;
+        else if (key == "N") ok = ok && ReadWhole(value, d.N) && d.N > 0;
+        else if (key == "trials") ok = ok && ReadWhole(value, d.trials) && d.trials > 0;
+        else if (key == "reps") ok = ok && ReadWhole(value, d.reps) && d.reps > 0 && d.reps <= kMaxReplications;
+        else if (key == "seed") ok = ok && ReadWhole(value, d.seed);
+        else if (key == "case_shift") ok = ok && ReadReal(value, d.caseShift);
+        else if (key == "means") d.population.means = ReadReals(value, ok);
+        else if (key == "sds") d.population.sds = ReadReals(value, ok);
+        else if (key == "correlations") d.population.corr.push_back(ReadReals(value, ok));
+        else if (key == "priors") {
+            std::istringstream words(value);
+            for (std::string word; words >> word;) {
+                PriorKind p{};
+                ok = ok && ReadPrior(word, p);
+                d.priors.push_back(p);
+            }
+            ok = ok && !d.priors.empty();
+        } else if (key == "shard") {
+            const size_t slash = value.find('/');
+            ok = ok && slash != std::string::npos && ReadWhole(value.substr(0, slash), f.shard) &&
+                 ReadWhole(value.substr(slash + 1), f.shards) && f.shards >= 1 && f.shards <= kMaxShards &&
+                 f.shard >= 1 && f.shard <= f.shards;
+            haveShard = true;
+        } else {
+            return fail("\"" + key + "\" is not part of a study's design");
+        }
+        if (!ok) return fail("the value of " + key + " cannot be read: \"" + value + "\"");
+    }
+    if (!haveShard) return fail("the file ends before its \"shard\" line");
+    const size_t k = static_cast<size_t>(d.population.m + 2);
+    auto square = [k](const std::vector<long double>& v) { return v.size() == k; };
+    bool shapes = square(d.population.means) && square(d.population.sds) && d.population.corr.size() == k;
+    for (const auto& row : d.population.corr) shapes = shapes && square(row);
+    if (!shapes) return fail("the population's means, SDs and correlations are not all for " + std::to_string(k) +
+                             " variables");
+
+    std::string tableError;
+    const auto table = ParseCsv(std::string_view(text).substr(std::min(next, text.size())), tableError);
+    const int headerLine = ++lineNumber;
+    if (!table) return fail("the records cannot be read: " + tableError);
+    std::string header;
+    for (size_t i = 0; i < table->header.size(); ++i) header += (i ? "," : "") + table->header[i];
+    if (header != kRecordHeader) return fail("the records' header is not \"" + std::string(kRecordHeader) + "\"");
+
+    const ReplicationRange range = ShardRange(d.reps, f.shard, f.shards);
+    const size_t priors = d.priors.size();
+    if (table->rows.size() != static_cast<size_t>(range.Size()) * priors)
+        return fail("shard " + std::to_string(f.shard) + "/" + std::to_string(f.shards) + " of " +
+                    std::to_string(d.reps) + " replications holds " +
+                    std::to_string(range.Size() * static_cast<long long>(priors)) +
+                    " records; the file has " + std::to_string(table->rows.size()));
+    for (size_t row = 0; row < table->rows.size(); ++row) {
+        lineNumber = headerLine + 1 + static_cast<int>(row);
+        const auto& cells = table->rows[row];
+        const size_t p = row % priors;
+        if (cells.size() != 11) return fail("a record has " + std::to_string(cells.size()) + " fields; 11 are needed");
+        long long index = 0;
+        PriorKind prior{};
+        if (!ReadWhole(cells[0], index) || index != range.first + static_cast<long long>(row / priors))
+            return fail("the record's index " + cells[0] + " is not the next one of the shard");
+        if (!ReadPrior(cells[1], prior) || prior != d.priors[p])
+            return fail("the record's prior \"" + cells[1] + "\" is not " + PriorName(d.priors[p]));
+        if (p == 0) {
+            f.records.emplace_back();
+            f.records.back().index = index;
+            if (!ReadReal(cells[3], f.records.back().trueEffect)) return fail("the true effect cannot be read");
+        }
+        PriorRecord r;
+        r.status = cells[2];
+        if (r.Analysed()) {
+            const bool ok = ReadReal(cells[4], r.pTwoTailed) && ReadReal(cells[5], r.pOneTailed) &&
+                            (cells[6] == "upper" || cells[6] == "lower") && ReadReal(cells[7], r.effectLower) &&
+                            ReadReal(cells[8], r.effectUpper) && ReadReal(cells[9], r.percentageLower) &&
+                            ReadReal(cells[10], r.percentageUpper);
+            if (!ok) return fail("a number of the record cannot be read");
+            r.upperTail = cells[6] == "upper";
+        }
+        f.records.back().priors.push_back(r);
+    }
+    return f;
+}

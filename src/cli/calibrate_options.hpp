@@ -1,0 +1,34 @@
+#pragma once
+// The command line of `tarnwick-cli calibrate`, the calibration study.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CalibrateOptions {
+    bool help = false;
+    std::optional<int> m, N;
+    int priors = 2; // 0 calibrated, 1 standard theory, 2 both
+    int trials = 10000;
+    long long reps = 2000;
+    std::uint64_t seed = 1;
+    int jobs = 0; // 0: one per core
+    int shard = 0, shards = 0; // 0: the whole study
+    long double caseShift = 0;
+    std::optional<long double> rTasks, rTaskCovariate, rCovariates;
+    std::string populationPath;
+    bool json = false;
+    bool formatGiven = false;
+    std::string outputPath; // empty: standard output
+    std::vector<std::string> mergeFiles; // --merge: the shard files
+
+    bool Merging() const { return !mergeFiles.empty(); }
+};
+
+extern const char* const kCalibrateUsage;
+
+// Parses the arguments after "calibrate", in the tool's conventions (a value
+// as the next argument or after "="). On a usage error returns nothing and
+// sets `error`.
+std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::string>& args, std::string& error);

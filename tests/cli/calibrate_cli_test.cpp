@@ -1,0 +1,204 @@
+// `tarnwick-cli calibrate`: a small study's figures, the same under any
+// number of jobs and when split into shards and merged, its power against a
+// case far from the controls, and the refusals of its options.
+
+#include "cli_run.hpp"
+#include "cli_test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExamples = TARNWICK_EXAMPLES_DIR;
+
+// The CSV table's rows by prior, each a map from column to value.
+std::map<std::string, std::map<std::string, std::string>> TableRows(const std::string& csv)
+{
+    const std::vector<std::string> lines = Lines(csv);
+    auto split = [](const std::string& line) {
+        std::vector<std::string> cells;
+        std::stringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+        return cells;
+    };
+    std::map<std::string, std::map<std::string, std::string>> rows;
+    const std::vector<std::string> header = split(lines.at(0));
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = split(lines[i]);
+        for (size_t c = 0; c < header.size(); ++c) rows[cells.at(0)][header[c]] = cells.at(c);
+    }
+    return rows;
+}
+
+double Value(const std::map<std::string, std::string>& row, const std::string& column)
+{
+    return std::stod(row.at(column));
+}
+
+class CalibrateCliTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("tarnwick-calibrate-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+    const std::vector<std::string> small_ = {"calibrate", "--m", "1", "--n", "10", "--reps", "400", "--trials", "2000"};
+};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// Under the null hypothesis the calibrated prior rejects at close to its 5%
+// and its intervals hold the truth close to 95% of the time; the figures are
+// those of this seed, to the digit, on one job or two.
+TEST_F(CalibrateCliTest, ASmallStudyUnderTheNullOnAnyNumberOfJobs)
+{
+    const CliRun one = RunTool(With(small_, {"--jobs", "1"}));
+    ASSERT_EQ(one.status, kExitDone) << one.err;
+    const CliRun two = RunTool(With(small_, {"--jobs", "2"}));
+    ASSERT_EQ(two.status, kExitDone) << two.err;
+    EXPECT_EQ(one.out, two.out);
+    EXPECT_EQ(Lines(one.out).at(1), "calibrated,1,10,400,2000,1,0,400,0,0.052500,0.011152,0.034592,0.078922,0.060000,"
+                                    "0.011874,0.052500,0.011152,0.932500,0.012544,0.932500,0.012544,2.644619,"
+                                    "52.922216");
+    EXPECT_EQ(Lines(one.out).at(2), "standard,1,10,400,2000,1,0,400,0,0.085000,0.013944,0.061463,0.116432,0.090000,"
+                                    "0.014309,0.067500,0.012544,0.912500,0.014128,0.912500,0.014128,2.577625,"
+                                    "49.443436");
+    const auto rows = TableRows(one.out);
+    const auto& calibrated = rows.at("calibrated");
+    EXPECT_GE(Value(calibrated, "rejection_rate"), 0.01);
+    EXPECT_LE(Value(calibrated, "rejection_rate"), 0.12);
+    for (const char* coverage : {"effect_coverage", "percentage_coverage"}) {
+        EXPECT_GE(Value(calibrated, coverage), 0.88);
+        EXPECT_LE(Value(calibrated, coverage), 0.99);
+    }
+}
+
+TEST_F(CalibrateCliTest, ThreeShardsMergedGiveTheWholeStudy)
+{
+    const CliRun whole = RunTool(With(small_, {"--format", "json"}));
+    ASSERT_EQ(whole.status, kExitDone) << whole.err;
+    std::vector<std::string> merge = {"calibrate", "--merge", "--format", "json"};
+    for (const char* k : {"3", "1", "2"}) {
+        const std::string file = Path(std::string("shard") + k + ".csv");
+        const CliRun shard = RunTool(With(small_, {"--shard", std::string(k) + "/3", "--jobs", "1", "--output", file}));
+        ASSERT_EQ(shard.status, kExitDone) << shard.err;
+        merge.push_back(file);
+    }
+    const CliRun merged = RunTool(merge);
+    ASSERT_EQ(merged.status, kExitDone) << merged.err;
+    EXPECT_EQ(merged.out, whole.out);
+    const nlohmann::json table = nlohmann::json::parse(whole.out);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0]["prior"], "calibrated");
+    EXPECT_EQ(table[1]["prior"], "standard");
+    EXPECT_EQ(table[0]["N"], 10);
+    EXPECT_EQ(table[0]["analysed"], 400);
+    EXPECT_DOUBLE_EQ(table[0]["rejection_rate"].get<double>(), 0.0525);
+    EXPECT_DOUBLE_EQ(table[1]["effect_coverage"].get<double>(), 0.9125);
+}
+
+// A case drawn 3 SDs off on the difference: both priors reject nearly always.
+TEST_F(CalibrateCliTest, ACaseFarFromTheControlsIsMostlyRejected)
+{
+    const CliRun run = RunTool({"calibrate", "--m", "2", "--n", "20", "--reps", "100", "--trials", "2000",
+                                "--case-shift", "3", "--seed", "5"});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    for (const auto& [prior, row] : TableRows(run.out)) {
+        EXPECT_GT(Value(row, "rejection_rate"), 0.6) << prior;
+        EXPECT_EQ(row.at("case_shift"), "3");
+        EXPECT_GE(Value(row, "effect_coverage"), 0.85) << prior;
+    }
+}
+
+// --population takes its design from a saved-inputs file: the shard file
+// records the population's values.
+TEST_F(CalibrateCliTest, APopulationFromASavedInputsFile)
+{
+    const CliRun run = RunTool({"calibrate", "--population", kExamples + "/one_covariate.txt", "--reps", "4",
+                                "--trials", "100", "--prior", "standard", "--shard", "1/1"});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    const std::vector<std::string> design(lines.begin() + 1, lines.begin() + 13);
+    EXPECT_EQ(design, (std::vector<std::string>{"m,1", "N,20", "priors,standard", "trials,100", "reps,4", "seed,1",
+                                                "case_shift,0", "means,100 50 30", "sds,15 10 5",
+                                                "correlations,1 0.6 0.4", "correlations,0.6 1 0.3",
+                                                "correlations,0.4 0.3 1"}));
+    EXPECT_EQ(lines.size(), 15u + 4u);
+}
+
+TEST_F(CalibrateCliTest, OptionsAndShardsThatAreRefused)
+{
+    const std::string shard1 = Path("a.csv"), shard2 = Path("b.csv"), other = Path("other.csv");
+    const std::vector<std::string> tiny = {"calibrate", "--m", "1", "--n", "8", "--reps", "3", "--trials", "100",
+                                           "--prior", "calibrated"};
+    ASSERT_EQ(RunTool(With(tiny, {"--shard", "1/2", "--output", shard1})).status, kExitDone);
+    ASSERT_EQ(RunTool(With(tiny, {"--shard", "2/2", "--output", shard2})).status, kExitDone);
+    ASSERT_EQ(RunTool(With(tiny, {"--shard", "2/2", "--seed", "2", "--output", other})).status, kExitDone);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string error;
+    } cases[] = {
+        {{"calibrate", "--n", "10"}, kExitUsage, "calibrate needs --m and --n (or --population)"},
+        {{"calibrate", "--m", "6", "--n", "10"}, kExitUsage, "--m takes a whole number of covariates from 1 to 5; \"6\""},
+        {{"calibrate", "--m", "1", "--n", "10", "--reps", "0"}, kExitUsage, "--reps takes a whole number from 1"},
+        {{"calibrate", "--m", "1", "--n", "10", "--trials", "10"}, kExitUsage, "--trials takes a whole number from 100"},
+        {{"calibrate", "--m", "1", "--n", "10", "--prior", "jeffreys"}, kExitUsage, "calibrated, standard or both"},
+        {{"calibrate", "--m", "1", "--n", "10", "--shard", "4/3"}, kExitUsage, "--shard takes K/N"},
+        {{"calibrate", "--m", "1", "--n", "10", "--r-tasks", "1"}, kExitUsage, "strictly between -1 and 1"},
+        {{"calibrate", "--m", "1", "--n", "10", "--shard", "1/2", "--format", "json"}, kExitUsage,
+         "--shard writes a shard file for --merge"},
+        {{"calibrate", "--m", "1", "--n", "10", "--limit", "lower"}, kExitUsage, "unknown option --limit for calibrate"},
+        {{"calibrate", "--population", kExamples + "/one_covariate.txt", "--m", "1"}, kExitUsage,
+         "--population gives m and the correlations"},
+        {{"calibrate", "--m", "1", "--n", "10", "stray.csv"}, kExitUsage, "calibrate takes no file name here"},
+        {{"calibrate", "--merge"}, kExitUsage, "--merge needs the shard files"},
+        {{"calibrate", "--merge", "--reps", "5", shard1}, kExitUsage, "--merge takes only --format and --output"},
+        {{"calibrate", "--m", "3", "--n", "6"}, kExitRefused, "the maximum number of covariates is  2"},
+        {{"calibrate", "--m", "1", "--n", "4", "--prior", "calibrated"}, kExitRefused,
+         "The value for sample size must be an integer greater than 4."},
+        {{"calibrate", "--m", "2", "--n", "10", "--r-tasks", "-0.5", "--r-task-covariate", "0.9"}, kExitRefused,
+         "The population's correlation matrix is not positive definite"},
+        {{"calibrate", "--merge", shard1}, kExitRefused, "the study has 2 shards; shard 2 of 2 is missing"},
+        {{"calibrate", "--merge", shard1, shard1}, kExitRefused, "are both shard 1/2"},
+        {{"calibrate", "--merge", shard1, other}, kExitRefused, "is a shard of another study than"},
+        {{"calibrate", "--merge", kExamples + "/one_covariate.txt"}, kExitRefused, "is not a calibration shard file"},
+        {{"calibrate", "--merge", Path("none.csv")}, kExitFile, "could not read"},
+        {{"calibrate", "--merge", shard1, shard2, "--output", shard2}, kExitUsage, "it is not written over"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.back() << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(RunTool({"calibrate", "--merge", shard2, shard1}).status, kExitDone);
+}
+
+TEST_F(CalibrateCliTest, HelpNamesTheStudyAndItsOptions)
+{
+    const CliRun help = RunTool({"calibrate", "--help"});
+    EXPECT_EQ(help.status, kExitDone);
+    for (const char* option : {"--population", "--case-shift", "--shard", "--merge", "--reps", "--seed"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(RunTool({"--help"}).out.find("tarnwick-cli calibrate"), std::string::npos);
+}
+
+} // namespace
