@@ -21,23 +21,6 @@
 
 namespace {
 
-bool ReadText(const std::string& path, std::string& text, std::ostream& err)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "Error: could not read " << path << ": " << std::strerror(errno) << '\n';
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        err << "Error: could not read " << path << '\n';
-        return false;
-    }
-    text = buffer.str();
-    return true;
-}
-
 std::string Table(const CalibrateOptions& o, const StudyDesign& design, const std::vector<ReplicationRecord>& records)
 {
     const std::vector<PriorFigures> figures = Summarise(design, records);
@@ -49,7 +32,7 @@ int Merge(const CalibrateOptions& o, std::ostream& out, std::ostream& err)
     std::vector<ShardFile> shards;
     for (const std::string& path : o.mergeFiles) {
         std::string text, error;
-        if (!ReadText(path, text, err)) return kExitFile;
+        if (!ReadWholeFile(path, text, err)) return kExitFile;
         auto shard = ReadShardFile(text, path, error);
         if (!shard) {
             err << "Error: " << error << '\n';

@@ -2,7 +2,38 @@
 
 #include "atomic_file.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
+
+bool ReadWholeFile(const std::string& path, std::string& text, std::ostream& err, std::streamsize maxBytes,
+                   const char* tooLarge)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << "Error: could not read " << path << ": " << std::strerror(errno) << '\n';
+        return false;
+    }
+    std::ostringstream buffer;
+    char chunk[1 << 16];
+    std::streamsize total = 0;
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        total += in.gcount();
+        if (total > maxBytes) {
+            err << "Error: " << path << " is larger than " << tooLarge << '\n';
+            return false;
+        }
+        buffer.write(chunk, in.gcount());
+    }
+    if (in.bad()) {
+        err << "Error: could not read " << path << '\n';
+        return false;
+    }
+    text = buffer.str();
+    return true;
+}
 
 bool WriteCliOutput(const std::string& text, const std::string& outputPath, std::ostream& out, std::ostream& err)
 {

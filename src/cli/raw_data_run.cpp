@@ -35,37 +35,10 @@ extern "C" void OnInterrupt(int)
     g_stop = true;
 }
 
-// Reads a whole file; false, with the reason on `err`, when it cannot.
-bool ReadWholeFile(const std::string& path, std::string& text, std::ostream& err)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "Error: could not read " << path << ": " << std::strerror(errno) << '\n';
-        return false;
-    }
-    std::ostringstream buffer;
-    char chunk[1 << 16];
-    std::streamsize total = 0;
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        total += in.gcount();
-        if (total > kMaxFileBytes) {
-            err << "Error: " << path << " is larger than a CSV file of scores can be (256 MiB)\n";
-            return false;
-        }
-        buffer.write(chunk, in.gcount());
-    }
-    if (in.bad()) {
-        err << "Error: could not read " << path << '\n';
-        return false;
-    }
-    text = buffer.str();
-    return true;
-}
-
 std::optional<CsvTable> ReadCsvFile(const std::string& path, std::ostream& err, int& status)
 {
     std::string text;
-    if (!ReadWholeFile(path, text, err)) {
+    if (!ReadWholeFile(path, text, err, kMaxFileBytes, "a CSV file of scores can be (256 MiB)")) {
         status = kExitFile;
         return std::nullopt;
     }

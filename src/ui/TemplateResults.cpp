@@ -72,6 +72,16 @@ QString ChooseSaveFileWithDialog(QWidget* parent, const QString& initialName)
     return ChooseFileToSave(parent, initialName, "SaveDialog1", QStringLiteral("*.txt"), QString());
 }
 
+void ReportSaveFailure(const QString& fileName, QString cause)
+{
+    if (cause.isEmpty()) cause = QStringLiteral("Unknown error");
+    ShowMessage(MsgType::Error,
+                QStringLiteral("Could not save the results to \"%1\": %2")
+                    .arg(QDir::toNativeSeparators(fileName), cause)
+                    .toStdString(),
+                MsgButtons::OK);
+}
+
 QString ChoosePdfFileWithDialog(QWidget* parent, const QString& initialName)
 {
     return ChooseFileToSave(parent, initialName, "PdfDialog", QStringLiteral("PDF document (*.pdf)"),
@@ -310,13 +320,7 @@ void TfrmTemplateResults::mnuSaveAsPdfClick()
     if (fileName.isEmpty()) return;
     lastPdfName_ = fileName;
     QString cause;
-    if (WriteReportPdf(fileName, Pieces(), PrintFont(), windowTitle(), cause)) return;
-    if (cause.isEmpty()) cause = QStringLiteral("Unknown error");
-    ShowMessage(MsgType::Error,
-                QStringLiteral("Could not save the results to \"%1\": %2")
-                    .arg(QDir::toNativeSeparators(fileName), cause)
-                    .toStdString(),
-                MsgButtons::OK);
+    if (!WriteReportPdf(fileName, Pieces(), PrintFont(), windowTitle(), cause)) ReportSaveFailure(fileName, cause);
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick()
@@ -336,13 +340,7 @@ void TfrmTemplateResults::cmdSaveOutputClick()
     if (WriteWholeFile(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                        failure))
         return;
-    QString cause = QString::fromLocal8Bit(failure.c_str());
-    if (cause.isEmpty()) cause = QStringLiteral("Unknown error");
-    ShowMessage(MsgType::Error,
-                QStringLiteral("Could not save the results to \"%1\": %2")
-                    .arg(QDir::toNativeSeparators(fileName), cause)
-                    .toStdString(),
-                MsgButtons::OK);
+    ReportSaveFailure(fileName, QString::fromLocal8Bit(failure.c_str()));
 }
 
 void TfrmTemplateResults::cmdClearResultsClick()

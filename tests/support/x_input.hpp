@@ -51,6 +51,17 @@ inline void XSettle()
     QApplication::processEvents();
 }
 
+// Presses `key` through the X server and returns at once: a modal window's
+// own event loop must run to receive it. `done` runs, in `context`, once
+// xdotool has finished.
+inline void SendKeyWithoutWaiting(const QString& key, QObject* context, std::function<void()> done)
+{
+    auto* p = new QProcess;
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    QObject::connect(p, &QProcess::finished, context, [done = std::move(done)] { done(); });
+    p->start(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+}
+
 // Answers every message box that opens, once it has the focus, by pressing
 // the next key of `keys` (Return when they run out) through the X server.
 // Records each box's text.
@@ -90,14 +101,10 @@ private:
     void Send(const QString& key)
     {
         busy_ = true;
-        // Started, not waited for: the box's own event loop must run to see it.
-        auto* p = new QProcess;
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-        QObject::connect(p, &QProcess::finished, &timer_, [this] {
+        SendKeyWithoutWaiting(key, &timer_, [this] {
             busy_ = false;
             sent_.start();
         });
-        p->start(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
     }
 
     std::deque<QString> keys_;
@@ -138,13 +145,10 @@ private:
             return;
         }
         busy_ = true;
-        auto* p = new QProcess;
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-        QObject::connect(p, &QProcess::finished, &timer_, [this] {
+        SendKeyWithoutWaiting(key_, &timer_, [this] {
             busy_ = false;
             sent_.start();
         });
-        p->start(QStringLiteral("xdotool"), {QStringLiteral("key"), key_});
     }
 
     std::function<bool(QWidget*)> matches_;

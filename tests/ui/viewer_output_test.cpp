@@ -110,6 +110,20 @@ bool HoldsAfter(const QStringList& lines, const QString& text, qsizetype& from)
     return false;
 }
 
+// The viewer holds Below()'s report then Lower()'s, each with its figure:
+// `lines` (read from a PDF) hold every line of each, in order, each report's
+// figure after it.
+void ExpectBothReportsWithTheirFigures(const QStringList& lines, const TfrmTemplateResults& viewer)
+{
+    const ReportLines all = viewer.Lines();
+    const auto cut = all.begin() + static_cast<long>(Below().lines.size());
+    qsizetype at = 0;
+    EXPECT_TRUE(HoldsInOrder(lines, Simplified(ReportLines(all.begin(), cut)), at));
+    EXPECT_TRUE(HoldsAfter(lines, QString::fromStdString(EffectSizeText(Below().figure)), at));
+    EXPECT_TRUE(HoldsInOrder(lines, Simplified(ReportLines(cut, all.end())), at));
+    EXPECT_TRUE(HoldsAfter(lines, QString::fromStdString(EffectSizeText(Lower().figure)), at));
+}
+
 TEST(ViewerFigures, FollowTheirReportsThroughEditsAndAreClearedWithThem)
 {
     TfrmTemplateResults viewer;
@@ -206,14 +220,7 @@ TEST(ViewerPdf, HoldsTheWholeTextWithEachFigureAfterItsReport)
     bool ok = false;
     const QStringList lines = PdfTextLines(path, &ok);
     ASSERT_TRUE(ok) << "pdftotext (poppler-utils) could not read the PDF";
-    const ReportLines all = viewer.Lines();
-    const ReportLines first(all.begin(), all.begin() + static_cast<long>(Below().lines.size()));
-    const ReportLines second(all.begin() + static_cast<long>(Below().lines.size()), all.end());
-    qsizetype at = 0;
-    EXPECT_TRUE(HoldsInOrder(lines, Simplified(first), at));
-    EXPECT_TRUE(HoldsAfter(lines, QString::fromStdString(EffectSizeText(Below().figure)), at));
-    EXPECT_TRUE(HoldsInOrder(lines, Simplified(second), at));
-    EXPECT_TRUE(HoldsAfter(lines, QString::fromStdString(EffectSizeText(Lower().figure)), at));
+    ExpectBothReportsWithTheirFigures(lines, viewer);
     EXPECT_GE(PdfPageCount(path), 3);
 }
 
@@ -293,14 +300,7 @@ TEST_F(RealPrinting, PrintAllSendsTheTextAndFiguresToTheDefaultPrinter)
     bool ok = false;
     const QStringList lines = PdfTextLines(job, &ok);
     ASSERT_TRUE(ok) << "the printed job is not a PDF that pdftotext reads";
-    const ReportLines all = viewer.Lines();
-    const ReportLines first(all.begin(), all.begin() + static_cast<long>(Below().lines.size()));
-    const ReportLines second(all.begin() + static_cast<long>(Below().lines.size()), all.end());
-    qsizetype at = 0;
-    EXPECT_TRUE(HoldsInOrder(lines, Simplified(first), at));
-    EXPECT_TRUE(HoldsAfter(lines, QString::fromStdString(EffectSizeText(Below().figure)), at));
-    EXPECT_TRUE(HoldsInOrder(lines, Simplified(second), at));
-    EXPECT_TRUE(HoldsAfter(lines, QString::fromStdString(EffectSizeText(Lower().figure)), at));
+    ExpectBothReportsWithTheirFigures(lines, viewer);
 }
 
 TEST_F(RealPrinting, PrintSelectionSendsOnlyTheSelectedLines)
