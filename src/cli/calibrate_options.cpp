@@ -1,5 +1,6 @@
 #include "calibrate_options.hpp"
 
+#include "cli_options.hpp"
 #include "study.hpp"
 
 #include <charconv>
@@ -104,26 +105,17 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
             optionsEnded = true;
             continue;
         }
-        const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-        const std::string name = arg.substr(0, equals);
+        OptionArgument option(args, i);
+        const std::string name = option.Name();
+        const bool inlineValue = option.HasInlineValue();
         std::string v;
-        auto value = [&]() {
-            if (equals != std::string::npos) {
-                v = arg.substr(equals + 1);
-            } else if (i + 1 < args.size()) {
-                v = args[++i];
-            } else {
-                error = "option " + name + " needs a value";
-                return false;
-            }
-            return true;
-        };
+        auto value = [&]() { return option.Value(v, error); };
         auto bad = [&](const std::string& what) {
             error = name + " takes " + what + "; \"" + v + "\" is not one";
             return std::nullopt;
         };
         if (name == "--help" || name == "-h") {
-            if (equals != std::string::npos) {
+            if (inlineValue) {
                 error = "option " + name + " takes no value";
                 return std::nullopt;
             }
@@ -131,7 +123,7 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
             continue;
         }
         if (name == "--merge") {
-            if (equals != std::string::npos) {
+            if (inlineValue) {
                 error = "--merge takes the shard files after it, not after \"=\"";
                 return std::nullopt;
             }

@@ -98,6 +98,26 @@ bool IsFigureFileName(const std::string& path)
 
 } // namespace
 
+OptionArgument::OptionArgument(const std::vector<std::string>& args, size_t& i)
+    : args_(args), i_(i), equals_(args[i].rfind("--", 0) == 0 ? args[i].find('=') : std::string::npos),
+      name_(args[i].substr(0, equals_))
+{
+}
+
+bool OptionArgument::Value(std::string& value, std::string& error)
+{
+    if (HasInlineValue()) {
+        value = args_[i_].substr(equals_ + 1);
+        return true;
+    }
+    if (i_ + 1 >= args_.size()) {
+        error = "option " + name_ + " needs a value";
+        return false;
+    }
+    value = args_[++i_];
+    return true;
+}
+
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error)
 {
     CliOptions o;
@@ -119,22 +139,11 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             optionsEnded = true;
             continue;
         }
-        const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-        const std::string name = arg.substr(0, equals);
-        const bool inlineValue = equals != std::string::npos;
+        OptionArgument option(args, i);
+        const std::string name = option.Name();
+        const bool inlineValue = option.HasInlineValue();
         std::string v;
-        auto value = [&]() {
-            if (inlineValue) {
-                v = arg.substr(equals + 1);
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = "option " + name + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
+        auto value = [&]() { return option.Value(v, error); };
         auto flag = [&]() {
             if (inlineValue) error = "option " + name + " takes no value";
             return !inlineValue;

@@ -35,6 +35,24 @@ struct CliOptions {
 
 extern const char* const kCliUsage;
 
+// The option args[i] ("--name", "--name=value", "-h"): its name and its
+// value, which follows "=" or is the next argument.
+class OptionArgument {
+public:
+    OptionArgument(const std::vector<std::string>& args, size_t& i);
+    const std::string& Name() const { return name_; }
+    bool HasInlineValue() const { return equals_ != std::string::npos; }
+    // Takes the value (moving i past the next argument when it is that);
+    // false, with `error` set, when there is none.
+    bool Value(std::string& value, std::string& error);
+
+private:
+    const std::vector<std::string>& args_;
+    size_t& i_;
+    size_t equals_;
+    std::string name_;
+};
+
 // Parses argv[1..]. Options take their value as the next argument or after
 // "=" (--prior=standard); "--" ends the options; "--output -" is standard
 // output. On a usage error returns nothing and sets `error`.
