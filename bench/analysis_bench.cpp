@@ -115,7 +115,9 @@ double PeakResidentMiB(bool wasReset)
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // KiB on Linux
 }
 
-void RunWhole(benchmark::State& state, const AnalysisRequest& request)
+// With `histogram`, each run also bins the trials for the analysis's figure,
+// as the desktop program's runs do.
+void RunWhole(benchmark::State& state, const AnalysisRequest& request, bool histogram = false)
 {
     MessageSink* previous = SetMessageSink(&gSilentSink);
     const bool peakWasReset = ResetPeakResident();
@@ -124,7 +126,11 @@ void RunWhole(benchmark::State& state, const AnalysisRequest& request)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ReportLines memo;
-        std::optional<AnalysisResults> results = RunAnalysis(request, memo);
+        EngineControl control;
+        TrialHistogram bins;
+        bins.bins = kTrialHistogramBins;
+        if (histogram) control.histogram = &bins;
+        std::optional<AnalysisResults> results = RunAnalysis(request, memo, false, &control);
         benchmark::DoNotOptimize(results);
         benchmark::DoNotOptimize(memo);
         benchmark::ClobberMemory();
@@ -162,6 +168,10 @@ void BM_Analysis_m5_StandardTheory(benchmark::State& state)
 {
     RunWhole(state, FiveCovariates(PriorKind::StandardTheory));
 }
+void BM_Analysis_m1_Calibrated_FigureHistogram(benchmark::State& state)
+{
+    RunWhole(state, OneCovariate(PriorKind::Calibrated), true);
+}
 
 constexpr int kRuns = 3;
 
@@ -169,6 +179,7 @@ BENCHMARK(BM_Analysis_m1_Calibrated)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_Analysis_m1_StandardTheory)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 BENCHMARK(BM_Analysis_m5_Calibrated)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 BENCHMARK(BM_Analysis_m5_StandardTheory)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_Analysis_m1_Calibrated_FigureHistogram)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 // A series of 16 cases against one control sample on 1, 2 and all cores: the
 // speed-up over one core, and the peak memory per case running at once.
