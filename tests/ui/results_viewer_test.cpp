@@ -525,6 +525,24 @@ TEST(ResultsViewer, PrintAllWithoutDefaultPrinterReportsIt)
     EXPECT_EQ(viewer.Lines(), kFirstReport);
 }
 
+// Save as PDF goes through no print system: with no printer defined it
+// writes the file, and says nothing.
+TEST(ResultsViewer, SaveAsPdfNeedsNoPrinter)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
+    MessageRecorder recorder;
+    TfrmTemplateResults viewer;
+    viewer.AppendLines(kFirstReport);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("results.pdf");
+    viewer.choosePdfFile = [&](QWidget*, const QString&) { return path; };
+    viewer.mnuSaveAsPdfClick();
+    EXPECT_TRUE(recorder.messages.empty());
+    const QByteArray pdf = ReadBytes(path);
+    EXPECT_TRUE(pdf.startsWith("%PDF-")) << pdf.left(20).toStdString();
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+}
+
 TEST(ResultsViewer, ExitAsksAndQuitsOnlyOnYes)
 {
     MessageRecorder recorder;
