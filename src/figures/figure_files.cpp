@@ -74,8 +74,10 @@ bool WriteFigureFile(const CaseFigureData& figure, const QString& path, QString&
         svg.setResolution(static_cast<int>(72 * kUnitsPerPoint));
         svg.setSize(size.toSize());
         svg.setViewBox(QRectF(QPointF(0, 0), size));
-        svg.setTitle(QString::fromStdString(LeftPanelTitle() + " / " + RightPanelTitle()));
-        svg.setDescription(QString::fromStdString(CaptionLines(figure).front()));
+        // The generator writes the title and description as they are: the
+        // caption's names (a CSV file's headers, say) are escaped here.
+        svg.setTitle(QString::fromStdString(LeftPanelTitle() + " / " + RightPanelTitle()).toHtmlEscaped());
+        svg.setDescription(QString::fromStdString(CaptionLines(figure).front()).toHtmlEscaped());
         QPainter painter(&svg);
         PaintFigure(painter, LayOutFigure(figure, size));
         painter.end();

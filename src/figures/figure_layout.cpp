@@ -26,11 +26,30 @@ double Clamp(double v, const AxisMap& axis)
     return std::clamp(v, std::min(axis.value0, axis.value1), std::max(axis.value0, axis.value1));
 }
 
+// `text` with a break opportunity (a zero-width space) every 20 characters
+// inside longer words: wrapping at word boundaries alone would run a long
+// name (a CSV file's header, say) off the figure.
+QString BreakableLongWords(const QString& text)
+{
+    constexpr int kLongestPiece = 20;
+    QString out;
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestPiece) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
 // A box of `width` for `text` wrapped at that width, at (x, y).
 FigureText Wrapped(const std::string& text, double x, double y, double width, double points, bool bold = false)
 {
     FigureText t;
-    t.text = QString::fromStdString(text);
+    t.text = BreakableLongWords(QString::fromStdString(text));
     t.pointSize = points;
     t.bold = bold;
     t.flags = kWrap;

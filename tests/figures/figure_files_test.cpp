@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +60,28 @@ TEST(FigureFiles, SvgHoldsTheTextsAndRendersAtTheFiguresSize)
     const QString svg = QString::fromUtf8(file.readAll());
     for (const std::string& text : {LeftPanelTitle(), RightPanelTitle(), EffectSizeText(kBelow)})
         EXPECT_TRUE(svg.contains(QString::fromStdString(text).toHtmlEscaped())) << text;
+}
+
+// Names are the user's (a CSV file's headers): whatever they hold, the SVG
+// stays well-formed XML and shows them as written.
+TEST(FigureFiles, SvgStaysWellFormedWhateverTheNames)
+{
+    CaseFigureData f = kBelow;
+    f.names[0] = "recall </desc><b>&amp; \"x\" 'y'";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("figure.svg"));
+    QString error;
+    ASSERT_TRUE(WriteFigureFile(f, path, error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString desc;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("desc")) desc = xml.readElementText();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+    EXPECT_TRUE(desc.startsWith(QStringLiteral("Y1: recall </desc><b>&amp; \"x\" 'y'; Y2: Naming"))) << desc.toStdString();
 }
 
 TEST(FigureFiles, PdfIsOnePageWithTheFiguresTexts)

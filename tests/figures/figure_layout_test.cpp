@@ -1,9 +1,11 @@
 // The figure's geometry, read from its layout: every mark stands where the
 // results put it, and the texts fit at the widths a report uses.
 
+#include "figure_fonts.hpp"
 #include "figure_layout.hpp"
 #include "figure_test_support.hpp"
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,6 +150,27 @@ TEST_P(FigureGeometry, TextsFitWithoutOverlapAtEveryWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FigureGeometry, testing::ValuesIn(kCases), NameOf);
+
+// A name of any length (a CSV file's header) wraps inside the figure, as
+// every other text does, even at a column's width.
+TEST(FigureTexts, LongNamesWrapInsideTheFigure)
+{
+    CaseFigureData f = MadeUpFigure(-2.17, -2.85, -1.35, LimitKind::TwoSided);
+    f.names[1] = std::string(150, 'A');
+    f.names[0] = "recall <b>&amp; \"x\"";
+    for (double widthMm : {80.0, 160.0}) {
+        const FigureLayout layout = LayOutFigure(f, FigureSizeForWidth(widthMm));
+        for (const FigureText& t : layout.texts) {
+            const QRectF needed = QFontMetricsF(FigureFont(t.pointSize, t.bold)).boundingRect(t.box, t.flags, t.text);
+            EXPECT_LE(needed.width(), t.box.width() + 0.5) << t.text.toStdString();
+            EXPECT_LE(needed.height(), t.box.height() + 0.5) << t.text.toStdString();
+            EXPECT_TRUE(QRectF(QPointF(0, 0), layout.size).contains(t.box)) << t.text.toStdString();
+        }
+        QString caption = layout.texts.back().text;
+        for (const FigureText& t : layout.texts) caption += t.text;
+        EXPECT_TRUE(caption.remove(QChar(0x200B)).contains(QString(150, 'A')));
+    }
+}
 
 TEST(FigureTexts, SayTheResultsAsTheReportDoesWithNamesPriorAndLimitKind)
 {
