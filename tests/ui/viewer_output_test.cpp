@@ -256,6 +256,12 @@ const bool kPrivatePrintSystem = [] {
     return true;
 }();
 
+// The jobs the daemon's queue has written so far.
+int JobsPrinted()
+{
+    return static_cast<int>(QDir(PrintDir() + QStringLiteral("/printed")).entryList(QDir::Files).size());
+}
+
 // Waits for the daemon's queue to write job `n` to its folder.
 QString WaitForJob(int n)
 {
@@ -292,10 +298,12 @@ TEST_F(RealPrinting, PrintAllSendsTheTextAndFiguresToTheDefaultPrinter)
     TfrmTemplateResults viewer;
     AddAnalysis(viewer, Below());
     AddAnalysis(viewer, Lower());
+    const int before = JobsPrinted();
     viewer.mnuPrintClick();
     EXPECT_TRUE(recorder.messages.empty()) << recorder.messages[0].text;
 
-    const QString job = WaitForJob(1);
+    // Jobs are numbered by the daemon, which the other tests share.
+    const QString job = WaitForJob(before + 1);
     ASSERT_FALSE(job.isEmpty()) << "the daemon wrote no job in a minute";
     bool ok = false;
     const QStringList lines = PdfTextLines(job, &ok);
@@ -318,13 +326,10 @@ TEST_F(RealPrinting, PrintSelectionSendsOnlyTheSelectedLines)
     memo->setTextCursor(cursor);
     const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 
-    QDir printed(PrintDir() + QStringLiteral("/printed"));
-    const int before = static_cast<int>(printed.entryList(QDir::Files).size());
+    const int before = JobsPrinted();
     viewer.mnuPrintSelectionClick();
     EXPECT_TRUE(recorder.messages.empty());
-    // Job numbers follow the daemon's count, which the other test may have used.
-    QString job;
-    for (int n = before + 1; n <= before + 2 && job.isEmpty(); ++n) job = WaitForJob(n);
+    const QString job = WaitForJob(before + 1);
     ASSERT_FALSE(job.isEmpty());
     bool ok = false;
     QStringList lines = PdfTextLines(job, &ok);
@@ -335,6 +340,32 @@ TEST_F(RealPrinting, PrintSelectionSendsOnlyTheSelectedLines)
     wanted.removeAll(QString());
     lines.removeAll(QString());
     EXPECT_EQ(lines.join(QLatin1Char('|')).toStdString(), wanted.join(QLatin1Char('|')).toStdString());
+}
+
+TEST_F(RealPrinting, PrintFigurePrintsTheChosenFigureAlone)
+{
+    MessageRecorder recorder;
+    TfrmTemplateResults viewer;
+    AddAnalysis(viewer, Below());
+    AddAnalysis(viewer, Lower());
+    const int before = JobsPrinted();
+    QTimer::singleShot(0, [] {
+        auto* window = qobject_cast<FigureWindow*>(QApplication::activeModalWidget());
+        if (!window) return;
+        window->findChild<QComboBox*>("cboAnalysis")->setCurrentIndex(0);
+        window->findChild<QPushButton*>("cmdPrintFigure")->click();
+        window->findChild<QPushButton*>("cmdCloseFigure")->click();
+    });
+    viewer.findChild<QPushButton*>("cmdFigure")->click();
+    EXPECT_TRUE(recorder.messages.empty());
+    const QString job = WaitForJob(before + 1);
+    ASSERT_FALSE(job.isEmpty());
+    bool ok = false;
+    const QString text = PdfTextLines(job, &ok).join(QLatin1Char(' ')).simplified();
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(text.contains(QString::fromStdString(EffectSizeText(Below().figure)))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromStdString(EffectSizeText(Lower().figure))));
+    EXPECT_FALSE(text.contains(QStringLiteral("THIS PROGRAM IMPLEMENTS")));
 }
 
 } // namespace
