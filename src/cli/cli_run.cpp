@@ -21,6 +21,22 @@
 #define TARNWICK_VERSION "unknown"
 #endif
 
+std::string OutputIsAnInput(const std::string& output, const CliOptions& o)
+{
+    std::error_code ec;
+    if (output.empty() || !std::filesystem::is_regular_file(output, ec)) return {};
+    const struct {
+        const std::string& path;
+        const char* name;
+    } inputs[] = {{o.inputsPath, "INPUTS"}, {o.controlsPath, "--controls"}, {o.casesPath, "--cases"}};
+    for (const auto& input : inputs) {
+        if (input.path.empty()) continue;
+        const bool same = input.path == "-" ? IsSameFile(output, STDIN_FILENO) : IsSameFile(output, input.path);
+        if (same) return "the output file " + output + " is the " + input.name + " file; it is not written over";
+    }
+    return {};
+}
+
 namespace {
 
 // Every message goes to the error stream with its type; questions (there are
@@ -43,24 +59,12 @@ private:
     MessageSink* previous_;
 };
 
-// The message for an output (--output, --write-inputs) that is one of the
-// files the run reads (INPUTS, --controls, --cases), or empty: the user's
-// data are never written over.
+// The message for outputs (--output, --write-inputs, --figure) that would
+// land on an input, or empty.
 std::string OutputOverAnInput(const CliOptions& o)
 {
-    for (const std::string& output : {o.outputPath, o.writeInputsPath, o.figurePath}) {
-        std::error_code ec;
-        if (output.empty() || !std::filesystem::is_regular_file(output, ec)) continue;
-        const struct {
-            const std::string& path;
-            const char* name;
-        } inputs[] = {{o.inputsPath, "INPUTS"}, {o.controlsPath, "--controls"}, {o.casesPath, "--cases"}};
-        for (const auto& input : inputs) {
-            if (input.path.empty()) continue;
-            const bool same = input.path == "-" ? IsSameFile(output, STDIN_FILENO) : IsSameFile(output, input.path);
-            if (same) return "the output file " + output + " is the " + input.name + " file; it is not written over";
-        }
-    }
+    for (const std::string& output : {o.outputPath, o.writeInputsPath, o.figurePath})
+        if (std::string why = OutputIsAnInput(output, o); !why.empty()) return why;
     return {};
 }
 

@@ -18,3 +18,9 @@ inline constexpr int kExitStopped = 130; // a series stopped by Ctrl+C (the case
 // line "Where: FILE line L: ..."; the report or JSON goes to `out`, or to the
 // --output file, only when the analysis was not refused.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+struct CliOptions;
+// The message for an output file that is one of the files the run reads
+// (INPUTS, --controls, --cases), or empty: the user's data are never written
+// over.
+std::string OutputIsAnInput(const std::string& output, const CliOptions& options);

@@ -1,6 +1,5 @@
 #include "raw_data_run.hpp"
 
-#include "atomic_file.hpp"
 #include "case_series.hpp"
 #include "cli_figure.hpp"
 #include "cli_output.hpp"
@@ -18,7 +17,6 @@
 #include <cstring>
 #include <map>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -208,8 +206,7 @@ std::string ControlsJson(const ControlSummary& s)
 }
 
 // The figure of each case analysed: FILE itself for --case, FILE with the
-// case's id for --cases. A name that would land on the controls' or the
-// cases' file is refused.
+// case's id for --cases. A name that would land on an input is refused.
 bool WriteCaseFigures(const CliOptions& o, const ControlSummary& controls, const std::vector<SeriesOutcome>& outcomes,
                       std::ostream& err)
 {
@@ -221,12 +218,9 @@ bool WriteCaseFigures(const CliOptions& o, const ControlSummary& controls, const
             job.caseId = c.id;
             job.path = FigurePathForCase(o.figurePath, c.id);
         }
-        for (const std::string& input : {o.controlsPath, o.casesPath}) {
-            std::error_code ec;
-            if (!input.empty() && std::filesystem::is_regular_file(job.path, ec) && IsSameFile(job.path, input)) {
-                err << "Error: the figure " << job.path << " would be written over " << input << '\n';
-                return false;
-            }
+        if (const std::string why = OutputIsAnInput(job.path, o); !why.empty()) {
+            err << "Error: " << why << '\n';
+            return false;
         }
         if (!WriteFigure(job, err)) return false;
     }

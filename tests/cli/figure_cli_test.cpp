@@ -160,6 +160,18 @@ TEST_F(FigureCliTest, RefusalsSayWhy)
     fs::copy_file(inputs, copy);
     EXPECT_EQ(RunBinary({"--figure", copy.string(), copy.string()}, out), 2);
     EXPECT_EQ(ReadFile(copy), ReadFile(inputs));
+    // Nor is a cases file whose name a case's figure would take.
+    const fs::path cases = dir_ / "fig_P1.svg";
+    const std::string casesText = "id,recall,naming,age\nP1,12,44,70\n";
+    std::ofstream(cases, std::ios::binary) << casesText;
+    EXPECT_EQ(RunBinary({"--controls", kExamples + "/controls.csv", "--y1", "recall", "--y2", "naming", "--covariate",
+                         "age", "--cases", cases.string(), "--id", "id", "--figure", (dir_ / "fig.svg").string()},
+                        out),
+              4);
+    EXPECT_NE(out.find("Error: the output file " + cases.string() + " is the --cases file; it is not written over"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(ReadFile(cases), casesText);
     // Without a figure writer (this process has none) the option is refused.
     const CliRun run = RunTool({"--figure", (dir_ / "f.png").string(), inputs});
     EXPECT_EQ(run.status, 2);
