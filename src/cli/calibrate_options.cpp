@@ -56,16 +56,6 @@ const char* const kCalibrateUsage =
 
 namespace {
 
-template <typename Int>
-bool Whole(const std::string& v, Int low, Int high, Int& out)
-{
-    Int x{};
-    const auto r = std::from_chars(v.data(), v.data() + v.size(), x);
-    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || x < low || x > high) return false;
-    out = x;
-    return true;
-}
-
 bool Real(const std::string& v, long double low, long double high, long double& out)
 {
     long double x = 0;
@@ -80,7 +70,8 @@ bool Shard(const std::string& v, int& shard, int& shards)
 {
     const size_t slash = v.find('/');
     if (slash == std::string::npos) return false;
-    return Whole(v.substr(0, slash), 1, kMaxShards, shard) && Whole(v.substr(slash + 1), 1, kMaxShards, shards) &&
+    return ParseWholeNumber(v.substr(0, slash), 1, kMaxShards, shard) &&
+           ParseWholeNumber(v.substr(slash + 1), 1, kMaxShards, shards) &&
            shard <= shards;
 }
 
@@ -134,11 +125,11 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
         if (name != "--format" && name != "--output") studyOptions.push_back(name);
         if (name == "--m") {
             int m = 0;
-            if (!Whole(v, 1, 5, m)) return bad("a whole number of covariates from 1 to 5");
+            if (!ParseWholeNumber(v, 1, 5, m)) return bad("a whole number of covariates from 1 to 5");
             o.m = m;
         } else if (name == "--n") {
             int n = 0;
-            if (!Whole(v, 3, 100000, n)) return bad("a whole number of controls from 3 to 100000");
+            if (!ParseWholeNumber(v, 3, 100000, n)) return bad("a whole number of controls from 3 to 100000");
             o.N = n;
         } else if (name == "--r-tasks" || name == "--r-task-covariate" || name == "--r-covariates") {
             long double r = 0;
@@ -153,16 +144,16 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
             else if (v == "both") o.priors = 2;
             else return bad("calibrated, standard or both");
         } else if (name == "--trials") {
-            if (!Whole(v, 100, 1000000, o.trials)) return bad("a whole number from 100 to 1000000");
+            if (!ParseWholeNumber(v, 100, 1000000, o.trials)) return bad("a whole number from 100 to 1000000");
         } else if (name == "--reps") {
-            if (!Whole(v, 1LL, kMaxReplications, o.reps)) return bad("a whole number from 1 to 10000000");
+            if (!ParseWholeNumber(v, 1LL, kMaxReplications, o.reps)) return bad("a whole number from 1 to 10000000");
         } else if (name == "--seed") {
-            if (!Whole(v, std::uint64_t{0}, UINT64_MAX, o.seed))
+            if (!ParseWholeNumber(v, std::uint64_t{0}, UINT64_MAX, o.seed))
                 return bad("a whole number from 0 to 18446744073709551615");
         } else if (name == "--case-shift") {
             if (!Real(v, -100, 100, o.caseShift)) return bad("a number from -100 to 100");
         } else if (name == "--jobs") {
-            if (!Whole(v, 1, 1024, o.jobs)) return bad("a whole number from 1 to 1024");
+            if (!ParseWholeNumber(v, 1, 1024, o.jobs)) return bad("a whole number from 1 to 1024");
         } else if (name == "--shard") {
             if (!Shard(v, o.shard, o.shards)) return bad("K/N, the K-th of N slices, 1 <= K <= N <= 10000");
         } else if (name == "--format") {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
 
 const char* const kCliUsage =
     "usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
@@ -182,13 +181,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             o.figurePath = v;
         } else if (name == "--figure-width") {
             if (!value()) return std::nullopt;
-            int width = 0;
-            const auto r = std::from_chars(v.data(), v.data() + v.size(), width);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || width < 80 || width > 400) {
+            if (!ParseWholeNumber(v, 80, 400, o.figureWidthMm)) {
                 error = "--figure-width takes a whole number of millimetres from 80 to 400";
                 return std::nullopt;
             }
-            o.figureWidthMm = width;
         } else if (name == "--controls" || name == "--y1" || name == "--y2" || name == "--covariate" ||
                    name == "--case" || name == "--cases" || name == "--id" || name == "--write-inputs") {
             if (!value()) return std::nullopt;
@@ -206,13 +202,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             else o.writeInputsPath = v;
         } else if (name == "--jobs") {
             if (!value()) return std::nullopt;
-            int jobs = 0;
-            const auto r = std::from_chars(v.data(), v.data() + v.size(), jobs);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || jobs < 1 || jobs > 1024) {
+            if (!ParseWholeNumber(v, 1, 1024, o.jobs)) {
                 error = "--jobs takes a whole number from 1 to 1024";
                 return std::nullopt;
             }
-            o.jobs = jobs;
         } else {
             error = "unknown option " + name;
             return std::nullopt;

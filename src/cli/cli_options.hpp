@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the headless tool.
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,18 @@ struct CliOptions {
 };
 
 extern const char* const kCliUsage;
+
+// `text` as a whole number from `low` to `high`, all of it digits; false,
+// with `out` untouched, otherwise.
+template <typename Int>
+bool ParseWholeNumber(const std::string& text, Int low, Int high, Int& out)
+{
+    Int x{};
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), x);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || x < low || x > high) return false;
+    out = x;
+    return true;
+}
 
 // The option args[i] ("--name", "--name=value", "-h"): its name and its
 // value, which follows "=" or is the next argument.
