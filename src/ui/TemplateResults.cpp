@@ -5,13 +5,13 @@
 #include "default_printer.hpp"
 #include "fonts.hpp"
 #include "messages.hpp"
+#include "save_file_dialog.hpp"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -22,7 +22,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QStyle>
 #include <QTextCursor>
@@ -36,56 +35,16 @@ constexpr int kClientHeight = 554;
 constexpr int kMemoPixelHeight = 12;
 constexpr int kPrintPointSize = 8;
 
-// Where Save Output first offers to save: the user's documents folder, or
-// the home folder when there is none.
-QString DefaultSaveFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
-    return QDir::homePath();
-}
-
-// A file-save dialog: `initialName` (a bare name, offered in the default
-// folder, or the full path chosen last time) preselected, the name filter
-// given, a question before an existing file is replaced.
-QString ChooseFileToSave(QWidget* parent, const QString& initialName, const char* objectName, const QString& filter,
-                         const QString& defaultSuffix)
-{
-    QFileDialog dialog(parent);
-    dialog.setObjectName(QString::fromLatin1(objectName));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(defaultSuffix);
-    dialog.setSizeGripEnabled(true);
-    const QFileInfo initial(initialName);
-    dialog.setDirectory(initial.isAbsolute() ? initial.absolutePath() : DefaultSaveFolder());
-    dialog.selectFile(initial.fileName());
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
-}
-
 // Save Output's dialog: the filter "*.txt".
 QString ChooseSaveFileWithDialog(QWidget* parent, const QString& initialName)
 {
-    return ChooseFileToSave(parent, initialName, "SaveDialog1", QStringLiteral("*.txt"), QString());
-}
-
-void ReportSaveFailure(const QString& fileName, QString cause)
-{
-    if (cause.isEmpty()) cause = QStringLiteral("Unknown error");
-    ShowMessage(MsgType::Error,
-                QStringLiteral("Could not save the results to \"%1\": %2")
-                    .arg(QDir::toNativeSeparators(fileName), cause)
-                    .toStdString(),
-                MsgButtons::OK);
+    return ChooseFileToSave(parent, initialName, "SaveDialog1", {{QStringLiteral("*.txt"), QString()}});
 }
 
 QString ChoosePdfFileWithDialog(QWidget* parent, const QString& initialName)
 {
-    return ChooseFileToSave(parent, initialName, "PdfDialog", QStringLiteral("PDF document (*.pdf)"),
-                            QStringLiteral("pdf"));
+    return ChooseFileToSave(parent, initialName, "PdfDialog",
+                            {{QStringLiteral("PDF document (*.pdf)"), QStringLiteral("pdf")}});
 }
 
 } // namespace
@@ -320,7 +279,8 @@ void TfrmTemplateResults::mnuSaveAsPdfClick()
     if (fileName.isEmpty()) return;
     lastPdfName_ = fileName;
     QString cause;
-    if (!WriteReportPdf(fileName, Pieces(), PrintFont(), windowTitle(), cause)) ReportSaveFailure(fileName, cause);
+    if (!WriteReportPdf(fileName, Pieces(), PrintFont(), windowTitle(), cause))
+        ReportSaveFailure(QStringLiteral("the results"), fileName, cause);
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick()
@@ -340,7 +300,7 @@ void TfrmTemplateResults::cmdSaveOutputClick()
     if (WriteWholeFile(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                        failure))
         return;
-    ReportSaveFailure(fileName, QString::fromLocal8Bit(failure.c_str()));
+    ReportSaveFailure(QStringLiteral("the results"), fileName, QString::fromLocal8Bit(failure.c_str()));
 }
 
 void TfrmTemplateResults::cmdClearResultsClick()

@@ -3,16 +3,13 @@
 #include "default_printer.hpp"
 #include "figure_files.hpp"
 #include "figure_painter.hpp"
-#include "messages.hpp"
+#include "save_file_dialog.hpp"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,31 +62,10 @@ QString AnalysisLabel(const CaseFigureData& f, size_t index)
 
 QString ChooseFigureFileWithDialog(QWidget* parent, const QString& initialName)
 {
-    QFileDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("FigureSaveDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters{QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)"),
-                              QStringLiteral("PDF document (*.pdf)")};
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    // The chosen filter gives a name without a known extension its own.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
-        const QString suffixes[] = {QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")};
-        const qsizetype i = filters.indexOf(filter);
-        if (i >= 0) dialog.setDefaultSuffix(suffixes[i]);
-    });
-    const QFileInfo initial(initialName);
-    if (initial.isAbsolute()) {
-        dialog.setDirectory(initial.absolutePath());
-    } else {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        dialog.setDirectory(!documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath());
-    }
-    dialog.selectFile(initial.fileName());
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
+    return ChooseFileToSave(parent, initialName, "FigureSaveDialog",
+                            {{QStringLiteral("PNG image (*.png)"), QStringLiteral("png")},
+                             {QStringLiteral("SVG image (*.svg)"), QStringLiteral("svg")},
+                             {QStringLiteral("PDF document (*.pdf)"), QStringLiteral("pdf")}});
 }
 
 } // namespace
@@ -160,12 +136,8 @@ void FigureWindow::cmdSaveFigureClick()
     lastName_ = fileName;
     QString cause;
     const double widthMm = kWidthsMm[std::clamp(cboWidth_->currentIndex(), 0, 1)];
-    if (WriteFigureFile(figures_[static_cast<size_t>(Current())], fileName, cause, widthMm)) return;
-    ShowMessage(MsgType::Error,
-                QStringLiteral("Could not save the figure to \"%1\": %2")
-                    .arg(QDir::toNativeSeparators(fileName), cause)
-                    .toStdString(),
-                MsgButtons::OK);
+    if (!WriteFigureFile(figures_[static_cast<size_t>(Current())], fileName, cause, widthMm))
+        ReportSaveFailure(QStringLiteral("the figure"), fileName, cause);
 }
 
 void FigureWindow::cmdPrintFigureClick()
