@@ -8,12 +8,15 @@
 #include "fixture_inputs.hpp"
 #include "message_recorder.hpp"
 #include "report.hpp"
+#include "ui_helpers.hpp"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
@@ -198,6 +201,44 @@ TEST(ViewerFigures, WindowShowsTheLastAnalysisAndSavesTheChosenOne)
     // The first analysis: two-sided, so the interval of both limits.
     EXPECT_TRUE(svg.readAll().contains(QString::fromStdString(EffectSizeText(Below().figure)).toUtf8()));
     EXPECT_EQ(QImage(dir.filePath(QStringLiteral("first.png"))).width(), 945);
+}
+
+// The figure window's own file dialog: PNG, SVG and PDF offered, and the
+// type chosen gives a name typed without an extension its suffix.
+TEST(ViewerFigures, SaveDialogOffersTheThreeFormatsAndAddsTheChosenSuffix)
+{
+    MessageRecorder recorder;
+    TfrmTemplateResults viewer;
+    AddAnalysis(viewer, Below());
+    QTemporaryDir dir;
+    QStringList filters;
+    QString objectName, offered;
+    OnNextModal([&](QWidget* figureWindow) {
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) {
+                ADD_FAILURE() << "no file dialog";
+                return;
+            }
+            objectName = dialog->objectName();
+            filters = dialog->nameFilters();
+            offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->selectNameFilter(filters.value(1));
+            emit dialog->filterSelected(filters.value(1));
+            dialog->selectFile(dir.filePath(QStringLiteral("chosen")));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        figureWindow->findChild<QPushButton*>("cmdSaveFigure")->click();
+        figureWindow->findChild<QPushButton*>("cmdCloseFigure")->click();
+    });
+    viewer.findChild<QPushButton*>("cmdFigure")->click();
+    EXPECT_EQ(objectName, "FigureSaveDialog");
+    EXPECT_EQ(filters, (QStringList{"PNG image (*.png)", "SVG image (*.svg)", "PDF document (*.pdf)"}));
+    EXPECT_EQ(offered, "figure.png");
+    EXPECT_TRUE(recorder.messages.empty());
+    QFile svg(dir.filePath(QStringLiteral("chosen.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly)) << "no chosen.svg";
+    EXPECT_TRUE(svg.readAll().contains("<svg"));
 }
 
 TEST(ViewerPdf, HoldsTheWholeTextWithEachFigureAfterItsReport)
