@@ -1,26 +1,17 @@
 #include "figure_files.hpp"
 
+#include "atomic_file.hpp"
 #include "figure_painter.hpp"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <cmath>
-
-namespace {
-
-bool Commit(QSaveFile& file, QString& error)
-{
-    if (file.commit()) return true;
-    error = file.errorString();
-    return false;
-}
-
-} // namespace
 
 FigureFormat FigureFormatOf(const QString& path)
 {
@@ -53,17 +44,15 @@ bool WriteFigureFile(const CaseFigureData& figure, const QString& path, QString&
         error = QStringLiteral("the name must end in .png, .svg or .pdf");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
+    // Drawn in memory first, then written as the tool writes every file.
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     const QSizeF size = FigureSizeForWidth(widthMm);
     switch (format) {
     case FigureFormat::Png:
         if (!RenderFigure(figure, 300, widthMm).save(&file, "PNG")) {
-            file.cancelWriting();
-            error = QStringLiteral("the image could not be written");
+            error = QStringLiteral("the image could not be made");
             return false;
         }
         break;
@@ -97,5 +86,16 @@ bool WriteFigureFile(const CaseFigureData& figure, const QString& path, QString&
     }
     case FigureFormat::Unknown: break;
     }
-    return Commit(file, error);
+    file.close();
+    return WriteBytesToFile(path, bytes, error);
+}
+
+bool WriteBytesToFile(const QString& path, const QByteArray& bytes, QString& error)
+{
+    std::string cause;
+    if (WriteWholeFile(QFile::encodeName(path).toStdString(),
+                       std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), cause))
+        return true;
+    error = cause.empty() ? QStringLiteral("Unknown error") : QString::fromLocal8Bit(cause.c_str());
+    return false;
 }

@@ -16,6 +16,12 @@ FigureFormat FigureFormatOf(const QString& path);
 // The figure drawn on a white image, at `dpi`.
 QImage RenderFigure(const CaseFigureData& figure, double dpi = 300, double widthMm = kDefaultFigureWidthMm);
 
-// Writes the file whole or not at all; on failure returns false and says why.
+// Writes `bytes` as the program writes every file (WriteWholeFile): a regular
+// file whole or not at all, a device or FIFO in place, a symbolic link
+// followed. On failure returns false and says why.
+bool WriteBytesToFile(const QString& path, const QByteArray& bytes, QString& error);
+
+// Writes the figure as WriteBytesToFile does; on failure returns false and
+// says why.
 bool WriteFigureFile(const CaseFigureData& figure, const QString& path, QString& error,
                      double widthMm = kDefaultFigureWidthMm);

@@ -1,15 +1,16 @@
 #include "report_document.hpp"
 
+#include "figure_files.hpp"
 #include "figure_layout.hpp"
 #include "figure_painter.hpp"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -67,11 +68,9 @@ bool PaintReportPages(QPainter& painter, QPagedPaintDevice& device, const std::v
 bool WriteReportPdf(const QString& path, const std::vector<ReportPiece>& pieces, const QFont& font,
                     const QString& title, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&file);
         pdf.setCreator(QStringLiteral("Tarnwick"));
@@ -82,19 +81,16 @@ bool WriteReportPdf(const QString& path, const std::vector<ReportPiece>& pieces,
         pdf.setResolution(600);
         QPainter painter;
         if (!painter.begin(&pdf)) {
-            file.cancelWriting();
             error = QStringLiteral("the PDF could not be started");
             return false;
         }
         const bool painted = PaintReportPages(painter, pdf, pieces, font);
         painter.end();
         if (!painted) {
-            file.cancelWriting();
             error = QStringLiteral("a new page could not be started");
             return false;
         }
     }
-    if (file.commit()) return true;
-    error = file.errorString();
-    return false;
+    file.close();
+    return WriteBytesToFile(path, bytes, error);
 }

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -176,6 +178,22 @@ TEST_F(FigureCliTest, RefusalsSayWhy)
     const CliRun run = RunTool({"--figure", (dir_ / "f.png").string(), inputs});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "tarnwick-cli: --figure is not available in this build\n");
+}
+
+// A FIFO (a pipe someone reads) is written in place, as --output writes it,
+// not replaced by a file.
+TEST_F(FigureCliTest, FifoIsWrittenInPlace)
+{
+    const fs::path fifo = dir_ / "figure.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string read;
+    std::thread reader([&] { read = ReadFile(fifo); });
+    std::string out;
+    const int status = RunBinary({"--figure", fifo.string(), kExamples + "/one_covariate.txt"}, out);
+    reader.join();
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(PngSize(read), std::make_pair(1890u, 1267u));
 }
 
 TEST(FigurePathForCase, InsertsTheIdBeforeTheExtensionAndKeepsItInTheFolder)
