@@ -45,16 +45,10 @@ double Value(const std::map<std::string, std::string>& row, const std::string& c
     return std::stod(row.at(column));
 }
 
-class CalibrateCliTest : public testing::Test {
+class CalibrateCliTest : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("tarnwick-calibrate-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    CalibrateCliTest() : ScratchFolderTest("tarnwick-calibrate-") {}
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
     const std::vector<std::string> small_ = {"calibrate", "--m", "1", "--n", "10", "--reps", "400", "--trials", "2000"};
 };
 

@@ -32,14 +32,9 @@ std::string ReadFile(const std::string& path)
 }
 
 // A scratch folder of inputs files, removed afterwards.
-class CliTest : public testing::Test {
+class CliTest : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("tarnwick-cli-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    CliTest() : ScratchFolderTest("tarnwick-cli-test-") {}
 
     // The example with line `lineNo` (from 1) replaced.
     std::string ExampleWith(int lineNo, const std::string& text)
@@ -81,7 +76,6 @@ protected:
         return run;
     }
 
-    fs::path dir_;
     int files_ = 0;
 };
 

@@ -73,15 +73,9 @@ std::pair<unsigned, unsigned> PngSize(const std::string& bytes)
     return {word(16), word(20)};
 }
 
-class FigureCliTest : public testing::Test {
+class FigureCliTest : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("tarnwick-figure-cli-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    FigureCliTest() : ScratchFolderTest("tarnwick-figure-cli-") {}
 };
 
 TEST_F(FigureCliTest, OneAnalysisInEachFormat)

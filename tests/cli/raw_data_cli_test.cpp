@@ -30,21 +30,15 @@ std::string Results(const std::string& row)
     return row.substr(row.find(','));
 }
 
-class RawDataCliTest : public testing::Test {
+class RawDataCliTest : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("tarnwick-raw-cli-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    RawDataCliTest() : ScratchFolderTest("tarnwick-raw-cli-") {}
     std::string Write(const std::string& name, const std::string& text)
     {
         const std::string path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    fs::path dir_;
     const std::vector<std::string> columns_ = {"--controls", kControls, "--y1", "recall", "--y2", "naming",
                                                "--covariate", "age"};
 };
