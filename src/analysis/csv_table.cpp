@@ -1,13 +1,13 @@
 #include "csv_table.hpp"
 
+#include "text_encoding.hpp"
+
 #include <csv.h>
 
 #include <charconv>
 #include <cmath>
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The delimiter the first record uses most, outside quotes; a comma when it
 // uses none (a single column).
@@ -69,8 +69,9 @@ std::string_view Trim(std::string_view s)
 
 std::optional<CsvTable> ParseCsv(std::string_view text, std::string& error)
 {
-    error.clear();
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    const std::optional<std::string> utf8 = TextAsUtf8(text, error);
+    if (!utf8) return std::nullopt;
+    text = *utf8;
 
     CsvTable table;
     table.delimiter = DetectDelimiter(text);

@@ -2,8 +2,9 @@
 // A spreadsheet's CSV export as a table of texts: a header row, then one row
 // per record. Quoting follows RFC 4180 (a quoted field may hold the
 // delimiter, line breaks and doubled quotes); the delimiter, a comma, a
-// semicolon or a tab, is the one the header row uses most; a byte-order mark
-// is skipped; CR LF and LF both end a record; blank lines are ignored.
+// semicolon or a tab, is the one the header row uses most; UTF-8 and, after
+// its byte-order mark, UTF-16 are read (see text_encoding.hpp); CR LF and LF
+// both end a record; blank lines are ignored.
 
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ struct CsvTable {
 };
 
 // The table, or nothing with `error` saying why (an unterminated quote, a
-// quote inside an unquoted field, a file without a header row).
+// quote inside an unquoted field, a file without a header row, broken UTF-16).
 std::optional<CsvTable> ParseCsv(std::string_view text, std::string& error);
 
 // A cell as a number: blanks around it are ignored, a leading "+" is

@@ -1,6 +1,7 @@
 // Raw control data: the CSV reader and the summary statistics, against
 // values computed by hand and known population values, and every refusal.
 
+#include "column_suggestion.hpp"
 #include "control_summary.hpp"
 #include "csv_table.hpp"
 #include "run.hpp"
@@ -54,6 +55,47 @@ TEST(CsvTable, DelimitersQuotingAndLineEnds)
     }
 }
 
+// "Unicode text" as a spreadsheet saves it: UTF-16 after its byte-order mark,
+// tab-separated, CR LF; read as the same table as its UTF-8 form.
+std::string AsUtf16(const std::u16string& text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST(CsvTable, Utf16WithItsByteOrderMarkReadsAsUtf8)
+{
+    const std::u16string text = u"Id\tRécall\tNaming \U0001D4B3\r\nc01\t23,5\t41\r\nc02\t19\t38,25\r\n";
+    const Rows rows = {{"c01", "23,5", "41"}, {"c02", "19", "38,25"}};
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const CsvTable t = Parse(AsUtf16(text, bigEndian));
+        EXPECT_EQ(t.delimiter, '\t');
+        EXPECT_EQ(t.header, (std::vector<std::string>{"Id", "R\xC3\xA9" "call", "Naming \xF0\x9D\x92\xB3"}));
+        EXPECT_EQ(t.rows, rows);
+        EXPECT_TRUE(t.DecimalComma());
+    }
+    // Broken UTF-16: a final odd byte, a lone surrogate of either half.
+    const struct {
+        std::string bytes;
+        const char* error;
+    } broken[] = {
+        {AsUtf16(u"a\tb\n1\t2\n", false) + "x", "the UTF-16 text is broken at byte 19"},
+        {AsUtf16(u"a\tb\n\xD800\t2\n", false), "the UTF-16 text is broken at byte 11"},
+        {AsUtf16(u"a\tb\n1\xDC00\n", true), "the UTF-16 text is broken at byte 13"},
+    };
+    for (const auto& b : broken) {
+        std::string error;
+        EXPECT_FALSE(ParseCsv(b.bytes, error));
+        EXPECT_EQ(error, b.error);
+    }
+}
+
 TEST(CsvTable, MalformedTextIsRefused)
 {
     for (const std::string text : {"", "\xEF\xBB\xBF", "a,b\n\"1,2\n", "a,b\n1\"x\",2\n"}) {
@@ -89,6 +131,28 @@ TEST(CsvTable, NumbersAndMissingCells)
 
 // x = 1..5, y = 2 4 5 4 5, c = 3 1 4 1 5: means 3, 4, 2.8; sums of squares
 // 10, 6, 12.8; cross-products xy 6, xc 4, yc 3.
+// The import's first choice: the columns of scores in their order, never a
+// column of text, of row numbers, or one that cannot be named alone.
+TEST(ColumnSuggestion, OffersEachColumnOfScoresOnceInOrder)
+{
+    const CsvTable t = Parse("id;n;comment;recall;same;naming;same;;age;edu;x\n"
+                             "c1;1;ok;23,5;4;41;4;5;67;12;1\n"
+                             "c2;2;;NA;2;38;2;6;71;.;3\n"
+                             "c3;3;tired;27;9;45;9;7;64;16;2\n");
+    const std::vector<bool> scores = {false, false, false, true, true, true, true, true, true, true, true};
+    for (size_t c = 0; c < scores.size(); ++c) EXPECT_EQ(ColumnHoldsScores(t, c), scores[c]) << t.header[c];
+    const ControlColumns chosen = SuggestControlColumns(t, 3);
+    EXPECT_EQ(chosen.y1, "recall");
+    EXPECT_EQ(chosen.y2, "naming");
+    EXPECT_EQ(chosen.covariates, (std::vector<std::string>{"age", "edu", "x"}));
+    EXPECT_EQ(SuggestControlColumns(t, 1).covariates, std::vector<std::string>{"age"});
+
+    const ControlColumns none = SuggestControlColumns(Parse("name;note\nA;x\n"), 5);
+    EXPECT_EQ(none.y1, "");
+    EXPECT_EQ(none.y2, "");
+    EXPECT_TRUE(none.covariates.empty());
+}
+
 TEST(ControlSummary, AgreesWithValuesComputedByHand)
 {
     const CsvTable t = Parse("id;x;y;c;other\n"

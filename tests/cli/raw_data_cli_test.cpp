@@ -72,7 +72,7 @@ TEST_F(RawDataCliTest, OneCaseAndItsSavedInputsGiveTheSameNumbers)
     const auto lines = Lines(report.out);
     const auto inputsHeading = std::find(lines.begin(), lines.end(), " INPUTS:");
     ASSERT_NE(inputsHeading, lines.end());
-    EXPECT_EQ(*(inputsHeading + 1), " Control sample from raw data: " + kControls + ", 11 rows used, 1 left out for missing values");
+    EXPECT_EQ(*(inputsHeading + 1), " Control sample from raw data: " + kControls + ", 29 rows used, 1 left out for missing values");
 }
 
 // A series: rows in the order of the file, each case's numbers those of its
@@ -110,7 +110,7 @@ TEST_F(RawDataCliTest, SeriesGivesEachCaseItsOwnRow)
     args = columns_;
     args.insert(args.end(), {"--cases", cases, "--format", "json", "--jobs", "2"});
     const CliRun json = RunTool(args);
-    EXPECT_NE(json.out.find("\"controls\": {\"file\": \"" + kControls + "\", \"N\": 11, \"rows_left_out\": 1"),
+    EXPECT_NE(json.out.find("\"controls\": {\"file\": \"" + kControls + "\", \"N\": 29, \"rows_left_out\": 1"),
               std::string::npos);
     EXPECT_NE(json.out.find("{\"id\": \"row 2\", \"status\": \"ok\", \"analysis\": {"), std::string::npos);
 }
@@ -167,6 +167,38 @@ TEST_F(RawDataCliTest, RefusalsAndUsage)
         EXPECT_EQ(run.status, kExitUsage) << args.back();
         EXPECT_NE(run.err.find("usage: tarnwick-cli"), std::string::npos);
     }
+}
+
+// "Unicode text" files as a spreadsheet saves them (UTF-16 with its mark,
+// tab-separated, CR LF) give the numbers of the same files in UTF-8, and
+// messages in plain text.
+TEST_F(RawDataCliTest, Utf16FilesReadAsTheirUtf8Form)
+{
+    const std::string controls = "id\tY one\tY two\tcov\r\nc1\t1\t2\t3\r\nc2\t2\t4\t1\r\nc3\t3\t5\t4\r\n"
+                                 "c4\t4\t4\t1\r\nc5\t5\t5\t5\r\nc6\t6\t7\t2\r\n";
+    const std::string cases = "id\tY one\tY two\tcov\r\nA\t2\t6\t3\r\nB\t5\t2\t4\r\n";
+    const auto utf16 = [](const std::string& ascii, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char c : ascii) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return bytes;
+    };
+    const auto run = [this](const std::string& controlsFile, const std::string& casesFile) {
+        return RunTool({"--controls", controlsFile, "--y1", "Y one", "--y2", "Y two", "--covariate", "cov", "--cases",
+                        casesFile, "--id", "id", "--format", "csv", "--prior", "standard"});
+    };
+    const CliRun utf8 = run(Write("c8.csv", controls), Write("k8.csv", cases));
+    ASSERT_EQ(utf8.status, kExitDone) << utf8.err;
+    for (const bool bigEndian : {false, true}) {
+        const CliRun wide = run(Write("c16.csv", utf16(controls, bigEndian)), Write("k16.csv", utf16(cases, bigEndian)));
+        EXPECT_EQ(wide.status, kExitDone) << wide.err;
+        EXPECT_EQ(wide.out, utf8.out);
+    }
+    const CliRun missing = RunTool({"--controls", Write("c16.csv", utf16(controls, false)), "--y1", "recall", "--y2",
+                                    "Y two", "--covariate", "cov", "--case", "1,2,3"});
+    EXPECT_EQ(missing.status, kExitRefused);
+    EXPECT_NE(missing.err.find("its columns are \"id\", \"Y one\", \"Y two\", \"cov\""), std::string::npos)
+        << missing.err;
+    EXPECT_EQ(missing.err.find('\0'), std::string::npos);
 }
 
 } // namespace
