@@ -186,8 +186,9 @@ void LayOutLeftPanel(const CaseFigureData& f, FigureLayout& out)
     const double from = f.hasLower ? Clamp(static_cast<double>(f.effectLower), panel.x) : -range;
     const double to = f.hasUpper ? Clamp(static_cast<double>(f.effectUpper), panel.x) : range;
     out.bracket = QLineF(panel.x.ToUnits(from), bracketY, panel.x.ToUnits(to), bracketY);
-    out.bracketOpenBelow = !f.hasLower;
-    out.bracketOpenAbove = !f.hasUpper;
+    // A limit beyond the axis's end runs off it, as an open one does.
+    out.bracketOpenBelow = !f.hasLower || static_cast<double>(f.effectLower) < -range;
+    out.bracketOpenAbove = !f.hasUpper || static_cast<double>(f.effectUpper) > range;
     AddTickLabels(panel, out.texts);
 }
 

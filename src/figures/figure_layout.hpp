@@ -53,7 +53,7 @@ struct FigureLayout {
     double tailFrom = 0, tailTo = 0; // the tail's range of values
     QLineF caseMarker;            // at the case's effect size (clipped to the axis)
     QLineF bracket;               // the effect size's limit(s), below the curve
-    bool bracketOpenBelow = false, bracketOpenAbove = false; // a one-sided limit runs off the axis
+    bool bracketOpenBelow = false, bracketOpenAbove = false; // a one-sided limit, or one beyond the axis, runs off it
 
     // Right panel.
     std::vector<QRectF> bars;     // one per histogram bin

@@ -81,12 +81,13 @@ TEST_P(FigureGeometry, MarksStandWhereTheResultsPutThem)
     if (std::fabs(c.z) < range) EXPECT_NEAR(tail * 100, static_cast<double>(ShadedTailPercent(f)), 4e-3);
 
     // The bracket: from the lower limit to the upper, running off the axis on
-    // the side a one-sided limit leaves open.
+    // the side a one-sided limit leaves open or where a limit lies beyond the
+    // axis's end: a closed end only where the limit is.
     const double from = left.x.ToValue(layout.bracket.x1()), to = left.x.ToValue(layout.bracket.x2());
     EXPECT_NEAR(from, f.hasLower ? std::clamp(c.lower, -range, range) : -range, 1e-9);
     EXPECT_NEAR(to, f.hasUpper ? std::clamp(c.upper, -range, range) : range, 1e-9);
-    EXPECT_EQ(layout.bracketOpenBelow, !f.hasLower);
-    EXPECT_EQ(layout.bracketOpenAbove, !f.hasUpper);
+    EXPECT_EQ(layout.bracketOpenBelow, !f.hasLower || c.lower < -range);
+    EXPECT_EQ(layout.bracketOpenAbove, !f.hasUpper || c.upper > range);
 
     // Right: the point estimate, and a dashed line for each limit the kind
     // reports; the bars' areas are the shares of the trials they hold.
