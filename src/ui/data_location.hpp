@@ -2,7 +2,13 @@
 
 #include <QString>
 
-// Where the saved-inputs file lives: beside the executable, or, when that
-// folder cannot be written (an installed program), in the user's application
-// data folder, for reading and writing alike.
+// Whether an executable lies under a system prefix (/usr, /opt, /bin, /sbin),
+// where an installed program lives, its links resolved.
+bool IsInstalledProgram(const QString& executablePath);
+
+// Where the saved-inputs file lives: in the user's application data folder
+// for an installed program, whoever runs it, or where the folder beside the
+// executable cannot be written; beside the executable otherwise (a program
+// run from its build or unpacked folder). The same place for reading and
+// writing alike.
 QString ChooseSavedInputsPath(const QString& executablePath);
