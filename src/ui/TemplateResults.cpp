@@ -351,8 +351,10 @@ void TfrmTemplateResults::mnuPrintSelectionClick()
 
 void TfrmTemplateResults::closeEvent(QCloseEvent* event)
 {
-    // Left only through Return to Worksheet or Exit.
+    // The window manager's close does what Return to Worksheet does; the
+    // viewer itself stays, hidden, with its reports.
     event->ignore();
+    if (cmdReturn_->isEnabled()) cmdReturnClick();
 }
 
 void TfrmTemplateResults::showEvent(QShowEvent* event)

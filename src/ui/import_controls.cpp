@@ -1,10 +1,13 @@
 #include "import_controls.hpp"
 
+#include "column_suggestion.hpp"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -13,15 +16,40 @@ namespace {
 
 const QString kNone = QStringLiteral("(none)");
 
+// The column of `name` among the headers, or -1.
+int HeaderIndex(const CsvTable& table, const std::string& name)
+{
+    for (size_t i = 0; i < table.header.size(); ++i)
+        if (table.header[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
 QComboBox* ColumnBox(QWidget* parent, const CsvTable& table, bool optional, int preset, const QString& name)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
-    if (optional) box->addItem(kNone);
-    for (const std::string& header : table.header) box->addItem(QString::fromStdString(header));
+    if (optional) box->addItem(kNone, -1);
+    for (size_t i = 0; i < table.header.size(); ++i)
+        box->addItem(QString::fromStdString(table.header[i]), static_cast<int>(i));
     const int offset = optional ? 1 : 0;
-    box->setCurrentIndex(preset >= 0 && preset < static_cast<int>(table.header.size()) ? preset + offset : 0);
+    box->setCurrentIndex(preset >= 0 ? preset + offset : 0);
     return box;
+}
+
+// A column chosen in one box is not offered in the others: its entry there
+// is greyed out and passed over by the arrow keys.
+void OfferEachColumnOnce(const std::vector<QComboBox*>& boxes)
+{
+    for (QComboBox* box : boxes) {
+        auto* model = qobject_cast<QStandardItemModel*>(box->model());
+        for (int item = 0; item < box->count(); ++item) {
+            const int column = box->itemData(item).toInt();
+            bool elsewhere = false;
+            for (QComboBox* other : boxes)
+                if (other != box && column >= 0 && other->currentData().toInt() == column) elsewhere = true;
+            model->item(item)->setEnabled(!elsewhere);
+        }
+    }
 }
 
 } // namespace
@@ -40,17 +68,30 @@ std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTab
     layout->addWidget(intro);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    QComboBox* y1 = ColumnBox(&dialog, table, false, 0, "cboY1");
-    QComboBox* y2 = ColumnBox(&dialog, table, false, 1, "cboY2");
+
+    const ControlColumns suggested = SuggestControlColumns(table, kMaxImportedCovariates);
+    int y1Preset = HeaderIndex(table, suggested.y1);
+    int y2Preset = HeaderIndex(table, suggested.y2);
+    // Where the file has fewer columns of scores than the two tasks need,
+    // the tasks start at columns of their own all the same.
+    if (y1Preset < 0) y1Preset = y2Preset == 0 ? 1 : 0;
+    if (y2Preset < 0) y2Preset = y1Preset == 0 ? 1 : 0;
+    QComboBox* y1 = ColumnBox(&dialog, table, false, y1Preset, "cboY1");
+    QComboBox* y2 = ColumnBox(&dialog, table, false, y2Preset, "cboY2");
     // Mnemonics of their own: the covariates take the digits.
     form->addRow("&First task (Y1):", y1);
     form->addRow("&Second task (Y2):", y2);
-    std::vector<QComboBox*> covariates;
+    std::vector<QComboBox*> boxes = {y1, y2};
     for (int i = 1; i <= kMaxImportedCovariates; ++i) {
-        QComboBox* box = ColumnBox(&dialog, table, true, 1 + i, QString("cboCovariate%1").arg(i));
+        const size_t s = static_cast<size_t>(i - 1);
+        const int preset = s < suggested.covariates.size() ? HeaderIndex(table, suggested.covariates[s]) : -1;
+        QComboBox* box = ColumnBox(&dialog, table, true, preset, QString("cboCovariate%1").arg(i));
         form->addRow(QString("Covariate &%1:").arg(i), box);
-        covariates.push_back(box);
+        boxes.push_back(box);
     }
+    OfferEachColumnOnce(boxes);
+    for (QComboBox* box : boxes)
+        QObject::connect(box, &QComboBox::currentIndexChanged, &dialog, [boxes] { OfferEachColumnOnce(boxes); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->setObjectName("buttons");
     layout->addWidget(buttons);
@@ -61,8 +102,8 @@ std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTab
     ControlColumns columns;
     columns.y1 = y1->currentText().toStdString();
     columns.y2 = y2->currentText().toStdString();
-    for (QComboBox* box : covariates)
-        if (box->currentIndex() > 0) columns.covariates.push_back(box->currentText().toStdString());
+    for (size_t i = 2; i < boxes.size(); ++i)
+        if (boxes[i]->currentIndex() > 0) columns.covariates.push_back(boxes[i]->currentText().toStdString());
     return columns;
 }
 

@@ -13,9 +13,10 @@ class QWidget;
 
 inline constexpr int kMaxImportedCovariates = 5;
 
-// Shows the dialog, prefilled by position (the first column for Y1, the
-// second for Y2, the next ones for the covariates while there are columns);
-// nothing when cancelled. The covariates are the chosen ones in order.
+// Shows the dialog, prefilled with the file's columns of scores in their
+// order (Y1, Y2, then the covariates while there are such columns), a column
+// chosen in one box not offered in the others; nothing when cancelled. The
+// covariates are the chosen ones in order.
 std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTable& table, const QString& fileName);
 
 // A value as a grid cell shows it: the most decimals that fit in six

@@ -12,6 +12,14 @@ QChar NumericKeyToInsert(QChar key)
     return QChar(0);
 }
 
+bool TypesCharacter(const QString& keyText)
+{
+    if (keyText.isEmpty()) return false;
+    const ushort c = keyText.at(0).unicode();
+    if (c == 8 || c == 9 || c == 13) return true;
+    return keyText.at(0).category() != QChar::Other_Control;
+}
+
 void WarnRefusedKey()
 {
     QApplication::beep();

@@ -8,6 +8,11 @@ inline constexpr int kMaxEntryLength = 6;
 // The character to insert for a typed one, or 0 to discard it: a comma
 // becomes a point; backspace, tab, enter, "-", "." and digits pass.
 QChar NumericKeyToInsert(QChar key);
+// Whether a key's text is a character the numeric rules judge: a printable
+// one, or backspace, tab or enter. Delete and Escape carry a control
+// character of their own; they, the arrows, Home, End and the function keys
+// type nothing and are never refused.
+bool TypesCharacter(const QString& keyText);
 // The beep and the "INPUT ERROR" warning of a refused key.
 void WarnRefusedKey();
 // The beep and the warning of an entry longer than six characters.

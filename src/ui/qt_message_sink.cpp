@@ -38,7 +38,12 @@ MsgResult QtMessageSink::Show(MsgType type, const std::string& text, MsgButtons 
 
 MsgResult QtMessageSink::ShowHere(MsgType type, const QString& text, MsgButtons buttons)
 {
-    QMessageBox box(QApplication::activeWindow());
+    // A box belongs to the topmost modal window when one is open (the matrix
+    // dialog may not be active yet when a key's release raises a message), so
+    // that it never opens behind another window of the program.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = QApplication::activeWindow();
+    QMessageBox box(owner);
     box.setWindowTitle(QString::fromLatin1(MsgTypeWord(type)));
     box.setText(text);
     switch (type) {

@@ -384,13 +384,16 @@ void TfrmTemplate::ApplyRecord(const WorksheetRecord& record)
         for (int c = 1; c < GridColumnCount; ++c)
             grdData_->item(r, c)->setText(QStr(record.grid[static_cast<size_t>(r)][static_cast<size_t>(c)]));
     StoredCorrelations = record.correlations;
-    // Values restored at full precision stay exact while their cells are
-    // left as shown.
+    // Values restored at full precision are shown as after an import, the
+    // decimals that fit a cell, and stay exact while their cells are left as
+    // shown.
     importedCells_.clear();
     importedSource_.clear();
-    for (const auto& [cell, value] : record.exactCells)
-        importedCells_[cell] = {QStr(record.grid[static_cast<size_t>(cell.first)][static_cast<size_t>(cell.second)]),
-                                value};
+    for (const auto& [cell, value] : record.exactCells) {
+        const QString text = ImportedCellText(value);
+        grdData_->item(cell.first, cell.second)->setText(text);
+        importedCells_[cell] = {text, value};
+    }
 }
 
 // A file that could be read but holds something else than the inputs is set
@@ -774,7 +777,8 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
         keyInProgress_ = press;
         shortcutInProgress_ = press && shortcut;
     }
-    if (press && (numericField || numericCell) && !shortcut && !key->text().isEmpty()) {
+    if (press && (numericField || numericCell)) textAtPress_ = edit->text();
+    if (press && (numericField || numericCell) && !shortcut && TypesCharacter(key->text())) {
         const QChar typed = key->text().at(0);
         const QChar accepted = NumericKeyToInsert(typed);
         if (accepted.isNull()) {
@@ -792,9 +796,16 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (release) {
+        // The length rules judge what a key typed: a key that changed nothing
+        // (an arrow, End, an accelerator) leaves an imported or restored
+        // value that is longer than a typed one as it is.
+        const bool changed = edit && edit->text() != textAtPress_;
         if (watched == fields_[0]) txtInput1KeyUp();
-        else if (numericField) NumericFieldKeyUp(edit);
-        else if (edit && gridColumn.isValid()) grdDataKeyUp(edit, gridColumn.toInt());
+        else if (numericField) {
+            if (changed) NumericFieldKeyUp(edit);
+        } else if (edit && gridColumn.isValid()) {
+            if (changed) grdDataKeyUp(edit, gridColumn.toInt());
+        }
         else if (watched == memoComments_) memoCommentsKeyUp(key->key());
     }
     return QWidget::eventFilter(watched, event);
@@ -855,6 +866,9 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     }
     const ControlSummary& s = *outcome.summary;
     const int k = static_cast<int>(s.names.size());
+    // The case's scores were typed for the variables the grid names: for
+    // other variables they would be analysed against the wrong controls.
+    if (!GridNamesAre(s.names)) ClearCaseScores();
     fields_[0]->setText(QString::number(k - 2));
     fields_[1]->setText(QString::number(s.N));
     SetGridRowCount(k);
@@ -882,6 +896,21 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     SetCurrentCell(4, 0);
     grdData_->setFocus();
     return true;
+}
+
+bool TfrmTemplate::GridNamesAre(const std::vector<std::string>& names) const
+{
+    if (grdData_->rowCount() != static_cast<int>(names.size())) return false;
+    for (int r = 0; r < grdData_->rowCount(); ++r)
+        if (Std(grdData_->item(r, 1)->text()) != names[static_cast<size_t>(r)]) return false;
+    return true;
+}
+
+void TfrmTemplate::ClearCaseScores()
+{
+    constexpr int kScoreColumn = 4;
+    for (int r = 0; r < grdData_->rowCount(); ++r) grdData_->item(r, kScoreColumn)->setText(QString());
+    for (auto& row : keptRows_) row[kScoreColumn].clear();
 }
 
 void TfrmTemplate::ExitBtnClick()

@@ -108,6 +108,10 @@ private:
     void SetCurrentCell(int column, int row);
     void ApplyRecord(const WorksheetRecord& record);
     void FocusFailedInput(FocusTarget focus, int column, int row);
+    // Whether the grid's rows name exactly these variables, in this order.
+    bool GridNamesAre(const std::vector<std::string>& names) const;
+    // Empties the Score column, in the rows shown and those kept beyond them.
+    void ClearCaseScores();
     void ShowWorksheetAgain();
 
     QString savedInputsPath_;
@@ -147,6 +151,7 @@ private:
     bool messageDuringChange_ = false;
     bool keyInProgress_ = false; // between a numeric field's key press and release
     bool shortcutInProgress_ = false; // that key is an editing shortcut (Ctrl+V, ...)
+    QString textAtPress_; // the numeric field's or cell's text when that key went down
     // The control each held key was pressed in: a release whose press went
     // elsewhere (Enter on a message box) runs no release rule.
     std::map<int, QObject*> pressedIn_;

@@ -584,12 +584,17 @@ TEST(ResultsViewer, ExitEndsTheEventLoopThoughTheViewerRefusesToClose)
     EXPECT_EQ(recorder.messages.size(), 1u);
 }
 
-TEST(ResultsViewer, TitleBarCloseIsRefused)
+TEST(ResultsViewer, TitleBarCloseReturnsToWorksheet)
 {
     TfrmTemplateResults viewer;
+    viewer.AppendLines(kFirstReport);
     viewer.show();
-    EXPECT_FALSE(viewer.close());
-    EXPECT_TRUE(viewer.isVisible());
+    int calls = 0;
+    viewer.returnToWorksheet = [&] { ++calls; };
+    EXPECT_FALSE(viewer.close()); // the window is hidden, not closed
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_EQ(viewer.Lines(), kFirstReport);
 }
 
 TEST(ResultsViewer, ReturnToWorksheetHidesTheViewerAndCallsBack)

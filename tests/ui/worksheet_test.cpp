@@ -634,7 +634,7 @@ TEST_F(WorksheetTest, ImportControlsGivesTheRawDataRoadsNumbers)
         auto* y2 = dialog->findChild<QComboBox*>("cboY2");
         auto* c1 = dialog->findChild<QComboBox*>("cboCovariate1");
         auto* c2 = dialog->findChild<QComboBox*>("cboCovariate2");
-        // Prefilled by position.
+            // Prefilled with the columns of scores.
         offered << y1->currentText() << y2->currentText() << c1->currentText() << c2->currentText();
         y1->setCurrentText("recall");
         y2->setCurrentText("naming");
@@ -643,7 +643,7 @@ TEST_F(WorksheetTest, ImportControlsGivesTheRawDataRoadsNumbers)
         dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
     });
     ASSERT_TRUE(sheet_->ImportControlsFrom(QString::fromStdString(file.string())));
-    EXPECT_EQ(offered, (QStringList{"id", "recall", "naming", "age"}));
+    EXPECT_EQ(offered, (QStringList{"recall", "naming", "age", "(none)"}));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "1 row of controls.csv has a missing value in a column used and is left out.");
     EXPECT_EQ(Field(1)->text(), "1");
@@ -700,6 +700,35 @@ TEST_F(WorksheetTest, ImportControlsGivesTheRawDataRoadsNumbers)
     EXPECT_EQ(sheet_->ToRecord().controlsSource, ""); // no longer the raw data's summary
 }
 
+// A file saved as "Unicode text" (UTF-16 with its mark, tab-separated) is
+// imported as its UTF-8 form would be, its names intact.
+TEST_F(WorksheetTest, ImportReadsUtf16AsASpreadsheetSavesIt)
+{
+    MessageRecorder recorder;
+    Start();
+    const std::u16string text = u"R\u00E9call\tNaming\t\u00C2ge\r\n23\t41\t67\r\n19\t38\t71\r\n27\t45\t64\r\n"
+                                u"21\t36\t73\r\n25\t44\t66\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    const fs::path file = dir_ / "unicode.txt";
+    { std::ofstream(file, std::ios::binary) << bytes; }
+    QStringList offered;
+    OnNextModal([&](QWidget* dialog) {
+        for (const char* name : {"cboY1", "cboY2", "cboCovariate1"})
+            offered << dialog->findChild<QComboBox*>(name)->currentText();
+        dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(sheet_->ImportControlsFrom(QString::fromStdString(file.string())));
+    EXPECT_EQ(offered, (QStringList{QString::fromUtf8("R\u00E9call"), "Naming", QString::fromUtf8("\u00C2ge")}));
+    EXPECT_EQ(Field(2)->text(), "5");
+    EXPECT_EQ(Cell(0, 1), QString::fromUtf8("R\u00E9call"));
+    EXPECT_EQ(Cell(0, 2), "23");
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST_F(WorksheetTest, ImportControlsRefusalsLeaveTheWorksheetAlone)
 {
     MessageRecorder recorder;
@@ -708,6 +737,11 @@ TEST_F(WorksheetTest, ImportControlsRefusalsLeaveTheWorksheetAlone)
     const fs::path file = dir_ / "bad.csv";
     { std::ofstream(file, std::ios::binary) << "a,b,c\n1,2,3\n2,oops,1\n3,5,4\n4,4,1\n5,5,5\n"; }
     OnNextModal([](QWidget* dialog) {
+        // Neither a (1 to 5, as row numbers run) nor b (text) is offered
+        // first, but each may be chosen.
+        dialog->findChild<QComboBox*>("cboY1")->setCurrentText("a");
+        dialog->findChild<QComboBox*>("cboY2")->setCurrentText("b");
+        dialog->findChild<QComboBox*>("cboCovariate1")->setCurrentText("c");
         dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
     });
     EXPECT_FALSE(sheet_->ImportControlsFrom(QString::fromStdString(file.string())));
