@@ -91,3 +91,28 @@ test-sanitize: deps
 	cmake --build $(ASAN_DIR)
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt ctest --output-on-failure
+
+# The browser edition's core, in WebAssembly (optional, in progress; not part
+# of make test): build-web/tarnwick.js, one file with the WebAssembly inside,
+# for node and the browser. Emscripten's optimiser needs Debian's acorn, which
+# lives under /usr/share/nodejs.
+#   make web       builds it
+#   make web-test  builds it and the native tool, and compares them in node
+WEB_DIR ?= build-web
+WEB_PACKAGES := emscripten node-acorn
+
+.PHONY: web web-deps web-test
+web web-test: export NODE_PATH := /usr/share/nodejs
+
+web-deps:
+	@missing=""; for p in $(WEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
+
+web: web-deps
+	emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WEB_DIR) -j2

@@ -90,7 +90,11 @@ void EngineRun::SetUp(EngineOutputs& out)
     MatZero(averagedLambda_);
     trialCount_ = 0;
     // Every element is written before it is read: no need to clear them.
+#ifdef __cpp_lib_smart_ptr_for_overwrite
     zlist_ = std::make_unique_for_overwrite<long double[]>(static_cast<size_t>(in_.T));
+#else // Emscripten's C++ library
+    zlist_.reset(new long double[static_cast<size_t>(in_.T)]);
+#endif
 
     ScaleInputs();
     scoreVec_[1] = 1;

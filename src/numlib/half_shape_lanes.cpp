@@ -196,25 +196,37 @@ struct Lanes {
     }
 };
 
+// Four lanes need the 256-bit vectors of x86's AVX2; elsewhere (WebAssembly)
+// every call takes two.
+#if defined(__x86_64__) || defined(__i386__)
+#define TARNWICK_FOUR_LANES 1
 [[gnu::target("avx2")]] void FourLanes(const long double* x, long double* out, int n)
 {
     Lanes<4>::PHalves(x, out, n);
 }
+#endif
 
 } // namespace
 
 bool LaneWidthAvailable(LaneWidth width)
 {
+#ifdef TARNWICK_FOUR_LANES
     static const bool fourLanes = __builtin_cpu_supports("avx2");
     return width == LaneWidth::Two || fourLanes;
+#else
+    return width == LaneWidth::Two;
+#endif
 }
 
 void RegularizedGammaPHalfForAveraging(const long double* x, long double* out, int n, LaneWidth width)
 {
-    if (width == LaneWidth::Four && LaneWidthAvailable(width))
+#ifdef TARNWICK_FOUR_LANES
+    if (width == LaneWidth::Four && LaneWidthAvailable(width)) {
         FourLanes(x, out, n);
-    else
-        Lanes<2>::PHalves(x, out, n);
+        return;
+    }
+#endif
+    Lanes<2>::PHalves(x, out, n);
 }
 
 void RegularizedGammaPHalfForAveraging(const long double* x, long double* out, int n)

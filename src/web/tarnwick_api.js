@@ -1,0 +1,38 @@
+// Tarnwick for scripts: Tarnwick.run(inputsText, {prior, limit, trials, name})
+// resolves to the object `tarnwick-cli --format json` writes for the same
+// saved-inputs text, or rejects with the tool's messages (error.message) and
+// its exit status (error.status). In node: require('./tarnwick.js').
+var Tarnwick = (function () {
+  'use strict';
+  const PRIORS = ['calibrated', 'standard'];
+  const LIMITS = ['two-sided', 'lower', 'upper'];
+  const TRIALS = 1000000;
+  let core = null;
+
+  function choice(list, value, what) {
+    if (value === undefined) return 0;
+    const at = list.indexOf(value);
+    if (at < 0) throw new RangeError(`${what} must be one of ${list.join(', ')}, not ${value}`);
+    return at;
+  }
+
+  async function run(inputsText, options = {}) {
+    const prior = choice(PRIORS, options.prior, 'prior');
+    const limit = choice(LIMITS, options.limit, 'limit');
+    const trials = options.trials === undefined ? TRIALS : options.trials;
+    if (!Number.isInteger(trials) || trials < 1 || trials > TRIALS)
+      throw new RangeError(`trials must be a whole number from 1 to ${TRIALS}, not ${trials}`);
+    const name = options.name === undefined ? 'inputs' : String(options.name);
+    if (!core) core = TarnwickModule();
+    const module = await core;
+    const outcome = module.runInputsText(String(inputsText), name, prior, limit, trials);
+    if (outcome.status === 0) return JSON.parse(outcome.json);
+    const error = new Error(outcome.message.replace(/\n+$/, ''));
+    error.status = outcome.status;
+    throw error;
+  }
+
+  return { run };
+})();
+
+if (typeof module === 'object' && module.exports) module.exports = Tarnwick;

@@ -1,0 +1,19 @@
+#pragma once
+// One analysis from a saved-inputs text, as the tool runs it with
+// --format json: the front end for scripts and for the browser's page.
+
+#include <string>
+
+struct WebRunOutcome {
+    int status = 0;      // the tool's exit status: 0 done, 1 refused, 3 numerical, 4 unreadable
+    std::string json;    // the tool's JSON, when done
+    std::string message; // the tool's messages ("Type: text", "Where: ..."), when refused
+};
+
+// `text` is the saved-inputs file, `name` what the messages call it.
+// `priorIndex` and `limitIndex` are the tool's --prior and --limit in their
+// order (0 calibrated, 1 standard; 0 two-sided, 1 lower, 2 upper); `trials`
+// is the number of Monte Carlo trials, the analysis's million unless a study
+// of the method asks for fewer.
+WebRunOutcome RunInputsText(const std::string& text, const std::string& name, int priorIndex, int limitIndex,
+                            int trials);

@@ -1,0 +1,133 @@
+// Tarnwick.run, the WebAssembly build in node, against the native tool on the
+// same inputs: the same JSON within 1e-9 for every reference fixture, and the
+// same refusals with the same messages.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const Tarnwick = require(process.env.TARNWICK_JS);
+const CLI = process.env.TARNWICK_CLI;
+const FIXTURES = process.env.TARNWICK_FIXTURES_DIR;
+
+function native(inputsPath, prior, limit) {
+  const r = spawnSync(CLI, ['--format', 'json', '--prior', prior, '--limit', limit, inputsPath], { encoding: 'utf8' });
+  return { status: r.status, stdout: r.stdout, stderr: r.stderr };
+}
+
+// Every number within 1e-9, relative, or absolute below 1; everything else equal.
+function assertClose(web, tool, where = '') {
+  if (typeof tool === 'number') {
+    assert.strictEqual(typeof web, 'number', where);
+    assert.ok(Math.abs(web - tool) <= 1e-9 * Math.max(1, Math.abs(tool)), `${where}: ${web} against ${tool}`);
+  } else if (tool !== null && typeof tool === 'object') {
+    assert.deepStrictEqual(Object.keys(web), Object.keys(tool), where);
+    for (const key of Object.keys(tool)) assertClose(web[key], tool[key], `${where}.${key}`);
+  } else {
+    assert.strictEqual(web, tool, where);
+  }
+}
+
+// Each analysis a fixture holds: NAME.PRIOR.LIMIT.raw.txt for NAME.txt, and
+// every input of extreme/ under the default prior and limit.
+function fixtureRuns() {
+  const runs = [];
+  const limits = { two: 'two-sided', lower: 'lower', upper: 'upper' };
+  for (const dir of [FIXTURES, path.join(FIXTURES, 'extreme')]) {
+    const files = fs.readdirSync(dir);
+    for (const file of files) {
+      const m = /^(.+)\.(calibrated|standard)\.(two|lower|upper)\.raw\.txt$/.exec(file);
+      if (m) runs.push({ inputs: path.join(dir, m[1] + '.txt'), prior: m[2], limit: limits[m[3]] });
+    }
+    if (dir !== FIXTURES)
+      for (const file of files)
+        if (file.endsWith('.txt') && !file.includes('.raw.') && !file.includes('.report.') && file !== 'README.md')
+          runs.push({ inputs: path.join(dir, file), prior: 'calibrated', limit: 'two-sided' });
+  }
+  return runs;
+}
+
+test('every fixture gives the native tool\'s JSON within 1e-9', async (t) => {
+  const runs = fixtureRuns();
+  assert.ok(runs.length >= 10, `only ${runs.length} fixture analyses found in ${FIXTURES}`);
+  let largest = 0;
+  for (const run of runs) {
+    await t.test(`${path.relative(FIXTURES, run.inputs)} ${run.prior} ${run.limit}`, async () => {
+      const tool = native(run.inputs, run.prior, run.limit);
+      const text = fs.readFileSync(run.inputs, 'latin1');
+      const options = { prior: run.prior, limit: run.limit, name: run.inputs };
+      if (tool.status !== 0) {
+        await assert.rejects(Tarnwick.run(text, options), (e) => {
+          assert.strictEqual(e.status, tool.status);
+          assert.strictEqual(e.message, tool.stderr.replace(/\n+$/, ''));
+          return true;
+        });
+        return;
+      }
+      const expected = JSON.parse(tool.stdout);
+      const web = await Tarnwick.run(text, options);
+      assertClose(web, expected);
+      for (const [i, v] of expected.results.results_out.entries())
+        largest = Math.max(largest, Math.abs(web.results.results_out[i] - v) / Math.max(1, Math.abs(v)));
+    });
+  }
+  t.diagnostic(`largest difference in results_out: ${largest.toExponential(2)}`);
+});
+
+const example = [
+  '1', '20',
+  'Y1', '100', '15', '85',
+  'Y2', '50', '10', '55',
+  'Cov 1', '30', '5', '28',
+  '1.000', '0.600', '1.000', '0.400', '0.300', '1.000',
+];
+const edited = (at, value) => example.map((line, i) => (i === at ? value : line)).join('\r\n') + '\r\n';
+
+test('refused inputs reject with the tool\'s status and messages', async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-web-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const cases = [
+    { name: 'empty', text: '', status: 1 },
+    { name: 'too few controls', text: edited(1, '2'), status: 1 },
+    { name: 'a negative SD', text: edited(4, '-15'), status: 1 },
+    { name: 'a correlation beyond 1', text: edited(15, '1.5'), status: 1 },
+    { name: 'a matrix that is not positive definite', text: edited(15, '0.990').replace('0.400\r\n0.300', '0.990\r\n-0.990'), status: 1 },
+    { name: 'a word for a number', text: edited(7, 'fifty'), status: 1 },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const file = path.join(dir, c.name.replace(/ /g, '_') + '.txt');
+      fs.writeFileSync(file, c.text);
+      const tool = native(file, 'calibrated', 'two-sided');
+      assert.strictEqual(tool.status, c.status, tool.stderr);
+      assert.match(tool.stderr, /^(Error|Warning|Information): /);
+      await assert.rejects(Tarnwick.run(c.text, { name: file, trials: 1000 }), (e) => {
+        assert.strictEqual(e.status, tool.status);
+        assert.strictEqual(e.message, tool.stderr.replace(/\n+$/, ''));
+        return true;
+      });
+    });
+  }
+});
+
+test('options are checked before anything runs', async () => {
+  const text = edited(-1, '');
+  await assert.rejects(Tarnwick.run(text, { prior: 'flat' }), /prior must be one of calibrated, standard, not flat/);
+  await assert.rejects(Tarnwick.run(text, { limit: 'both' }), /limit must be one of two-sided, lower, upper/);
+  await assert.rejects(Tarnwick.run(text, { trials: 0 }), /trials must be a whole number from 1 to 1000000/);
+  await assert.rejects(Tarnwick.run(text, { trials: 2.5 }), RangeError);
+});
+
+test('fewer trials for a study of the method count as run', async () => {
+  const text = edited(-1, '');
+  const standard = await Tarnwick.run(text, { prior: 'standard', limit: 'lower', trials: 2000 });
+  assert.strictEqual(standard.results.trial_count, 2000);
+  assert.strictEqual(standard.inputs.limit, 'lower');
+  assert.deepStrictEqual(standard.inputs.names, ['Y1', 'Y2', 'Cov 1']);
+  assert.ok(!('upper' in standard.results.effect_size));
+  const calibrated = await Tarnwick.run(text, { trials: 2000 });
+  assert.ok(calibrated.results.trial_count > 2000, 'the calibrated engine counts its rejected draws too');
+});
