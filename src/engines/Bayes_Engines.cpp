@@ -28,8 +28,8 @@ bool SampleRegressionEstimates(tMatrix corr, tVector sds, tVector means, int d, 
     CorrToSSCP(R_XX, m, N, t, C_XX);
     CorrToSSCP(R_YY, d, N, s, C_YY);
 
-    const long double n = N;
-    const long double n1 = N - 1;
+    const tReal n = N;
+    const tReal n1 = N - 1;
     tMatrix XTX;
     XTX(1, 1) = n;
     for (int j = 1; j <= m; ++j) XTX(1, j + 1) = n * xbar[j];

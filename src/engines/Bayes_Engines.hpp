@@ -2,6 +2,7 @@
 // The two Monte Carlo engines, one per prior, with their shared set-up,
 // per-trial computation and summary.
 
+#include "real.hpp"
 #include "matrix_handling.hpp"
 #include "report_lines.hpp"
 #include "trial_histogram.hpp"

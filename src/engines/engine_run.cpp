@@ -15,7 +15,7 @@ constexpr long long kAttemptsPerProgress = 65536;
 class NumericalFault {};
 class RunCancelled {};
 
-void RequireFinite(long double x)
+void RequireFinite(tReal x)
 {
     if (!std::isfinite(x)) throw NumericalFault();
 }
@@ -91,9 +91,9 @@ void EngineRun::SetUp(EngineOutputs& out)
     trialCount_ = 0;
     // Every element is written before it is read: no need to clear them.
 #ifdef __cpp_lib_smart_ptr_for_overwrite
-    zlist_ = std::make_unique_for_overwrite<long double[]>(static_cast<size_t>(in_.T));
+    zlist_ = std::make_unique_for_overwrite<tReal[]>(static_cast<size_t>(in_.T));
 #else // Emscripten's C++ library
-    zlist_.reset(new long double[static_cast<size_t>(in_.T)]);
+    zlist_.reset(new tReal[static_cast<size_t>(in_.T)]);
 #endif
 
     ScaleInputs();
@@ -128,12 +128,12 @@ void EngineRun::SetUp(EngineOutputs& out)
     MatCopy(XTXInv_, p_, XTXInvFactor_);
     if (!FactorAnyPositivePivot(p_, XTXInvFactor_)) throw NumericalFault();
     for (int h = 1; h <= p_; ++h) {
-        long double w = 0;
+        tReal w = 0;
         for (int f = h; f <= p_; ++f) w = XTXInvFactor_(f, h) * scoreVec_[f] + w;
         noiseWeights_[h] = w;
     }
     for (int a = 0; a < 2; ++a) {
-        long double fit = 0;
+        tReal fit = 0;
         for (int c = 1; c <= p_; ++c) fit = bStar_[a * p_ + c] * scoreVec_[c] + fit;
         caseResidual_[a] = case_[a + 1] - fit;
     }
@@ -157,8 +157,8 @@ void EngineRun::ConditionalStatistics(EngineOutputs& out)
     tVector condMeans;
     if (!ConditionalNormal(k_, m_, in_.corr, sds_, means_, case_, Q, condMeans)) throw NumericalFault();
     CheckRegressionPrecision(Q, condMeans);
-    const long double sd1 = std::sqrt(Q(1, 1));
-    const long double sd2 = std::sqrt(Q(2, 2));
+    const tReal sd1 = std::sqrt(Q(1, 1));
+    const tReal sd2 = std::sqrt(Q(2, 2));
     out.z_y1_out = (case_[1] - condMeans[1]) / sd1;
     out.z_y2_out = (case_[2] - condMeans[2]) / sd2;
     out.partial_r_out = Q(1, 2) / std::sqrt(Q(1, 1) * Q(2, 2));
@@ -184,14 +184,14 @@ void EngineRun::ConditionalStatistics(EngineOutputs& out)
 // rest on the regression, would not be good to that either.
 void EngineRun::CheckRegressionPrecision(const tMatrix& condCov, const tVector& condMeans) const
 {
-    constexpr long double kTolerance = 1e-9L;
-    const long double toSample = static_cast<long double>(in_.N - 1) / static_cast<long double>(in_.N - m_ - 1);
+    constexpr tReal kTolerance = 1e-9L;
+    const tReal toSample = static_cast<tReal>(in_.N - 1) / static_cast<tReal>(in_.N - m_ - 1);
     for (int a = 1; a <= 2; ++a) {
-        const long double residual = case_[a] - condMeans[a];
+        const tReal residual = case_[a] - condMeans[a];
         if (!(std::fabs(caseResidual_[a - 1] - residual) <= kTolerance * (1 + std::fabs(residual))))
             throw NumericalFault();
         for (int b = 1; b <= 2; ++b) {
-            const long double scale = toSample * std::sqrt(condCov(a, a) * condCov(b, b));
+            const tReal scale = toSample * std::sqrt(condCov(a, a) * condCov(b, b));
             if (!(std::fabs(sigma_(a, b) - toSample * condCov(a, b)) <= kTolerance * scale)) throw NumericalFault();
         }
     }
@@ -200,9 +200,9 @@ void EngineRun::CheckRegressionPrecision(const tMatrix& condCov, const tVector& 
 void EngineRun::FormScaleMatrix()
 {
     tMatrix S, chol;
-    MatScale(2, sigma_, S, static_cast<long double>(in_.N - m_ - 1));
+    MatScale(2, sigma_, S, static_cast<tReal>(in_.N - m_ - 1));
     if (prior_ == Prior::Calibrated)
-        MatScaleBy(2, S, static_cast<long double>(in_.N - m_ - 2) / static_cast<long double>(in_.N - m_ - 1));
+        MatScaleBy(2, S, static_cast<tReal>(in_.N - m_ - 2) / static_cast<tReal>(in_.N - m_ - 1));
     Mat2 Sinv;
     if (!Invert2(FromMatrix(S), Sinv)) throw NumericalFault();
     ToMatrix(Sinv, chol);
@@ -212,7 +212,7 @@ void EngineRun::FormScaleMatrix()
 }
 
 // Bartlett construction: W = chol * (A' A) * chol', Sigma* = W^-1.
-TrialSigma EngineRun::DrawSigma(long double a11, long double a22, long double a12) const
+TrialSigma EngineRun::DrawSigma(tReal a11, tReal a22, tReal a12) const
 {
     return DrawnTrialSigma(chol_, a11, a22, a12);
 }
@@ -220,9 +220,9 @@ TrialSigma EngineRun::DrawSigma(long double a11, long double a22, long double a1
 void EngineRun::StandardTrials()
 {
     for (long j = 1; j <= in_.T; ++j) {
-        const long double a11 = std::sqrt(chi1_->Random());
-        const long double a12 = normal_->Random();
-        const long double a22 = std::sqrt(chi2_->Random());
+        const tReal a11 = std::sqrt(chi1_->Random());
+        const tReal a12 = normal_->Random();
+        const tReal a22 = std::sqrt(chi2_->Random());
         FinishTrial(j, DrawSigma(a11, a22, a12));
         if (j % kTrialsPerProgress == 0 || j == in_.T) ReportProgress(j);
     }
@@ -234,17 +234,17 @@ void EngineRun::CalibratedTrials()
         TrialSigma sigma;
         for (bool accepted = false; !accepted;) {
             ++trialCount_;
-            const long double a11 = std::sqrt(chi1_->Random());
-            const long double a22 = std::sqrt(chi2_->Random());
-            const long double a12 = normal_->Random();
+            const tReal a11 = std::sqrt(chi1_->Random());
+            const tReal a22 = std::sqrt(chi2_->Random());
+            const tReal a12 = normal_->Random();
             sigma = DrawSigma(a11, a22, a12);
             if (testing_ && (j == 10 || j == 1000 || j == 10000 || j == 999999))
                 ShowMessage(MsgType::Information,
                             Format("j =  %3ld ; trial_count = %8lld  ; chol[1,1] = %2.4Lf;  chol_T [1,1] =  %2.4Lf ",
-                                   j, trialCount_, chol_.a11 / in_.sds[1], chol_.a11 / in_.sds[1]));
+                                   j, trialCount_, static_cast<long double>(chol_.a11 / in_.sds[1]), static_cast<long double>(chol_.a11 / in_.sds[1])));
             // A NaN would never be accepted: the loop must not spin on it.
             RequireFinite(sigma.rho);
-            const long double u = uniform_->Random();
+            const tReal u = uniform_->Random();
             accepted = 1 - sigma.rho * sigma.rho >= u * u;
             // A trial may take thousands of attempts: report while they run.
             if (trialCount_ % kAttemptsPerProgress == 0) ReportProgress(j - 1);
@@ -258,27 +258,27 @@ void EngineRun::FinishTrial(long j, const TrialSigma& sigma)
 {
     // The coefficients' noise, (factor of Sigma*) (x) (factor of XTX_Inv_out)
     // times 2p normal draws, enters only through its sum on the case's scores.
-    long double g[2 * kMaxDim];
+    tReal g[2 * kMaxDim];
     normal_->RandomValues(2 * p_, g);
-    long double H1 = 0, H2 = 0;
+    tReal H1 = 0, H2 = 0;
     for (int h = 1; h <= p_; ++h) {
         H1 = noiseWeights_[h] * g[h - 1] + H1;
         H2 = noiseWeights_[h] * g[p_ + h - 1] + H2;
     }
     if (testing_) RecordTrialForTesting(j, sigma, g);
 
-    const long double z_star = TrialZStar(sigma, caseResidual_[0], caseResidual_[1], H1, H2);
+    const tReal z_star = TrialZStar(sigma, caseResidual_[0], caseResidual_[1], H1, H2);
     RequireFinite(z_star);
 
     zlist_[j - 1] = z_star;
 
     if (testing_) {
-        if (z_star > 100) ShowMessage(MsgType::Information, Format(" j =  %2ld z_star = %8.3Lf ", j, z_star));
-        if (z_star < -100) ShowMessage(MsgType::Information, Format(" j =  %2ld z_star = %8.3Lf ", j, z_star));
+        if (z_star > 100) ShowMessage(MsgType::Information, Format(" j =  %2ld z_star = %8.3Lf ", j, static_cast<long double>(z_star)));
+        if (z_star < -100) ShowMessage(MsgType::Information, Format(" j =  %2ld z_star = %8.3Lf ", j, static_cast<long double>(z_star)));
         if (zlist_[j - 1] > 100)
-            ShowMessage(MsgType::Information, Format(" j =  %2ld zlist = %8.3Lf ", j, zlist_[j - 1]));
+            ShowMessage(MsgType::Information, Format(" j =  %2ld zlist = %8.3Lf ", j, static_cast<long double>(zlist_[j - 1])));
         if (zlist_[j - 1] < -100)
-            ShowMessage(MsgType::Information, Format(" j =  %2ld zlist = %8.3Lf ", j, zlist_[j - 1]));
+            ShowMessage(MsgType::Information, Format(" j =  %2ld zlist = %8.3Lf ", j, static_cast<long double>(zlist_[j - 1])));
     }
 }
 
@@ -297,13 +297,13 @@ void EngineRun::Summarise(EngineResults& results_out)
     // million trials, the faster form's 1e-14 does not show; it works on
     // blocks of values at a time.
     constexpr long kBlock = 1024;
-    long double phis[kBlock];
+    tReal phis[kBlock];
     for (long start = 0; start < T; start += kBlock) {
         const long count = std::min(kBlock, T - start);
         normal_->CdfsForAveraging(zlist_.get() + start, phis, count);
         for (long i = 0; i < count; ++i) phiSum_ += phis[i];
     }
-    long double pct = phiSum_ / T * 100;
+    tReal pct = phiSum_ / T * 100;
     bool reversed = false;
     if (pct > 50) {
         pct = 100 - pct;
@@ -313,7 +313,7 @@ void EngineRun::Summarise(EngineResults& results_out)
     results_out[kOneTailedP] = pct / 100;
     results_out[kTwoTailedP] = pct / 50;
 
-    const long double L = in_.credible;
+    const tReal L = in_.credible;
     long lo, hi;
     if (in_.twoSided) {
         lo = std::lround(std::nearbyint((100 - L) / 2 / 100 * T));
@@ -329,8 +329,10 @@ void EngineRun::Summarise(EngineResults& results_out)
 
     // Only two order statistics are read, so they are selected rather than
     // the whole list sorted: the values are the same.
-    SelectTwoOrderStatistics(zlist_.get(), T, lo, hi, results_out[kEffectSizeLower],
-                             results_out[kEffectSizeUpper]);
+    tReal lower = 0, upper = 0;
+    SelectTwoOrderStatistics(zlist_.get(), T, lo, hi, lower, upper);
+    results_out[kEffectSizeLower] = lower;
+    results_out[kEffectSizeUpper] = upper;
     if (control_ && control_->histogram) SummarizeTrials(zlist_.get(), T, *control_->histogram);
     if (reversed) {
         results_out[kPercentLower] = 100 * (1 - normal_->Cdf(results_out[kEffectSizeUpper]));
@@ -369,11 +371,11 @@ void EngineRun::WriteSetUpLines()
     PrintVector(bStar, kPrintSize, " B_Star_Mat_As_A_Vector=Sample beta weights ie B star matrix as a VECTOR", memo_);
 }
 
-void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const long double* g)
+void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const tReal* g)
 {
     const int twoP = 2 * p_;
     const Mat2 sigma = TrialSigmaMatrix(trial);
-    const long double s1 = in_.sds[1], s2 = in_.sds[2];
+    const tReal s1 = in_.sds[1], s2 = in_.sds[2];
     tMatrix S, lambda;
     ToMatrix({sigma.a11 * s1 * s1, sigma.a12 * s1 * s2, sigma.a21 * s2 * s1, sigma.a22 * s2 * s2}, S);
     int rows = 0, cols = 0;
@@ -388,12 +390,12 @@ void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const lon
     if (prior_ != Prior::Standard) return;
 
     // The trial's coefficients in full: B* plus the noise.
-    const long double l11 = std::sqrt(sigma.a11);
-    const long double l21 = sigma.a21 / l11;
-    const long double l22 = 1 / trial.h;
-    long double b[2 * kMaxDim];
+    const tReal l11 = std::sqrt(sigma.a11);
+    const tReal l21 = sigma.a21 / l11;
+    const tReal l22 = 1 / trial.h;
+    tReal b[2 * kMaxDim];
     for (int f = 1; f <= p_; ++f) {
-        long double h1 = 0, h2 = 0;
+        tReal h1 = 0, h2 = 0;
         for (int h = 1; h <= f; ++h) {
             h1 = XTXInvFactor_(f, h) * g[h - 1] + h1;
             h2 = XTXInvFactor_(f, h) * g[p_ + h - 1] + h2;
@@ -403,8 +405,8 @@ void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const lon
     }
     tMatrix bHatsT;
     for (int a = 1; a <= 2; ++a) {
-        const long double s = in_.sds[a];
-        const long double* row = b + (a - 1) * p_;
+        const tReal s = in_.sds[a];
+        const tReal* row = b + (a - 1) * p_;
         bHatsT(a, 1) = in_.means[a] + s * row[0];
         for (int c = 2; c <= p_; ++c) bHatsT(a, c) = s * row[c - 1] / in_.sds[c + 1];
     }
@@ -417,7 +419,7 @@ void EngineRun::WriteClosingLines()
         memo_.push_back(Format("Testing: Trial count for calibrated (accepts plus rejects) = %8lld", trialCount_));
         memo_.push_back("");
         memo_.push_back(Format("Testing: Trial count for calibrated as percentage of trials = %3.2Lf",
-                               static_cast<long double>(trialCount_) / in_.T * 100));
+                               static_cast<long double>(static_cast<tReal>(trialCount_) / in_.T * 100)));
         memo_.push_back("");
     }
     const int twoP = 2 * p_;

@@ -1,6 +1,7 @@
 #pragma once
 // One run of either engine: set-up, trial loop and summary.
 
+#include "real.hpp"
 #include "Bayes_Engines.hpp"
 #include "distrib.hpp"
 #include "small_matrix.hpp"
@@ -40,14 +41,14 @@ private:
     void FormScaleMatrix();
     void StandardTrials();
     void CalibratedTrials();
-    TrialSigma DrawSigma(long double a11, long double a22, long double a12) const;
+    TrialSigma DrawSigma(tReal a11, tReal a22, tReal a12) const;
     void FinishTrial(long j, const TrialSigma& sigma);
     void Summarise(EngineResults& results_out);
     void ReportProgress(long long done);
 
     // Testing-mode output, in the caller's units.
     void WriteSetUpLines();
-    void RecordTrialForTesting(long j, const TrialSigma& sigma, const long double* g);
+    void RecordTrialForTesting(long j, const TrialSigma& sigma, const tReal* g);
     void WriteClosingLines();
 
     Prior prior_;
@@ -69,13 +70,13 @@ private:
     // The case's scores through that factor: a trial's noise on the case's
     // scores is this vector times its normal draws, scaled by Sigma*'s factor.
     tVector noiseWeights_;
-    long double caseResidual_[2] = {}; // case minus the sample regression's fit
+    tReal caseResidual_[2] = {}; // case minus the sample regression's fit
     Mat2 chol_;
     std::unique_ptr<tNormal_distribution> normal_;
     std::unique_ptr<tUniform_distribution> uniform_;
     std::unique_ptr<tChi_square_distribution> chi1_, chi2_;
-    std::unique_ptr<long double[]> zlist_;
-    long double phiSum_ = 0;
+    std::unique_ptr<tReal[]> zlist_;
+    tReal phiSum_ = 0;
     long long trialCount_ = 0;
 
     // Testing mode only.

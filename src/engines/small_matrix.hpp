@@ -1,20 +1,21 @@
 #pragma once
 // 2 by 2 matrices without the 20 by 20 storage.
 
+#include "real.hpp"
 #include "matrix_handling.hpp"
 
 #include <cmath>
 
 struct Mat2 {
-    long double a11 = 0, a12 = 0, a21 = 0, a22 = 0;
+    tReal a11 = 0, a12 = 0, a21 = 0, a22 = 0;
 };
 
 // As MatInverse with n = 2, but any non-zero pivot is taken: a matrix that is
 // small in one direction is still inverted in full. False only when singular.
 inline bool Invert2(Mat2 w, Mat2& inv)
 {
-    long double W[2][2] = {{w.a11, w.a12}, {w.a21, w.a22}};
-    long double I[2][2] = {{1, 0}, {0, 1}};
+    tReal W[2][2] = {{w.a11, w.a12}, {w.a21, w.a22}};
+    tReal I[2][2] = {{1, 0}, {0, 1}};
     for (int k = 0; k < 2; ++k) {
         int row = k;
         while (row < 2 && W[row][k] == 0) ++row;
@@ -24,13 +25,13 @@ inline bool Invert2(Mat2 w, Mat2& inv)
                 std::swap(W[row][j], W[k][j]);
                 std::swap(I[row][j], I[k][j]);
             }
-        const long double r = 1 / W[k][k];
+        const tReal r = 1 / W[k][k];
         for (int j = 0; j < 2; ++j) {
             W[k][j] = W[k][j] * r;
             I[k][j] = I[k][j] * r;
         }
         const int i = 1 - k;
-        const long double f = -W[i][k];
+        const tReal f = -W[i][k];
         for (int j = 0; j < 2; ++j) {
             W[i][j] = f * W[k][j] + W[i][j];
             I[i][j] = f * I[k][j] + I[i][j];
@@ -42,7 +43,8 @@ inline bool Invert2(Mat2 w, Mat2& inv)
 
 inline Mat2 FromMatrix(const tMatrix& m)
 {
-    return {m(1, 1), m(1, 2), m(2, 1), m(2, 2)};
+    return {static_cast<tReal>(m(1, 1)), static_cast<tReal>(m(1, 2)), static_cast<tReal>(m(2, 1)),
+            static_cast<tReal>(m(2, 2))};
 }
 
 inline void ToMatrix(const Mat2& x, tMatrix& m)

@@ -2,6 +2,8 @@
 // A compact picture of the trials' effect sizes (z_star): equal-width bins
 // over the central part of the trials, for the figure of an analysis.
 
+#include "real.hpp"
+
 #include <vector>
 
 // The bins of an analysis's figure.
@@ -22,4 +24,4 @@ struct TrialHistogram {
 // values. The range runs from the order statistic at rank
 // round(n (1 - share) / 2) to the one at rank n + 1 minus that, ranks from 1
 // and at least 1. The values may be reordered.
-void SummarizeTrials(long double* values, long n, TrialHistogram& out);
+void SummarizeTrials(tReal* values, long n, TrialHistogram& out);

@@ -13,20 +13,21 @@
 // written so that it never divides by n11 or n22: a singular W (a zero draw)
 // gives the value the statistic tends to as W approaches it.
 
+#include "real.hpp"
 #include "small_matrix.hpp"
 
 #include <cmath>
 
 struct TrialSigma {
-    long double n11 = 0, n21 = 0, n22 = 0;
-    long double h = 0;   // length of N's second row
-    long double rho = 0; // correlation of Sigma*
-    long double q = 1;   // n22 / h, the square root of 1 - rho^2
+    tReal n11 = 0, n21 = 0, n22 = 0;
+    tReal h = 0;   // length of N's second row
+    tReal rho = 0; // correlation of Sigma*
+    tReal q = 1;   // n22 / h, the square root of 1 - rho^2
 };
 
 // chol is the lower factor of the scale matrix's inverse; a11, a22 the
 // square roots of the chi-square draws and a12 the normal draw.
-inline TrialSigma DrawnTrialSigma(const Mat2& chol, long double a11, long double a22, long double a12)
+inline TrialSigma DrawnTrialSigma(const Mat2& chol, tReal a11, tReal a22, tReal a12)
 {
     TrialSigma s;
     s.n11 = chol.a11 * a11;
@@ -35,7 +36,7 @@ inline TrialSigma DrawnTrialSigma(const Mat2& chol, long double a11, long double
     s.h = std::sqrt(s.n21 * s.n21 + s.n22 * s.n22);
     // With n21 = n22 = 0 the values are those of the limit along n22 -> 0.
     if (s.h > 0) {
-        const long double r = 1 / s.h;
+        const tReal r = 1 / s.h;
         s.rho = -s.n21 * r;
         s.q = s.n22 * r;
     }
@@ -47,19 +48,19 @@ inline TrialSigma DrawnTrialSigma(const Mat2& chol, long double a11, long double
 // sample regression; H1, H2 the trial's two noise components on the case's
 // scores per unit of Sigma*'s factor, so that noise_1 = l11 H1 and
 // noise_2 = l21 H1 + l22 H2.
-inline long double TrialZStar(const TrialSigma& s, long double e1, long double e2, long double H1, long double H2)
+inline tReal TrialZStar(const TrialSigma& s, tReal e1, tReal e2, tReal H1, tReal H2)
 {
     if (s.n21 >= 0) {
         // rho <= 0: 2 - 2 rho does not cancel.
-        const long double z1 = e1 * s.n11 * s.q - H1;
-        const long double z2 = e2 * s.n22 - s.rho * H1 - s.q * H2;
+        const tReal z1 = e1 * s.n11 * s.q - H1;
+        const tReal z2 = e2 * s.n22 - s.rho * H1 - s.q * H2;
         return (z1 - z2) / std::sqrt(2 - 2 * s.rho);
     }
     // rho > 0: z1 - z2 and sqrt(2 - 2 rho) share the factor n22, divided out
     // here with 1 - rho = n22^2 / (h (h - n21)), so rho near 1 loses no digits
     // and rho = 1 (n22 = 0) gives the limit.
-    const long double g = s.h - s.n21;
-    const long double k = (e1 * s.n11 + H2) / s.h - e2;
+    const tReal g = s.h - s.n21;
+    const tReal k = (e1 * s.n11 + H2) / s.h - e2;
     return (k - s.n22 * H1 / (s.h * g)) * std::sqrt(s.h * g / 2);
 }
 
@@ -67,8 +68,8 @@ inline long double TrialZStar(const TrialSigma& s, long double e1, long double e
 // approaches singularity.
 inline Mat2 TrialSigmaMatrix(const TrialSigma& s)
 {
-    const long double sd1 = s.h / (s.n11 * s.n22);
-    const long double sd2 = 1 / s.n22;
-    const long double c = s.rho * sd1 * sd2;
+    const tReal sd1 = s.h / (s.n11 * s.n22);
+    const tReal sd2 = 1 / s.n22;
+    const tReal c = s.rho * sd1 * sd2;
     return {sd1 * sd1, c, c, sd2 * sd2};
 }

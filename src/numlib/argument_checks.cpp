@@ -33,7 +33,7 @@ bool RaiseIf(bool condition, int id)
     return true;
 }
 
-bool CheckBound(int id, long double v, long double b)
+bool CheckBound(int id, tReal v, tReal b)
 {
     bool fails = false;
     switch (id) {

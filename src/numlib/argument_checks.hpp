@@ -2,6 +2,8 @@
 // The numerical library's argument checks: the tolerance of its comparisons,
 // the range its arguments must lie in, and the error a failed check raises.
 
+#include "real.hpp"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -11,15 +13,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-constexpr long double kTolerance = 5e-12L;
-constexpr long double kIntegerRange = 2147483647.0L;
+constexpr tReal kTolerance = 5e-12L;
+constexpr tReal kIntegerRange = 2147483647.0L;
 
 // Inline: the incomplete gamma's lanes test every argument with it.
-inline bool NearlyEqual(long double a, long double b)
+inline bool NearlyEqual(tReal a, tReal b)
 {
     return std::fabs(a - b) < kTolerance;
 }
 
 std::string FormatBound(long double x);
 bool RaiseIf(bool condition, int id);
-bool CheckBound(int id, long double v, long double b);
+bool CheckBound(int id, tReal v, tReal b);

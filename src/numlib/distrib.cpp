@@ -6,18 +6,18 @@
 
 namespace {
 
-constexpr long double kE = std::numbers::e_v<long double>;
-constexpr long double kTwoPi = 2 * std::numbers::pi_v<long double>;
+constexpr tReal kE = std::numbers::e_v<tReal>;
+constexpr tReal kTwoPi = 2 * std::numbers::pi_v<tReal>;
 
 // The natural logarithm as the C library computes it on x87 (fyl2x, or
 // fyl2xp1 on x - 1 when |x - 1| is at most the double nearest 0.29), without
 // the library call's checks, which cost a quarter of its time. The result is
 // the same to the last bit, as the rejection tests below require.
-long double NaturalLog(long double x)
+tReal NaturalLog(tReal x)
 {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-    long double result;
-    if (std::fabs(x - 1) <= static_cast<long double>(0.29))
+    tReal result;
+    if (std::fabs(x - 1) <= static_cast<tReal>(0.29))
         asm("fldln2\n\tfxch\n\tfyl2xp1" : "=t"(result) : "0"(x - 1));
     else
         asm("fldln2\n\tfxch\n\tfyl2x" : "=t"(result) : "0"(x));
@@ -34,7 +34,7 @@ long double NaturalLog(long double x)
 // unless the two sides are within a margin some fifty times the rounding of
 // either precision; then the extended computation decides, as it always
 // would. The decision is therefore the extended one in every case.
-bool NormalLogTestAccepts(long double x2, long double u)
+bool NormalLogTestAccepts(tReal x2, tReal u)
 {
     const double x2d = static_cast<double>(x2);
     const double rhs = -4 * std::log(static_cast<double>(u));
@@ -44,13 +44,13 @@ bool NormalLogTestAccepts(long double x2, long double u)
     return x2 <= -4 * NaturalLog(u);
 }
 
-bool GammaLogTestAccepts(long double u, long double z, long double y, long double am1)
+bool GammaLogTestAccepts(tReal u, tReal z, tReal y, tReal am1)
 {
     // Away from y = 0, where 1 + z/am1 vanishes, log1p's error stays below
     // 1000 |z| units of double rounding. The extended side rounds 1 + z/am1
     // before its logarithm, which moves it by up to 2^-64 am1^2 / y: the last
     // term of the margin, which matters only for shapes above about 1e9.
-    if (y >= 1e-3L * am1) {
+    if (y >= tReal(1e-3L) * am1) {
         const double ud = static_cast<double>(u);
         const double zd = static_cast<double>(z);
         const double a = static_cast<double>(am1);
@@ -67,7 +67,7 @@ bool GammaLogTestAccepts(long double u, long double z, long double y, long doubl
 
 // ---- tDistribution ------------------------------------------------------
 
-void tDistribution::SetParameterRecord(int i, long double value, long double lower, long double upper)
+void tDistribution::SetParameterRecord(int i, tReal value, tReal lower, tReal upper)
 {
     tDistributionParameter& p = FParameters[i - 1];
     p.Value = value;
@@ -76,7 +76,7 @@ void tDistribution::SetParameterRecord(int i, long double value, long double low
     p.UpperBound = upper;
 }
 
-bool tDistribution::SetParameters(long double p1, long double p2, long double p3)
+bool tDistribution::SetParameters(tReal p1, tReal p2, tReal p3)
 {
     FParameters[0].Value = p1;
     FParameters[1].Value = p2;
@@ -91,33 +91,33 @@ bool tDistribution::SetParameters(long double p1, long double p2, long double p3
     return true;
 }
 
-bool tDistribution::InSupport(long double x) const
+bool tDistribution::InSupport(tReal x) const
 {
     return FSupportLow <= x && x <= FSupportHigh;
 }
 
-long double tDistribution::Density(long double) const
+tReal tDistribution::Density(tReal) const
 {
     return 0;
 }
 
-long double tDistribution::PointMass(long double) const
+tReal tDistribution::PointMass(tReal) const
 {
     return 0;
 }
 
-long double tDistribution::Cdf(long double x) const
+tReal tDistribution::Cdf(tReal x) const
 {
     if (x < FSupportLow) return 0;
     if (x >= FSupportHigh) return 1;
     return IntervalProbability(FSupportLow, x);
 }
 
-long double tDistribution::IntervalProbability(long double a, long double b) const
+tReal tDistribution::IntervalProbability(tReal a, tReal b) const
 {
     if (a < FSupportLow) a = FSupportLow;
     if (b > FSupportHigh) b = FSupportHigh;
-    long double result;
+    tReal result;
     if (b >= kIntegerRange)
         result = (1 - Cdf(a)) + PointMass(a);
     else if (a <= -kIntegerRange)
@@ -139,30 +139,30 @@ bool tDistribution::HasVariance() const
     return true;
 }
 
-long double tDistribution::StdDev() const
+tReal tDistribution::StdDev() const
 {
     RaiseIf(!HasVariance(), 1363);
     return std::sqrt(Variance());
 }
 
-long double tDistribution::Random()
+tReal tDistribution::Random()
 {
     return Quantile(UniformRandom());
 }
 
 // ---- tContinuous_distribution ---------------------------------------------
 
-long double tContinuous_distribution::Quantile(long double p) const
+tReal tContinuous_distribution::Quantile(tReal p) const
 {
     CheckBound(1302, p, 0);
     if (NearlyEqual(p, 0)) return FSupportLow;
     CheckBound(1315, p, 1);
     if (NearlyEqual(1, p)) return FSupportHigh;
 
-    long double lo = FSupportLow;
-    long double hi = FSupportHigh;
-    const long double m = HasMean() ? Mean() : (lo + hi) / 2;
-    const long double w = HasVariance() ? 2 * StdDev() : 8;
+    tReal lo = FSupportLow;
+    tReal hi = FSupportHigh;
+    const tReal m = HasMean() ? Mean() : (lo + hi) / 2;
+    const tReal w = HasVariance() ? 2 * StdDev() : 8;
     if (hi > m + w) hi = m + w;
     if (lo < m - w) lo = m - w;
 
@@ -179,11 +179,11 @@ long double tContinuous_distribution::Quantile(long double p) const
         }
     }
 
-    long double x = (lo + hi) / 2;
-    long double previous;
+    tReal x = (lo + hi) / 2;
+    tReal previous;
     do {
-        const long double f = Cdf(x) - p;
-        const long double d = Density(x);
+        const tReal f = Cdf(x) - p;
+        const tReal d = Density(x);
         previous = x;
         if (f <= 0) lo = x;
         if (f >= 0) hi = x;
@@ -197,7 +197,7 @@ long double tContinuous_distribution::Quantile(long double p) const
 
 // ---- tNormal_distribution ---------------------------------------------------
 
-tNormal_distribution::tNormal_distribution(long double mean, long double variance)
+tNormal_distribution::tNormal_distribution(tReal mean, tReal variance)
 {
     FParameterCount = 2;
     SetParameterRecord(1, mean, -kIntegerRange, kIntegerRange);
@@ -205,7 +205,7 @@ tNormal_distribution::tNormal_distribution(long double mean, long double varianc
     tNormal_distribution::SetParameters(mean, variance, 0);
 }
 
-bool tNormal_distribution::SetParameters(long double p1, long double p2, long double p3)
+bool tNormal_distribution::SetParameters(tReal p1, tReal p2, tReal p3)
 {
     tDistribution::SetParameters(p1, p2, p3);
     FMu = p1;
@@ -216,10 +216,10 @@ bool tNormal_distribution::SetParameters(long double p1, long double p2, long do
     return true;
 }
 
-long double tNormal_distribution::Density(long double x) const
+tReal tNormal_distribution::Density(tReal x) const
 {
     if (!InSupport(x)) return 0;
-    const long double d = x - FMu;
+    const tReal d = x - FMu;
     return std::exp(FLogConstant - d * d / (2 * FVariance));
 }
 
@@ -227,39 +227,39 @@ namespace {
 
 // Beyond the incomplete gamma's range the probability is 0 or 1 to every
 // digit: the limit is returned instead of letting the range check fail.
-bool BeyondGammaRange(long double halfSquare)
+bool BeyondGammaRange(tReal halfSquare)
 {
     return halfSquare > kIntegerRange;
 }
 
 // Phi(z) from t = P(1/2, z^2/2).
-long double NormalCdfFromHalfShapeP(long double z, long double t)
+tReal NormalCdfFromHalfShapeP(tReal z, tReal t)
 {
-    return z < 0 ? 0.5L - 0.5L * t : 0.5L + 0.5L * t;
+    return z < 0 ? tReal(0.5L) - tReal(0.5L) * t : tReal(0.5L) + tReal(0.5L) * t;
 }
 
 } // namespace
 
-long double tNormal_distribution::Cdf(long double x) const
+tReal tNormal_distribution::Cdf(tReal x) const
 {
     if (!InSupport(x)) return tDistribution::Cdf(x);
-    const long double z = (x - FMu) / FSigma;
-    const long double halfSquare = z * z / 2;
+    const tReal z = (x - FMu) / FSigma;
+    const tReal halfSquare = z * z / 2;
     if (BeyondGammaRange(halfSquare)) return z < 0 ? 0 : 1;
     return NormalCdfFromHalfShapeP(z, RegularizedGammaPHalf(halfSquare));
 }
 
-void tNormal_distribution::CdfsForAveraging(const long double* x, long double* out, long n) const
+void tNormal_distribution::CdfsForAveraging(const tReal* x, tReal* out, long n) const
 {
     // As Cdf, with the incomplete gammas of a block of arguments worked out
     // together.
     constexpr int kBlock = 256;
-    long double z[kBlock], halfSquares[kBlock], t[kBlock];
+    tReal z[kBlock], halfSquares[kBlock], t[kBlock];
     int at[kBlock];
     for (long start = 0; start < n; start += kBlock) {
         const int count = static_cast<int>(std::min<long>(kBlock, n - start));
-        const long double* xs = x + start;
-        long double* outs = out + start;
+        const tReal* xs = x + start;
+        tReal* outs = out + start;
         int pending = 0;
         for (int i = 0; i < count; ++i) {
             if (!InSupport(xs[i])) {
@@ -267,7 +267,7 @@ void tNormal_distribution::CdfsForAveraging(const long double* x, long double* o
                 continue;
             }
             z[i] = (xs[i] - FMu) / FSigma;
-            const long double halfSquare = z[i] * z[i] / 2;
+            const tReal halfSquare = z[i] * z[i] / 2;
             if (BeyondGammaRange(halfSquare)) {
                 outs[i] = z[i] < 0 ? 0 : 1;
                 continue;
@@ -287,43 +287,44 @@ namespace {
 
 // The ratio-of-uniforms tests of one attempt, x = v/u, as written: two
 // quadratic squeezes, then the logarithmic test.
-bool RatioAttemptAccepts(long double u, long double x)
+bool RatioAttemptAccepts(tReal u, tReal x)
 {
-    const long double x2 = x * x;
+    const tReal x2 = x * x;
     if (x2 <= 6 - 8 * u + 2 * u * u) return true;
     if (x2 >= 2 / u - 2 * u) return false;
     return NormalLogTestAccepts(x2, u);
 }
 
-constexpr long double kSqueezeMargin = 1e-17L;
+// A few hundred units of rounding of the type.
+constexpr tReal kSqueezeMargin = kRealIsExtended ? 1e-17L : 1e-14;
 
 } // namespace
 
-bool NormalSqueezesSettle(long double u, long double v, bool& accept)
+bool NormalSqueezesSettle(tReal u, tReal v, bool& accept)
 {
     // x^2 <= 6 - 8u + 2u^2 and x^2 >= 2/u - 2u multiplied through by u^2: no
     // division, so the outcome is known early and the next attempt can start
     // while the division for x runs. Rounding moves either side by a few
-    // units of 1e-19 of their size; beyond a margin of 1e-17 the outcome is
-    // the one the tests on x give.
-    const long double uu = u * u;
-    const long double vv = v * v;
-    const long double squeeze = uu * (6 - 8 * u + 2 * uu);
-    const long double bound = u * (2 - 2 * uu);
+    // units of 1e-19 of their size (1e-16 in double); beyond the margin the
+    // outcome is the one the tests on x give.
+    const tReal uu = u * u;
+    const tReal vv = v * v;
+    const tReal squeeze = uu * (6 - 8 * u + 2 * uu);
+    const tReal bound = u * (2 - 2 * uu);
     const bool clear = (std::fabs(vv - squeeze) > kSqueezeMargin * (vv + squeeze)) &
                        (std::fabs(vv - bound) > kSqueezeMargin * (vv + 2 * u));
     accept = vv < squeeze;
     return clear & (accept | (vv > bound));
 }
 
-long double tNormal_distribution::Random()
+tReal tNormal_distribution::Random()
 {
-    long double x;
+    tReal x;
     RandomValues(1, &x);
     return x;
 }
 
-void tNormal_distribution::RandomValues(int n, long double* out)
+void tNormal_distribution::RandomValues(int n, tReal* out)
 {
     // Ratio of uniforms (A. J. Kinderman and J. F. Monahan, ACM Trans. Math.
     // Softw. 3 (1977) 257-260): x = v/u is accepted when x^2 <= -4 ln u. The
@@ -333,23 +334,23 @@ void tNormal_distribution::RandomValues(int n, long double* out)
     // accepted, which spares a hard-to-predict branch per attempt.
     int made = 0;
     while (made < n) {
-        long double u, w;
+        tReal u, w;
         UniformRandomPair(u, w);
-        const long double v = (2 * w - 1) * FRatioBound;
+        const tReal v = (2 * w - 1) * FRatioBound;
         bool accept;
         if (NormalSqueezesSettle(u, v, accept)) [[likely]] {
             out[made] = FMu + FSigma * (v / u);
             made += accept;
             continue;
         }
-        const long double x = v / u;
+        const tReal x = v / u;
         if (RatioAttemptAccepts(u, x)) out[made++] = FMu + FSigma * x;
     }
 }
 
 // ---- tGamma_distribution ----------------------------------------------------
 
-tGamma_distribution::tGamma_distribution(long double shape, long double rate)
+tGamma_distribution::tGamma_distribution(tReal shape, tReal rate)
 {
     FParameterCount = 2;
     SetParameterRecord(1, shape, 0, kIntegerRange);
@@ -357,25 +358,25 @@ tGamma_distribution::tGamma_distribution(long double shape, long double rate)
     tGamma_distribution::SetParameters(shape, rate, 0);
 }
 
-bool tGamma_distribution::SetParameters(long double p1, long double p2, long double p3)
+bool tGamma_distribution::SetParameters(tReal p1, tReal p2, tReal p3)
 {
     tDistribution::SetParameters(p1, p2, p3);
     return SetGammaParameters(p1, p2);
 }
 
-bool tGamma_distribution::SetGammaParameters(long double shape, long double rate)
+bool tGamma_distribution::SetGammaParameters(tReal shape, tReal rate)
 {
     FShape = shape;
     FRate = rate;
     FLogConstant = FShape * std::log(FRate) - LogGamma(FShape);
     FSupportLow = 0;
     FSupportHigh = kIntegerRange;
-    const long double a = FShape;
+    const tReal a = FShape;
     if (a > 1) {
         // The ratio-of-uniforms method (Kinderman and Monahan, as for the
         // normal) for the gamma density shifted to its mode a - 1: the ends
         // of the v range, with the same logarithm squeezes in Random.
-        const long double s = std::sqrt(2 * a - 1);
+        const tReal s = std::sqrt(2 * a - 1);
         FAux1 = (1 - s) * std::sqrt(std::exp((a - 1) * (std::log(a - s) - std::log(a - 1)) + s - 1));
         FAux2 = (1 + s) * std::sqrt(std::exp((a - 1) * (std::log(a + s) - std::log(a - 1)) - s - 1));
     } else if (a < 1) {
@@ -385,47 +386,47 @@ bool tGamma_distribution::SetGammaParameters(long double shape, long double rate
     return true;
 }
 
-bool tGamma_distribution::InSupport(long double x) const
+bool tGamma_distribution::InSupport(tReal x) const
 {
     if (FShape < 1 && !(x > FSupportLow)) return false;
     return tDistribution::InSupport(x);
 }
 
-long double tGamma_distribution::Density(long double x) const
+tReal tGamma_distribution::Density(tReal x) const
 {
     if (InSupport(x) && x > 0) return std::exp((FShape - 1) * std::log(x) + FLogConstant - FRate * x);
     if (NearlyEqual(FShape, 1) && x == 0) return FRate;
     return 0;
 }
 
-long double tGamma_distribution::Cdf(long double x) const
+tReal tGamma_distribution::Cdf(tReal x) const
 {
     if (x <= 0) return 0;
     if (!InSupport(x)) return tDistribution::Cdf(x);
-    const long double a = FShape;
+    const tReal a = FShape;
     if (a <= 500) return RegularizedGammaP(FRate * x, a);
     // Wilson-Hilferty: the cube root of a gamma variate is nearly normal.
-    const long double w = RealPower(FRate * x / a, 1.0L / 3) - 1 + 1 / (9 * a);
-    const long double t = RegularizedGammaP(4.5L * a * w * w, 0.5L);
+    const tReal w = RealPower(FRate * x / a, tReal(1.0L) / 3) - 1 + 1 / (9 * a);
+    const tReal t = RegularizedGammaP(tReal(4.5L) * a * w * w, tReal(0.5L));
     return w >= 0 ? (1 + t) / 2 : (1 - t) / 2;
 }
 
-long double tGamma_distribution::Random()
+tReal tGamma_distribution::Random()
 {
-    const long double a = FShape;
-    long double x;
+    const tReal a = FShape;
+    tReal x;
     if (a == 1) {
         x = -NaturalLog(UniformRandom());
     } else if (a > 1) {
-        const long double am1 = a - 1;
+        const tReal am1 = a - 1;
         for (;;) {
-            long double u, w;
+            tReal u, w;
             UniformRandomPair(u, w);
-            const long double v = w * (FAux2 - FAux1) + FAux1;
-            const long double z = v / u;
-            const long double y = z + am1;
-            const long double q = -2 * u * u + 8 * u - 6;
-            const long double z2 = z * z;
+            const tReal v = w * (FAux2 - FAux1) + FAux1;
+            const tReal z = v / u;
+            const tReal y = z + am1;
+            const tReal q = -2 * u * u + 8 * u - 6;
+            const tReal z2 = z * z;
             bool quickAccept, quickReject;
             if (z >= 0) {
                 quickAccept = -z2 * (z + y) >= q * y * y;
@@ -450,9 +451,9 @@ long double tGamma_distribution::Random()
         // (1974) 223-246): rejection from a mixture of a power density and an
         // exponential tail.
         for (;;) {
-            long double u1, u2;
+            tReal u1, u2;
             UniformRandomPair(u1, u2);
-            const long double p = FAux1 * u1;
+            const tReal p = FAux1 * u1;
             if (p <= 1) {
                 x = RealPower(p, 1 / a);
                 if (NaturalLog(u2) <= -x) break;
@@ -467,24 +468,24 @@ long double tGamma_distribution::Random()
 
 // ---- tChi_square_distribution -----------------------------------------------
 
-tChi_square_distribution::tChi_square_distribution(long double df)
+tChi_square_distribution::tChi_square_distribution(tReal df)
 {
     FParameterCount = 2;
     SetParameterRecord(1, df / 2, 0, kIntegerRange);
-    SetParameterRecord(2, 0.5L, 0, kIntegerRange);
+    SetParameterRecord(2, tReal(0.5L), 0, kIntegerRange);
     tChi_square_distribution::SetParameters(df, 0, 0);
 }
 
-bool tChi_square_distribution::SetParameters(long double p1, long double, long double)
+bool tChi_square_distribution::SetParameters(tReal p1, tReal, tReal)
 {
-    tGamma_distribution::SetParameters(p1 / 2, 0.5L, 0);
+    tGamma_distribution::SetParameters(p1 / 2, tReal(0.5L), 0);
     FDf = p1;
     return true;
 }
 
 // ---- tUniform_distribution --------------------------------------------------
 
-tUniform_distribution::tUniform_distribution(long double a, long double b)
+tUniform_distribution::tUniform_distribution(tReal a, tReal b)
 {
     FParameterCount = 2;
     SetParameterRecord(1, a, -kIntegerRange, b);
@@ -492,7 +493,7 @@ tUniform_distribution::tUniform_distribution(long double a, long double b)
     tUniform_distribution::SetParameters(a, b, 0);
 }
 
-bool tUniform_distribution::SetParameters(long double p1, long double p2, long double p3)
+bool tUniform_distribution::SetParameters(tReal p1, tReal p2, tReal p3)
 {
     FParameters[0].UpperBound = p2;
     FParameters[1].LowerBound = p1;
@@ -504,18 +505,18 @@ bool tUniform_distribution::SetParameters(long double p1, long double p2, long d
     return true;
 }
 
-long double tUniform_distribution::Density(long double x) const
+tReal tUniform_distribution::Density(tReal x) const
 {
     return InSupport(x) ? 1 / (FB - FA) : 0;
 }
 
-long double tUniform_distribution::Cdf(long double x) const
+tReal tUniform_distribution::Cdf(tReal x) const
 {
     if (InSupport(x)) return (x - FA) / (FB - FA);
     return tDistribution::Cdf(x);
 }
 
-long double tUniform_distribution::Random()
+tReal tUniform_distribution::Random()
 {
     return FA + UniformRandom() * (FB - FA);
 }

@@ -4,6 +4,7 @@
 // checks, powers, the gamma functions, the incomplete gamma's lanes and the
 // generator.
 
+#include "real.hpp"
 #include "argument_checks.hpp"
 #include "gamma_functions.hpp"
 #include "generator.hpp"
@@ -13,50 +14,50 @@
 // The logarithmic acceptance tests of the normal and gamma generators:
 // x2 <= -4 ln u, and 2 ln u + z <= am1 ln(1 + z / am1) (for y = z + am1 > 0),
 // decided exactly as in extended precision.
-bool NormalLogTestAccepts(long double x2, long double u);
+bool NormalLogTestAccepts(tReal x2, tReal u);
 // Whether the normal generator's squeezes settle the attempt (u, v), x = v/u,
 // without the logarithm; if so, accept tells the outcome.
-bool NormalSqueezesSettle(long double u, long double v, bool& accept);
-bool GammaLogTestAccepts(long double u, long double z, long double y, long double am1);
+bool NormalSqueezesSettle(tReal u, tReal v, bool& accept);
+bool GammaLogTestAccepts(tReal u, tReal z, tReal y, tReal am1);
 
 struct tDistributionParameter {
-    long double Value = 0;
+    tReal Value = 0;
     bool IsIntegral = false;
-    long double LowerBound = 0; // exclusive
-    long double UpperBound = 0; // exclusive
+    tReal LowerBound = 0; // exclusive
+    tReal UpperBound = 0; // exclusive
 };
 
 class tDistribution {
 public:
     virtual ~tDistribution() = default;
 
-    virtual bool SetParameters(long double p1, long double p2, long double p3);
-    virtual bool InSupport(long double x) const;
-    virtual long double Density(long double x) const;
-    virtual long double PointMass(long double x) const;
-    virtual long double Cdf(long double x) const;
-    virtual long double IntervalProbability(long double a, long double b) const;
-    virtual long double Quantile(long double p) const = 0;
+    virtual bool SetParameters(tReal p1, tReal p2, tReal p3);
+    virtual bool InSupport(tReal x) const;
+    virtual tReal Density(tReal x) const;
+    virtual tReal PointMass(tReal x) const;
+    virtual tReal Cdf(tReal x) const;
+    virtual tReal IntervalProbability(tReal a, tReal b) const;
+    virtual tReal Quantile(tReal p) const = 0;
     virtual bool HasMean() const;
     virtual bool HasVariance() const;
-    virtual long double Mean() const = 0;
-    virtual long double Variance() const = 0;
-    virtual long double StdDev() const;
-    virtual long double Random();
+    virtual tReal Mean() const = 0;
+    virtual tReal Variance() const = 0;
+    virtual tReal StdDev() const;
+    virtual tReal Random();
 
     int ParameterCount() const { return FParameterCount; }
     const tDistributionParameter& Parameter(int i) const { return FParameters[i - 1]; }
-    long double SupportLow() const { return FSupportLow; }
-    long double SupportHigh() const { return FSupportHigh; }
+    tReal SupportLow() const { return FSupportLow; }
+    tReal SupportHigh() const { return FSupportHigh; }
 
 protected:
     tDistribution() = default;
-    void SetParameterRecord(int i, long double value, long double lower, long double upper);
+    void SetParameterRecord(int i, tReal value, tReal lower, tReal upper);
 
     unsigned char FParameterCount = 2;
     tDistributionParameter FParameters[3];
-    long double FSupportLow = -kIntegerRange;
-    long double FSupportHigh = kIntegerRange;
+    tReal FSupportLow = -kIntegerRange;
+    tReal FSupportHigh = kIntegerRange;
 };
 
 class tContinuous_distribution : public tDistribution {
@@ -65,7 +66,7 @@ public:
     // every continuous distribution's quantile and the draw by inversion of
     // tDistribution::Random. The program itself does not call it, as each
     // distribution the engines draw from has its own generator.
-    long double Quantile(long double p) const override;
+    tReal Quantile(tReal p) const override;
 
 protected:
     tContinuous_distribution() = default;
@@ -73,65 +74,65 @@ protected:
 
 class tNormal_distribution final : public tContinuous_distribution {
 public:
-    tNormal_distribution(long double mean, long double variance);
-    bool SetParameters(long double p1, long double p2, long double p3) override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
+    tNormal_distribution(tReal mean, tReal variance);
+    bool SetParameters(tReal p1, tReal p2, tReal p3) override;
+    tReal Density(tReal x) const override;
+    tReal Cdf(tReal x) const override;
     // Cdf of n arguments at once, within 1e-14 of either tail and faster: for
     // averages over many values.
-    void CdfsForAveraging(const long double* x, long double* out, long n) const;
-    long double Mean() const override { return FMu; }
-    long double Variance() const override { return FVariance; }
-    long double Random() override;
+    void CdfsForAveraging(const tReal* x, tReal* out, long n) const;
+    tReal Mean() const override { return FMu; }
+    tReal Variance() const override { return FVariance; }
+    tReal Random() override;
     // n draws in a row, the values n calls of Random would give.
-    void RandomValues(int n, long double* out);
+    void RandomValues(int n, tReal* out);
 
 private:
-    long double FMu = 0, FVariance = 1, FSigma = 1, FLogConstant = 0, FRatioBound = 0;
+    tReal FMu = 0, FVariance = 1, FSigma = 1, FLogConstant = 0, FRatioBound = 0;
 };
 
 class tGamma_distribution : public tContinuous_distribution {
 public:
-    tGamma_distribution(long double shape, long double rate);
-    bool SetParameters(long double p1, long double p2, long double p3) override;
-    bool InSupport(long double x) const override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
-    long double Mean() const override { return FShape / FRate; }
-    long double Variance() const override { return FShape / (FRate * FRate); }
-    long double Random() override;
+    tGamma_distribution(tReal shape, tReal rate);
+    bool SetParameters(tReal p1, tReal p2, tReal p3) override;
+    bool InSupport(tReal x) const override;
+    tReal Density(tReal x) const override;
+    tReal Cdf(tReal x) const override;
+    tReal Mean() const override { return FShape / FRate; }
+    tReal Variance() const override { return FShape / (FRate * FRate); }
+    tReal Random() override;
 
-    long double Shape() const { return FShape; }
-    long double Rate() const { return FRate; }
+    tReal Shape() const { return FShape; }
+    tReal Rate() const { return FRate; }
 
 protected:
     tGamma_distribution() = default;
-    bool SetGammaParameters(long double shape, long double rate);
+    bool SetGammaParameters(tReal shape, tReal rate);
 
 private:
-    long double FShape = 1, FRate = 1, FLogConstant = 0, FAux1 = 0, FAux2 = 0;
+    tReal FShape = 1, FRate = 1, FLogConstant = 0, FAux1 = 0, FAux2 = 0;
 };
 
 class tChi_square_distribution final : public tGamma_distribution {
 public:
-    explicit tChi_square_distribution(long double df);
-    bool SetParameters(long double p1, long double p2, long double p3) override;
-    long double DegreesOfFreedom() const { return FDf; }
+    explicit tChi_square_distribution(tReal df);
+    bool SetParameters(tReal p1, tReal p2, tReal p3) override;
+    tReal DegreesOfFreedom() const { return FDf; }
 
 private:
-    long double FDf = 1;
+    tReal FDf = 1;
 };
 
 class tUniform_distribution final : public tContinuous_distribution {
 public:
-    tUniform_distribution(long double a, long double b);
-    bool SetParameters(long double p1, long double p2, long double p3) override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
-    long double Mean() const override { return (FA + FB) / 2; }
-    long double Variance() const override { return (FB - FA) * (FB - FA) / 12; }
-    long double Random() override;
+    tUniform_distribution(tReal a, tReal b);
+    bool SetParameters(tReal p1, tReal p2, tReal p3) override;
+    tReal Density(tReal x) const override;
+    tReal Cdf(tReal x) const override;
+    tReal Mean() const override { return (FA + FB) / 2; }
+    tReal Variance() const override { return (FB - FA) * (FB - FA) / 12; }
+    tReal Random() override;
 
 private:
-    long double FA = 0, FB = 1;
+    tReal FA = 0, FB = 1;
 };

@@ -8,7 +8,7 @@
 
 using detail::kSeriesTerms;
 
-long double LogGamma(long double xx)
+tReal LogGamma(tReal xx)
 {
     return detail::LanczosLogGamma(xx);
 }
@@ -19,11 +19,11 @@ namespace {
 // e^-x x^a sum x^n / (a (a+1) ... (a+n)) (Abramowitz and Stegun 6.5.29),
 // summed until a term is below kTolerance of the sum; for x < a + 1, where it
 // converges fast.
-long double SeriesSum(long double x, long double a)
+tReal SeriesSum(tReal x, tReal a)
 {
-    long double ap = a;
-    long double sum = 1 / a;
-    long double term = sum;
+    tReal ap = a;
+    tReal sum = 1 / a;
+    tReal term = sum;
     for (int i = 0; i < kSeriesTerms; ++i) {
         ap = ap + 1;
         term = (term * x) / ap;
@@ -37,15 +37,15 @@ long double SeriesSum(long double x, long double a)
 // (Abramowitz and Stegun 6.5.31), evaluated by the three-term recurrence of
 // its convergents, rescaled at each step (Numerical Recipes, sec. 6.2),
 // until two convergents agree to kTolerance; for x >= a + 1.
-long double FractionValue(long double x, long double a)
+tReal FractionValue(tReal x, tReal a)
 {
-    long double g = 0, gold = 1;
-    long double a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1;
+    tReal g = 0, gold = 1;
+    tReal a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1;
     for (int n = 1;; ++n) {
-        const long double ana = n - a;
+        const tReal ana = n - a;
         a0 = (a0 * ana + a1) * fac;
         b0 = (b0 * ana + b1) * fac;
-        const long double anf = n * fac;
+        const tReal anf = n * fac;
         a1 = x * a0 + anf * a1;
         b1 = x * b0 + anf * b1;
         if (a1 != 0) {
@@ -60,20 +60,20 @@ long double FractionValue(long double x, long double a)
 
 } // namespace
 
-long double GammaSeriesP(long double x, long double a)
+tReal GammaSeriesP(tReal x, tReal a)
 {
     if (NearlyEqual(x, 0)) return 0;
     return SeriesSum(x, a) * std::exp(a * std::log(x) - x - LogGamma(a));
 }
 
-long double GammaFractionQ(long double x, long double a)
+tReal GammaFractionQ(tReal x, tReal a)
 {
     // A NaN never satisfies the stopping test: it would loop for ever.
     if (std::isnan(x) || std::isnan(a)) return NAN;
     return std::exp(a * std::log(x) - x - LogGamma(a)) * FractionValue(x, a);
 }
 
-long double RegularizedGammaP(long double x, long double a)
+tReal RegularizedGammaP(tReal x, tReal a)
 {
     CheckBound(1302, x, 0);
     RaiseIf(x > kIntegerRange, 1361);
@@ -86,18 +86,18 @@ long double RegularizedGammaP(long double x, long double a)
 namespace {
 
 // x^a e^-x / Gamma(a) with a = 1/2: a square root in place of a logarithm.
-long double HalfShapeFactor(long double x)
+tReal HalfShapeFactor(tReal x)
 {
     return std::sqrt(x) * std::exp(-x - detail::LogGammaHalf());
 }
 
 } // namespace
 
-long double RegularizedGammaPHalf(long double x)
+tReal RegularizedGammaPHalf(tReal x)
 {
     if (std::isnan(x)) return NAN;
-    if (x < 1.5L && NearlyEqual(x, 0)) return 0;
-    const long double factor = HalfShapeFactor(x);
-    if (x < 1.5L) return detail::HalfShapeSeriesSum(x) * factor;
+    if (x < tReal(1.5L) && NearlyEqual(x, 0)) return 0;
+    const tReal factor = HalfShapeFactor(x);
+    if (x < tReal(1.5L)) return detail::HalfShapeSeriesSum(x) * factor;
     return 1 - factor * detail::HalfShapeFractionValue(x);
 }

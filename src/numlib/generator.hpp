@@ -2,6 +2,8 @@
 // The program's uniform generator, whose values every distribution's draws
 // are made from.
 
+#include "real.hpp"
+
 // Each thread has its own state, starting from the start seeds: analyses
 // that run side by side (a case series) draw exactly what each draws alone.
 // The state is reached directly from the thread pointer: the program's
@@ -48,16 +50,16 @@ inline int SeedAhead(int s)
 }
 
 // The value drawn when the seeds have become s1 and s2.
-inline long double Value(int s1, int s2)
+inline tReal Value(int s1, int s2)
 {
     int z = s1 - s2;
     if (z < 1) z += kModulus1 - 1;
-    return z * 4.656613e-10L;
+    return z * tReal(4.656613e-10L);
 }
 
 } // namespace generator
 
-inline long double UniformRandom()
+inline tReal UniformRandom()
 {
     using namespace generator;
     RandomSeed1 = NextSeed<kMultiplier1, kModulus1>(RandomSeed1);
@@ -69,7 +71,7 @@ inline long double UniformRandom()
 // give. Both steps of each component start from the current seed, so the
 // second need not wait for the first: the generators' attempts take their
 // uniforms in pairs.
-inline void UniformRandomPair(long double& first, long double& second)
+inline void UniformRandomPair(tReal& first, tReal& second)
 {
     using namespace generator;
     const int s1 = RandomSeed1, s2 = RandomSeed2;

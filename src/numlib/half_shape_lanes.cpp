@@ -18,9 +18,9 @@ namespace {
 // cost. The bits of the argument beyond double precision are put back to
 // first order, so the relative error is that of std::exp, a few units in
 // 1e-16.
-long double HalfShapeFactorDoubleExp(long double x)
+tReal HalfShapeFactorDoubleExp(tReal x)
 {
-    const long double v = -x - LogGammaHalf();
+    const tReal v = -x - LogGammaHalf();
     const double head = static_cast<double>(v);
     return std::sqrt(x) * (std::exp(head) * (1 + (v - head)));
 }
@@ -145,7 +145,7 @@ struct Lanes {
 
     // One group of up to L arguments of one kind, x[at[0]], x[at[1]], ...; a
     // short group repeats its first argument in the spare lanes.
-    [[gnu::always_inline]] static void Group(const long double* x, long double* out, const int* at, int count,
+    [[gnu::always_inline]] static void Group(const tReal* x, tReal* out, const int* at, int count,
                                              bool series)
     {
         Values lanes;
@@ -157,8 +157,8 @@ struct Lanes {
         else
             FractionValues(lanes, values, settled);
         for (int l = 0; l < count; ++l) {
-            const long double xl = x[at[l]];
-            const long double factor = HalfShapeFactorDoubleExp(xl);
+            const tReal xl = x[at[l]];
+            const tReal factor = HalfShapeFactorDoubleExp(xl);
             if (series)
                 out[at[l]] = (settled[l] ? values[l] : HalfShapeSeriesSum(xl)) * factor;
             else
@@ -168,16 +168,16 @@ struct Lanes {
 
     // The arguments are sorted into those for the series and those for the
     // fraction, and each kind goes through its kernel L at a time.
-    [[gnu::always_inline]] static void PHalves(const long double* x, long double* out, int n)
+    [[gnu::always_inline]] static void PHalves(const tReal* x, tReal* out, int n)
     {
         int seriesAt[L], fractionAt[L];
         int series = 0, fraction = 0;
         for (int i = 0; i < n; ++i) {
             if (std::isnan(x[i])) {
                 out[i] = NAN;
-            } else if (x[i] < 1.5L && NearlyEqual(x[i], 0)) {
+            } else if (x[i] < tReal(1.5L) && NearlyEqual(x[i], 0)) {
                 out[i] = 0;
-            } else if (x[i] < 1.5L) {
+            } else if (x[i] < tReal(1.5L)) {
                 seriesAt[series++] = i;
                 if (series == L) {
                     Group(x, out, seriesAt, series, true);
@@ -200,7 +200,7 @@ struct Lanes {
 // every call takes two.
 #if defined(__x86_64__) || defined(__i386__)
 #define TARNWICK_FOUR_LANES 1
-[[gnu::target("avx2")]] void FourLanes(const long double* x, long double* out, int n)
+[[gnu::target("avx2")]] void FourLanes(const tReal* x, tReal* out, int n)
 {
     Lanes<4>::PHalves(x, out, n);
 }
@@ -218,7 +218,7 @@ bool LaneWidthAvailable(LaneWidth width)
 #endif
 }
 
-void RegularizedGammaPHalfForAveraging(const long double* x, long double* out, int n, LaneWidth width)
+void RegularizedGammaPHalfForAveraging(const tReal* x, tReal* out, int n, LaneWidth width)
 {
 #ifdef TARNWICK_FOUR_LANES
     if (width == LaneWidth::Four && LaneWidthAvailable(width)) {
@@ -229,14 +229,14 @@ void RegularizedGammaPHalfForAveraging(const long double* x, long double* out, i
     Lanes<2>::PHalves(x, out, n);
 }
 
-void RegularizedGammaPHalfForAveraging(const long double* x, long double* out, int n)
+void RegularizedGammaPHalfForAveraging(const tReal* x, tReal* out, int n)
 {
     RegularizedGammaPHalfForAveraging(x, out, n, LaneWidth::Four);
 }
 
-long double RegularizedGammaPHalfForAveraging(long double x)
+tReal RegularizedGammaPHalfForAveraging(tReal x)
 {
-    long double value;
+    tReal value;
     RegularizedGammaPHalfForAveraging(&x, &value, 1);
     return value;
 }

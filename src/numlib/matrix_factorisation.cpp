@@ -24,7 +24,7 @@ bool MatInverse(tMatrix W, int n, tMatrix& Ainv)
                 std::swap(Ainv(pivotRow, j), Ainv(k, j));
             }
 
-        const long double r = 1 / W(k, k);
+        const tReal r = 1 / W(k, k);
         for (int j = 1; j <= n; ++j) {
             W(k, j) = W(k, j) * r;
             Ainv(k, j) = Ainv(k, j) * r;
@@ -32,7 +32,7 @@ bool MatInverse(tMatrix W, int n, tMatrix& Ainv)
 
         for (int i = 1; i <= n; ++i) {
             if (i == k) continue;
-            const long double f = -W(i, k);
+            const tReal f = -W(i, k);
             for (int j = 1; j <= n; ++j) {
                 W(i, j) = f * W(k, j) + W(i, j);
                 Ainv(i, j) = f * Ainv(k, j) + Ainv(i, j);
@@ -47,7 +47,7 @@ namespace {
 // Steps shared by Cholesky, IsPositiveDefinite and FactorAnyPositivePivot:
 // a diagonal sum below `minPivot` fails. Returns 0 on success, otherwise the
 // failing column, with `failedSum` its diagonal sum.
-int FactorLower(int n, tMatrix& A, long double& failedSum, long double minPivot = kPosDefThreshold)
+int FactorLower(int n, tMatrix& A, tReal& failedSum, tReal minPivot = kPosDefThreshold)
 {
     if (n < 1) return 0;
     if (!(A(1, 1) >= minPivot)) {
@@ -58,7 +58,7 @@ int FactorLower(int n, tMatrix& A, long double& failedSum, long double minPivot 
     for (int i = 2; i <= n; ++i) A(i, 1) = A(i, 1) / A(1, 1);
 
     for (int j = 2; j <= n; ++j) {
-        long double s = A(j, j);
+        tReal s = A(j, j);
         for (int t = 1; t <= j - 1; ++t) s = s - A(j, t) * A(j, t);
         // A NaN sum fails too: it must never reach the square root.
         if (!(s >= minPivot)) {
@@ -67,7 +67,7 @@ int FactorLower(int n, tMatrix& A, long double& failedSum, long double minPivot 
         }
         A(j, j) = std::sqrt(s);
         for (int i = j + 1; i <= n; ++i) {
-            long double sum = A(i, j);
+            tReal sum = A(i, j);
             for (int t = 1; t <= j - 1; ++t) sum = sum - A(j, t) * A(i, t);
             A(i, j) = sum / A(j, j);
         }
@@ -79,15 +79,15 @@ int FactorLower(int n, tMatrix& A, long double& failedSum, long double minPivot 
 
 bool Cholesky(int n, tMatrix& A)
 {
-    long double sum = 0;
+    tReal sum = 0;
     const int failed = FactorLower(n, A, sum);
     if (failed == 1) {
-        ShowMessage(MsgType::Information, Format("Not pos def 1st : sum=  %2.3Lf ", sum));
+        ShowMessage(MsgType::Information, Format("Not pos def 1st : sum=  %2.3Lf ", static_cast<long double>(sum)));
         return false;
     }
     if (failed > 1) {
         ShowMessage(MsgType::Information,
-                    Format("Not pos def 2nd : sum=  %2.9Lf  i= %2d  j=  %2d", sum, failed, failed));
+                    Format("Not pos def 2nd : sum=  %2.9Lf  i= %2d  j=  %2d", static_cast<long double>(sum), failed, failed));
         return false;
     }
     for (int i = 1; i <= n; ++i)
@@ -97,8 +97,8 @@ bool Cholesky(int n, tMatrix& A)
 
 bool FactorAnyPositivePivot(int n, tMatrix& A)
 {
-    long double sum = 0;
-    if (FactorLower(n, A, sum, std::numeric_limits<long double>::denorm_min()) != 0) return false;
+    tReal sum = 0;
+    if (FactorLower(n, A, sum, std::numeric_limits<tReal>::denorm_min()) != 0) return false;
     for (int i = 1; i <= n; ++i)
         for (int j = i + 1; j <= n; ++j) A(i, j) = 0;
     return true;
@@ -106,7 +106,7 @@ bool FactorAnyPositivePivot(int n, tMatrix& A)
 
 bool IsPositiveDefinite(int n, tMatrix A)
 {
-    long double sum = 0;
+    tReal sum = 0;
     return FactorLower(n, A, sum) == 0;
 }
 
@@ -197,10 +197,10 @@ namespace {
 
 // Partition exchange about the last element; returns the pivot's place.
 // Indices count from 1: element i is data[i - 1].
-long Partition(long lo, long hi, long double* data)
+long Partition(long lo, long hi, tReal* data)
 {
-    auto a = [data](long i) -> long double& { return data[i - 1]; };
-    const long double v = a(hi);
+    auto a = [data](long i) -> tReal& { return data[i - 1]; };
+    const tReal v = a(hi);
     long i = lo - 1;
     long j = hi;
     do {
@@ -214,7 +214,7 @@ long Partition(long lo, long hi, long double* data)
 
 } // namespace
 
-void QuickSort(int lo, int hi, long double* data)
+void QuickSort(int lo, int hi, tReal* data)
 {
     long l = lo, h = hi;
     // Recurse into the smaller side, loop over the larger: the stack stays

@@ -2,10 +2,11 @@
 // Inversion, factorisation, partitioning and sorting of the leading blocks of
 // fixed-capacity matrices.
 
+#include "real.hpp"
 #include "matrix_types.hpp"
 
-constexpr long double kPivotThreshold = 1e-10L;
-constexpr long double kPosDefThreshold = 1e-12L;
+constexpr tReal kPivotThreshold = 1e-10L;
+constexpr tReal kPosDefThreshold = 1e-12L;
 
 // Gauss-Jordan with the first acceptable pivot. Returns false, with Ainv
 // holding the elimination so far, when a column has no pivot of 1e-10.
@@ -29,4 +30,4 @@ void Kronecker(tMatrix A, tMatrix B, int ra, int ca, int rb, int cb,
 // limits; the engines instead select just the two order statistics they read
 // (SelectTwoOrderStatistics), which gives the same values. The program itself
 // does not call it; the benchmarks time it.
-void QuickSort(int lo, int hi, long double* a);
+void QuickSort(int lo, int hi, tReal* a);

@@ -5,6 +5,7 @@
 // variable passed as an input. As the entry point of the matrix routines it
 // brings in their factorisations (matrix_factorisation.hpp) too.
 
+#include "real.hpp"
 #include "matrix_factorisation.hpp"
 #include "matrix_types.hpp"
 #include "report_lines.hpp"
@@ -18,17 +19,17 @@ void MatAdd(tMatrix A, tMatrix B, int n, tMatrix& C);
 void MatSubtract(tMatrix A, tMatrix B, int n, tMatrix& C);
 void MatAddToRect(tMatrix A, int rows, int cols, tMatrix& B);
 void MatMultiplyRect(tMatrix A, tMatrix B, int m, int k, int p, tMatrix& C);
-void MatScale(int n, tMatrix A, tMatrix& B, long double x);
-void MatScaleBy(int n, tMatrix& M, long double x);
-void MatScaleRect(int rows, int cols, tMatrix A, long double x, tMatrix& B);
+void MatScale(int n, tMatrix A, tMatrix& B, tReal x);
+void MatScaleBy(int n, tMatrix& M, tReal x);
+void MatScaleRect(int rows, int cols, tMatrix A, tReal x, tMatrix& B);
 void MatDivide(int n, tMatrix A, tMatrix& B, double x);
-void MatDivideBy(int rows, int cols, tMatrix& M, long double x);
+void MatDivideBy(int rows, int cols, tMatrix& M, tReal x);
 void MatTranspose(tMatrix A, int n, tMatrix& B);
 void MatTransposeRect(tMatrix A, int rows, int cols, tMatrix& B);
 void MatVecMultiply(tMatrix A, int n, tVector v, tVector& w);
 void MatVecMultiplyRect(tMatrix A, int rows, int cols, tVector v, tVector& w);
 void VecAdd(int n, tVector A, tVector B, tVector& C);
-void VecFill(int n, tVector& V, long double x);
+void VecFill(int n, tVector& V, tReal x);
 void CorrToCov(tMatrix R, int n, tVector sd, tMatrix& S);
 void CorrToSSCP(tMatrix R, int n, int count, tVector sd, tMatrix& S);
 void PrintMatrix(tMatrix M, int n, const std::string& title, ReportLines& memo);

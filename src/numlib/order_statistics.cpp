@@ -13,11 +13,11 @@ constexpr long kSampleSize = 8192;
 // values a few standard deviations of the sample's rank count on either side
 // of the rank's place in the sorted sample.
 struct Bracket {
-    long double low = -std::numeric_limits<long double>::infinity();
-    long double high = std::numeric_limits<long double>::infinity();
+    tReal low = -std::numeric_limits<tReal>::infinity();
+    tReal high = std::numeric_limits<tReal>::infinity();
 };
 
-Bracket BracketFor(const std::vector<long double>& sortedSample, long n, long rank)
+Bracket BracketFor(const std::vector<tReal>& sortedSample, long n, long rank)
 {
     const long s = static_cast<long>(sortedSample.size());
     const double q = static_cast<double>(rank) / static_cast<double>(n);
@@ -41,7 +41,7 @@ struct Gathered {
     std::vector<long> at;
 };
 
-bool Gather(const long double* values, long n, const Bracket& b1, const Bracket& b2, long room, Gathered& g1,
+bool Gather(const tReal* values, long n, const Bracket& b1, const Bracket& b2, long room, Gathered& g1,
             Gathered& g2)
 {
     g1.at.resize(static_cast<std::size_t>(room) + 1);
@@ -50,7 +50,7 @@ bool Gather(const long double* values, long n, const Bracket& b1, const Bracket&
     long* at2 = g2.at.data();
     long below1 = 0, below2 = 0, count1 = 0, count2 = 0;
     for (long i = 0; i < n; ++i) {
-        const long double v = values[i];
+        const tReal v = values[i];
         const bool under1 = v < b1.low, under2 = v < b2.low;
         below1 += under1;
         below2 += under2;
@@ -70,18 +70,18 @@ bool Gather(const long double* values, long n, const Bracket& b1, const Bracket&
 
 // The rank-th smallest value, selected among the gathered values when the
 // counts show it is one of them.
-bool SelectAmong(const long double* values, long rank, const Gathered& g, long double& result)
+bool SelectAmong(const tReal* values, long rank, const Gathered& g, tReal& result)
 {
     const long inside = rank - g.below;
     if (inside < 1 || inside > g.count) return false;
-    std::vector<long double> within(static_cast<std::size_t>(g.count));
+    std::vector<tReal> within(static_cast<std::size_t>(g.count));
     for (long k = 0; k < g.count; ++k) within[static_cast<std::size_t>(k)] = values[g.at[static_cast<std::size_t>(k)]];
     std::nth_element(within.begin(), within.begin() + (inside - 1), within.end());
     result = within[static_cast<std::size_t>(inside - 1)];
     return true;
 }
 
-void SelectByPartialSorting(long double* values, long n, long lo, long hi, long double& atLo, long double& atHi)
+void SelectByPartialSorting(tReal* values, long n, long lo, long hi, tReal& atLo, tReal& atHi)
 {
     std::nth_element(values, values + (lo - 1), values + n);
     if (hi > lo) std::nth_element(values + lo, values + (hi - 1), values + n);
@@ -91,7 +91,7 @@ void SelectByPartialSorting(long double* values, long n, long lo, long hi, long 
 
 } // namespace
 
-void SelectTwoOrderStatistics(long double* values, long n, long lo, long hi, long double& atLo, long double& atHi)
+void SelectTwoOrderStatistics(tReal* values, long n, long lo, long hi, tReal& atLo, tReal& atHi)
 {
     // A partial sort of a million values reads and moves them many times
     // over. A sorted sample instead gives bounds around each wanted value,
@@ -103,7 +103,7 @@ void SelectTwoOrderStatistics(long double* values, long n, long lo, long hi, lon
         SelectByPartialSorting(values, n, lo, hi, atLo, atHi);
         return;
     }
-    std::vector<long double> sample(kSampleSize);
+    std::vector<tReal> sample(kSampleSize);
     for (long k = 0; k < kSampleSize; ++k) sample[static_cast<std::size_t>(k)] = values[k * (n / kSampleSize)];
     std::sort(sample.begin(), sample.end());
 

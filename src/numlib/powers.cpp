@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-long double IntegerPower(long double x, int n)
+tReal IntegerPower(tReal x, int n)
 {
     if (n == 0) return 1;
     unsigned long e = n < 0 ? -static_cast<long>(n) : n;
-    long double result = 1;
-    long double power = x;
+    tReal result = 1;
+    tReal power = x;
     for (;;) {
         const bool bit = e & 1u;
         e >>= 1;
@@ -22,7 +22,7 @@ long double IntegerPower(long double x, int n)
     return n < 0 ? 1 / result : result;
 }
 
-long double RealPower(long double base, long double exponent)
+tReal RealPower(tReal base, tReal exponent)
 {
     if (exponent == 0) return 1;
     if (base == 0 && exponent > 0) return 0;

@@ -11,13 +11,14 @@ namespace detail {
 // |b1/a1 - b1o/a1o| < kTolerance |b1/a1|, is tested multiplied through by
 // |a1 a1o|. As in the general fraction the first convergent is compared with
 // 0, which never stops the loop.
-long double HalfShapeFractionValue(long double x)
+tReal HalfShapeFractionValue(tReal x)
 {
-    constexpr long double kRescaleAbove = 0x1p8000L;
-    long double a0 = 1, a1 = x, b0 = 0, b1 = 1;
+    // A power of two far below the type's largest value.
+    constexpr tReal kRescaleAbove = kRealIsExtended ? 0x1p8000L : 0x1p800;
+    tReal a0 = 1, a1 = x, b0 = 0, b1 = 1;
     for (int n = 1;; ++n) {
-        const long double ana = n - 0.5L;
-        const long double a1o = a1, b1o = b1;
+        const tReal ana = n - tReal(0.5L);
+        const tReal a1o = a1, b1o = b1;
         a0 = a0 * ana + a1;
         b0 = b0 * ana + b1;
         a1 = x * a0 + n * a1;

@@ -4,6 +4,7 @@
 // The series and ln Gamma(1/2) are inline: the lanes call them for every
 // argument.
 
+#include "real.hpp"
 #include "argument_checks.hpp"
 #include "detail/lanczos.hpp"
 
@@ -22,7 +23,7 @@ const std::array<T, kSeriesTerms>& HalfShapeReciprocals()
 {
     static const auto reciprocals = [] {
         std::array<T, kSeriesTerms> r{};
-        T ap = 0.5L;
+        T ap = tReal(0.5L);
         for (auto& value : r) {
             ap = ap + 1;
             value = 1 / ap;
@@ -35,11 +36,11 @@ const std::array<T, kSeriesTerms>& HalfShapeReciprocals()
 // The series for shape 1/2 with the divisors' reciprocals: the terms differ
 // from those of the general series (gamma_functions.cpp) only in their last
 // bits.
-inline long double HalfShapeSeriesSum(long double x)
+inline tReal HalfShapeSeriesSum(tReal x)
 {
-    const auto& reciprocals = HalfShapeReciprocals<long double>();
-    long double sum = 2;
-    long double term = sum;
+    const auto& reciprocals = HalfShapeReciprocals<tReal>();
+    tReal sum = 2;
+    tReal term = sum;
     for (int i = 0; i < kSeriesTerms; ++i) {
         term = (term * x) * reciprocals[i];
         sum = sum + term;
@@ -49,12 +50,12 @@ inline long double HalfShapeSeriesSum(long double x)
 }
 
 // The continued fraction for shape 1/2 without a division at each step.
-long double HalfShapeFractionValue(long double x);
+tReal HalfShapeFractionValue(tReal x);
 
 // ln Gamma(1/2), the same on every call: worked out once.
-inline long double LogGammaHalf()
+inline tReal LogGammaHalf()
 {
-    static const long double value = LanczosLogGamma(0.5L);
+    static const tReal value = LanczosLogGamma(tReal(0.5L));
     return value;
 }
 
