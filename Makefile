@@ -98,11 +98,12 @@ test-sanitize: deps
 # lives under /usr/share/nodejs.
 #   make web       builds it
 #   make web-test  builds it and the native tool, and compares them in node
+#   make web-bench times one analysis natively and in node
 WEB_DIR ?= build-web
 WEB_PACKAGES := emscripten node-acorn
 
-.PHONY: web web-deps web-test
-web web-test: export NODE_PATH := /usr/share/nodejs
+.PHONY: web web-deps web-test web-bench
+web web-test web-bench: export NODE_PATH := /usr/share/nodejs
 
 web-deps:
 	@missing=""; for p in $(WEB_PACKAGES); do \
@@ -116,3 +117,15 @@ web-deps:
 web: web-deps
 	emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WEB_DIR) -j2
+
+# The native build registers the node tests once the WebAssembly build exists.
+web-test: deps web
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_WEB_DIR=$(abspath $(WEB_DIR))
+	cmake --build $(BUILD_DIR) -j2 --target tarnwick-cli
+	cd $(BUILD_DIR) && ctest -R '^Web' --output-on-failure
+
+# One analysis natively and in node on the same WebAssembly (bench/web_bench.js).
+web-bench: deps web
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j2 --target tarnwick-cli
+	TARNWICK_JS=$(abspath $(WEB_DIR))/tarnwick.js TARNWICK_CLI=$(abspath $(BUILD_DIR))/src/cli/tarnwick-cli node bench/web_bench.js

@@ -225,6 +225,8 @@ void RegularizedGammaPHalfForAveraging(const tReal* x, tReal* out, int n, LaneWi
         FourLanes(x, out, n);
         return;
     }
+#else
+    (void)width; // two lanes are all there is
 #endif
     Lanes<2>::PHalves(x, out, n);
 }

@@ -1,13 +1,19 @@
 // Tarnwick for scripts: Tarnwick.run(inputsText, {prior, limit, trials, name})
 // resolves to the object `tarnwick-cli --format json` writes for the same
 // saved-inputs text, or rejects with the tool's messages (error.message) and
-// its exit status (error.status). In node: require('./tarnwick.js').
+// its exit status (error.status). Tarnwick.ready() resolves once the
+// WebAssembly is compiled. In node: require('./tarnwick.js').
 var Tarnwick = (function () {
   'use strict';
   const PRIORS = ['calibrated', 'standard'];
   const LIMITS = ['two-sided', 'lower', 'upper'];
   const TRIALS = 1000000;
   let core = null;
+
+  function load() {
+    if (!core) core = TarnwickModule();
+    return core;
+  }
 
   function choice(list, value, what) {
     if (value === undefined) return 0;
@@ -23,8 +29,7 @@ var Tarnwick = (function () {
     if (!Number.isInteger(trials) || trials < 1 || trials > TRIALS)
       throw new RangeError(`trials must be a whole number from 1 to ${TRIALS}, not ${trials}`);
     const name = options.name === undefined ? 'inputs' : String(options.name);
-    if (!core) core = TarnwickModule();
-    const module = await core;
+    const module = await load();
     const outcome = module.runInputsText(String(inputsText), name, prior, limit, trials);
     if (outcome.status === 0) return JSON.parse(outcome.json);
     const error = new Error(outcome.message.replace(/\n+$/, ''));
@@ -32,7 +37,11 @@ var Tarnwick = (function () {
     throw error;
   }
 
-  return { run };
+  async function ready() {
+    await load();
+  }
+
+  return { run, ready };
 })();
 
 if (typeof module === 'object' && module.exports) module.exports = Tarnwick;
