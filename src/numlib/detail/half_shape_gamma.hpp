@@ -23,7 +23,7 @@ const std::array<T, kSeriesTerms>& HalfShapeReciprocals()
 {
     static const auto reciprocals = [] {
         std::array<T, kSeriesTerms> r{};
-        T ap = tReal(0.5L);
+        T ap = 0.5L;
         for (auto& value : r) {
             ap = ap + 1;
             value = 1 / ap;
@@ -55,7 +55,7 @@ tReal HalfShapeFractionValue(tReal x);
 // ln Gamma(1/2), the same on every call: worked out once.
 inline tReal LogGammaHalf()
 {
-    static const tReal value = LanczosLogGamma(tReal(0.5L));
+    static const tReal value = LanczosLogGamma(0.5L);
     return value;
 }
 
