@@ -69,12 +69,12 @@ std::optional<RealMatrix> CovarianceFactor(const Population& population)
     return LowerFactor(s, s.size());
 }
 
-std::vector<long double> DrawMember(const Population& population, const RealMatrix& factor, std::mt19937_64& random,
-                                    std::normal_distribution<long double>& normal)
+std::vector<long double> DrawMember(const Population& population, const RealMatrix& factor,
+                                    tNormal_distribution& normal)
 {
     const size_t k = static_cast<size_t>(population.Variables());
     std::vector<long double> z(k), x(k);
-    for (long double& v : z) v = normal(random);
+    normal.RandomValues(static_cast<int>(k), z.data());
     for (size_t i = 0; i < k; ++i) {
         long double s = 0;
         for (size_t j = 0; j <= i; ++j) s += factor[i][j] * z[j];
