@@ -4,6 +4,7 @@
 
 #include "analysis_request.hpp"
 #include "population.hpp"
+#include "replication_seeds.hpp"
 
 #include <cstdint>
 #include <string>
@@ -40,21 +41,6 @@ struct ReplicationRecord {
     std::vector<PriorRecord> priors; // as StudyDesign::priors
     bool operator==(const ReplicationRecord&) const = default;
 };
-
-// The seed of replication `index`'s own draws: any replication can be
-// recomputed alone, on any thread, and give the same draws.
-std::vector<std::uint32_t> SeedWords(std::uint64_t seed, long long index);
-
-// The two seeds of the program's generator (generator.hpp) with which
-// replication `index` draws its controls and its case: SeedWords through
-// std::seed_seq, whose algorithm the C++ standard fixes, each reduced to its
-// component's range. The draws themselves are the program's normal method on
-// that generator, so every build gives the same replication.
-struct GeneratorSeeds {
-    int first = 0, second = 0;
-    bool operator==(const GeneratorSeeds&) const = default;
-};
-GeneratorSeeds ReplicationSeeds(std::uint64_t seed, long long index);
 
 // Replication `index` of the study. `factor` is the population's
 // CovarianceFactor. The draws use the generator of the calling thread, seeded
