@@ -15,10 +15,28 @@ command=${1:?usage: slurm-cluster.sh start|stop DIR}
 dir=${2:?usage: slurm-cluster.sh start|stop DIR}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
-# Ports of their own, away from Slurm's defaults (6817, 6818).
-controller_port=${TARNWICK_SLURMCTLD_PORT:-16817}
-node_port=${TARNWICK_SLURMD_PORT:-16818}
 node=tarnwick1
+
+# Whether a TCP port is listened on here (state 0A in /proc/net/tcp).
+port_in_use() {
+    cat /proc/net/tcp /proc/net/tcp6 2>/dev/null |
+        awk -v port=":$(printf '%04X' "$1")" '$4 == "0A" && substr($2, length($2) - 4) == port { found = 1 }
+                                                END { exit !found }'
+}
+
+# Two free ports of its own, away from Slurm's defaults (6817, 6818) and
+# apart for each build folder, so that clusters of two checkouts can run at
+# once.
+free_ports() {
+    port=$((20000 + $(echo "$dir" | cksum | cut -d' ' -f1) % 2000 * 2))
+    tries=0
+    while port_in_use $port || port_in_use $((port + 1)); do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || return 1
+        port=$((port + 2))
+    done
+    controller_port=$port node_port=$((port + 1))
+}
 
 stop_pid() {
     file=$1
@@ -89,6 +107,7 @@ start)
         { stop; unavailable "munged did not start: $(tail -3 "$dir/log/munged.out" | tr '\n' ' ')"; }
     wait_for munged "$dir/log/munged.log" test -S "$dir/munge/munge.socket"
 
+    free_ports || { stop; unavailable "no two free TCP ports for the Slurm daemons"; }
     : > "$dir/plugstack.conf"
     cat > "$dir/slurm.conf" <<CONF
 ClusterName=tarnwick-test
