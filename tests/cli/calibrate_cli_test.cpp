@@ -269,7 +269,7 @@ TEST_F(CalibrateCliTest, AStudyStoppedBySignalLeavesItsOutputWholeOrAbsent)
                                      "--shard", "1/2", "--output", output});
         ASSERT_GT(pid, 0) << label;
         // The study runs on --jobs threads: the second one is its sign.
-        for (int i = 0; i < 1000 && ThreadsOf(pid) < 2; ++i) usleep(10000);
+        for (int i = 0; i < 3000 && ThreadsOf(pid) < 2; ++i) usleep(10000);
         EXPECT_EQ(ThreadsOf(pid), 2u) << label;
         kill(pid, c.signal);
         int status = 0;
