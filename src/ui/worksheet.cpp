@@ -430,7 +430,8 @@ void TfrmTemplate::LoadPreviousData()
 bool TfrmTemplate::SaveCurrentData()
 {
     std::string error;
-    if (::SaveCurrentData(Std(savedInputsPath_), ToRecord(), MatrixColumns, error)) return true;
+    // The matrix has a row and a column for each of the grid's variables.
+    if (::SaveCurrentData(Std(savedInputsPath_), ToRecord(), grdData_->rowCount(), error)) return true;
     ShowMessage(MsgType::Error, error);
     return false;
 }

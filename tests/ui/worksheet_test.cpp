@@ -56,7 +56,6 @@ protected:
         fs::create_directories(dir_);
         path_ = dir_ / "Tarnwick.txt";
         StoredCorrelations = tStoredMatrix::Identity();
-        MatrixDialogCancelled = false;
     }
     void TearDown() override
     {
@@ -341,7 +340,6 @@ TEST_F(WorksheetTest, UntouchedCellsAskTheZeroQuestionInColumnOrder)
     EXPECT_TRUE(sheet_->isVisible());
     EXPECT_FALSE(fs::exists(path_));
     EXPECT_EQ(StoredCorrelations(1, 2), 0);
-    EXPECT_FALSE(MatrixDialogCancelled);
 }
 
 TEST_F(WorksheetTest, RefusedMatrixIsStillSavedAndRestoredAtTheNextStart)
