@@ -75,7 +75,7 @@ void TfrmTemplate::cmdComputeClick()
         auto buffer = std::make_unique<tMatrixBuffer>();
         for (int i = 1; i <= m + 2; ++i)
             for (int j = 1; j <= m + 2; ++j)
-                buffer->at(i, j) = PreviousDataLoaded ? StoredCorrelations(i, j) : (i == j ? 1.0 : 0.0);
+                buffer->at(i, j) = correlationsKnown_ ? correlations_(i, j) : (i == j ? 1.0 : 0.0);
         hide();
         const bool accepted = ShowMatrixDialog(*buffer, m + 2, m + 2, "Matrix Entry", "", "", this, true, [&record, m] {
             QStringList names; // the grid's name column, variable by variable
@@ -88,7 +88,7 @@ void TfrmTemplate::cmdComputeClick()
             return;
         }
         for (int i = 1; i <= m + 2; ++i)
-            for (int j = 1; j <= m + 2; ++j) StoredCorrelations(i, j) = buffer->at(i, j);
+            for (int j = 1; j <= m + 2; ++j) correlations_(i, j) = buffer->at(i, j);
     }
 
     if (!SaveCurrentData()) {
@@ -101,7 +101,7 @@ void TfrmTemplate::cmdComputeClick()
     QApplication::processEvents();
 
     // The validated texts, with the matrix just accepted.
-    record.correlations = StoredCorrelations;
+    record.correlations = correlations_;
     const AnalysisRequest request = AssembleRequest(record, m, N);
     ReportLines engineLines;
     const auto results = RunAnalysisInBackground(request, engineLines, this);
