@@ -71,25 +71,23 @@ void TfrmTemplate::cmdComputeClick()
     }
     const int m = valid.m, N = valid.N;
 
-    if (MatrixRequired) {
-        auto buffer = std::make_unique<tMatrixBuffer>();
-        for (int i = 1; i <= m + 2; ++i)
-            for (int j = 1; j <= m + 2; ++j)
-                buffer->at(i, j) = correlationsKnown_ ? correlations_(i, j) : (i == j ? 1.0 : 0.0);
-        hide();
-        const bool accepted = ShowMatrixDialog(*buffer, m + 2, m + 2, "Matrix Entry", "", "", this, true, [&record, m] {
-            QStringList names; // the grid's name column, variable by variable
-            for (int r = 0; r < m + 2 && r < static_cast<int>(record.grid.size()); ++r)
-                names << QString::fromStdString(record.grid[r][1]);
-            return names;
-        }());
-        if (!accepted) {
-            ShowWorksheetAgain();
-            return;
-        }
-        for (int i = 1; i <= m + 2; ++i)
-            for (int j = 1; j <= m + 2; ++j) correlations_(i, j) = buffer->at(i, j);
+    auto buffer = std::make_unique<tMatrixBuffer>();
+    for (int i = 1; i <= m + 2; ++i)
+        for (int j = 1; j <= m + 2; ++j)
+            buffer->at(i, j) = correlationsKnown_ ? correlations_(i, j) : (i == j ? 1.0 : 0.0);
+    hide();
+    const bool accepted = ShowMatrixDialog(*buffer, m + 2, m + 2, "Matrix Entry", "", "", this, true, [&record, m] {
+        QStringList names; // the grid's name column, variable by variable
+        for (int r = 0; r < m + 2 && r < static_cast<int>(record.grid.size()); ++r)
+            names << QString::fromStdString(record.grid[r][1]);
+        return names;
+    }());
+    if (!accepted) {
+        ShowWorksheetAgain();
+        return;
     }
+    for (int i = 1; i <= m + 2; ++i)
+        for (int j = 1; j <= m + 2; ++j) correlations_(i, j) = buffer->at(i, j);
 
     if (!SaveCurrentData()) {
         ShowWorksheetAgain();

@@ -420,10 +420,11 @@ void TfrmTemplate::LoadPreviousData()
     ApplyRecord(record);
     SizeGrid();
     if (outcome == LoadOutcome::Damaged) ShowMessage(MsgType::Error, DamagedFileMessage(error));
+    // The worksheet takes two of its eight fields: the number of covariates
+    // and the sample size.
     for (int k = 0; k < 8; ++k) {
-        const bool shown = k < 7 ? k + 1 <= InputFieldCount : InputFieldCount == 8;
-        fields_[k]->setVisible(shown);
-        labels_[k]->setVisible(shown);
+        fields_[k]->setVisible(k < SavedInputCount);
+        labels_[k]->setVisible(k < SavedInputCount);
     }
 }
 
