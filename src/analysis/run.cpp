@@ -11,6 +11,13 @@ const char* const kNotPositiveDefiniteMessage =
 const char* const kNumericalFaultMessage =
     "Analysis cannot proceed: the computation met a numerical fault (check the inputs for extreme values)";
 
+std::string FactorFailureMessage(const FactorOutcome& failure)
+{
+    if (failure.failedColumn == 1) return Format("Not pos def 1st : sum=  %2.3Lf ", failure.failedSum);
+    return Format("Not pos def 2nd : sum=  %2.9Lf  i= %2d  j=  %2d", failure.failedSum, failure.failedColumn,
+                  failure.failedColumn);
+}
+
 tVector Standardize(const tVector& x, const tVector& mean, const tVector& sd, int n, long double newMean,
                     long double newSD)
 {
@@ -40,6 +47,8 @@ std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, Repor
 
     EngineControl localControl;
     EngineControl& ctl = control ? *control : localControl;
+    ctl.scale_factor_failure = {};
+    if (!ctl.notice) ctl.notice = [](const std::string& text) { ShowMessage(MsgType::Information, text); };
     bool testingFlag = testing;
     auto engine = request.prior == PriorKind::StandardTheory ? StandardTheoryEngine : CalibratedPriorEngine;
     EngineOutcome outcome;
@@ -56,6 +65,7 @@ std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, Repor
         return std::nullopt;
     }
     if (outcome == EngineOutcome::NumericalFault) {
+        if (!ctl.scale_factor_failure) ShowMessage(MsgType::Information, FactorFailureMessage(ctl.scale_factor_failure));
         ShowMessage(MsgType::Error, kNumericalFaultMessage);
         why = AnalysisRefusal::NumericalFault;
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "trial_histogram.hpp"
 
 #include <functional>
+#include <string>
 
 // The positions of the eight Bayesian results in EngineResults. They start at
 // 1, as the engines and their testing output number them.
@@ -47,6 +48,12 @@ struct EngineControl {
     // When given, with its bins set, filled from the trials' effect sizes
     // once the results are summarised. It changes no result.
     TrialHistogram* histogram = nullptr;
+    // Testing mode's notices, each as it arises during the run; the caller
+    // decides how the user sees them. Without it they are dropped.
+    std::function<void(const std::string& text)> notice;
+    // Set when the run stopped at a failed factorisation of its scale
+    // matrix (the outcome is then NumericalFault).
+    FactorOutcome scale_factor_failure;
 };
 
 // Returns false when the cross-product matrix could not be inverted.

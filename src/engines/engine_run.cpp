@@ -1,6 +1,5 @@
 #include "engine_run.hpp"
 
-#include "messages.hpp"
 #include "order_statistics.hpp"
 
 #include <algorithm>
@@ -202,7 +201,10 @@ void EngineRun::FormScaleMatrix()
     Mat2 Sinv;
     if (!Invert2(FromMatrix(S), Sinv)) throw NumericalFault();
     ToMatrix(Sinv, chol);
-    if (!Cholesky(2, chol)) throw NumericalFault();
+    if (const FactorOutcome factor = Cholesky(2, chol); !factor) {
+        if (control_) control_->scale_factor_failure = factor;
+        throw NumericalFault();
+    }
     RequireFinite(chol, 2, 2);
     chol_ = FromMatrix(chol);
 }
@@ -235,9 +237,8 @@ void EngineRun::CalibratedTrials()
             const long double a12 = normal_->Random();
             sigma = DrawSigma(a11, a22, a12);
             if (testing_ && (j == 10 || j == 1000 || j == 10000 || j == 999999))
-                ShowMessage(MsgType::Information,
-                            Format("j =  %3ld ; trial_count = %8lld  ; chol[1,1] = %2.4Lf;  chol_T [1,1] =  %2.4Lf ",
-                                   j, trialCount_, chol_.a11 / in_.sds[1], chol_.a11 / in_.sds[1]));
+                Notice(Format("j =  %3ld ; trial_count = %8lld  ; chol[1,1] = %2.4Lf;  chol_T [1,1] =  %2.4Lf ", j,
+                              trialCount_, chol_.a11 / in_.sds[1], chol_.a11 / in_.sds[1]));
             // A NaN would never be accepted: the loop must not spin on it.
             RequireFinite(sigma.rho);
             const long double u = uniform_->Random();
@@ -269,18 +270,21 @@ void EngineRun::FinishTrial(long j, const TrialSigma& sigma)
     zlist_[j - 1] = z_star;
 
     if (testing_) {
-        if (z_star > 100) ShowMessage(MsgType::Information, Format(" j =  %2ld z_star = %8.3Lf ", j, z_star));
-        if (z_star < -100) ShowMessage(MsgType::Information, Format(" j =  %2ld z_star = %8.3Lf ", j, z_star));
-        if (zlist_[j - 1] > 100)
-            ShowMessage(MsgType::Information, Format(" j =  %2ld zlist = %8.3Lf ", j, zlist_[j - 1]));
-        if (zlist_[j - 1] < -100)
-            ShowMessage(MsgType::Information, Format(" j =  %2ld zlist = %8.3Lf ", j, zlist_[j - 1]));
+        if (z_star > 100) Notice(Format(" j =  %2ld z_star = %8.3Lf ", j, z_star));
+        if (z_star < -100) Notice(Format(" j =  %2ld z_star = %8.3Lf ", j, z_star));
+        if (zlist_[j - 1] > 100) Notice(Format(" j =  %2ld zlist = %8.3Lf ", j, zlist_[j - 1]));
+        if (zlist_[j - 1] < -100) Notice(Format(" j =  %2ld zlist = %8.3Lf ", j, zlist_[j - 1]));
     }
 }
 
 void EngineRun::ReportProgress(long long done)
 {
     if (control_ && control_->progress && !control_->progress(done, in_.T)) throw RunCancelled();
+}
+
+void EngineRun::Notice(const std::string& text) const
+{
+    if (control_ && control_->notice) control_->notice(text);
 }
 
 void EngineRun::Summarise(EngineResults& results_out)

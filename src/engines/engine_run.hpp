@@ -44,6 +44,7 @@ private:
     void FinishTrial(long j, const TrialSigma& sigma);
     void Summarise(EngineResults& results_out);
     void ReportProgress(long long done);
+    void Notice(const std::string& text) const;
 
     // Testing-mode output, in the caller's units.
     void WriteSetUpLines();

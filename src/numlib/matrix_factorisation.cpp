@@ -1,7 +1,6 @@
 #include "matrix_factorisation.hpp"
 
 #include "matrix_handling.hpp"
-#include "messages.hpp"
 
 #include <cmath>
 #include <limits>
@@ -77,22 +76,14 @@ int FactorLower(int n, tMatrix& A, long double& failedSum, long double minPivot 
 
 } // namespace
 
-bool Cholesky(int n, tMatrix& A)
+FactorOutcome Cholesky(int n, tMatrix& A)
 {
-    long double sum = 0;
-    const int failed = FactorLower(n, A, sum);
-    if (failed == 1) {
-        ShowMessage(MsgType::Information, Format("Not pos def 1st : sum=  %2.3Lf ", sum));
-        return false;
-    }
-    if (failed > 1) {
-        ShowMessage(MsgType::Information,
-                    Format("Not pos def 2nd : sum=  %2.9Lf  i= %2d  j=  %2d", sum, failed, failed));
-        return false;
-    }
+    FactorOutcome outcome;
+    outcome.failedColumn = FactorLower(n, A, outcome.failedSum);
+    if (!outcome) return outcome;
     for (int i = 1; i <= n; ++i)
         for (int j = i + 1; j <= n; ++j) A(i, j) = 0;
-    return true;
+    return outcome;
 }
 
 bool FactorAnyPositivePivot(int n, tMatrix& A)

@@ -10,9 +10,17 @@ constexpr long double kPosDefThreshold = 1e-12L;
 // Gauss-Jordan with the first acceptable pivot. Returns false, with Ainv
 // holding the elimination so far, when a column has no pivot of 1e-10.
 bool MatInverse(tMatrix A, int n, tMatrix& Ainv);
-// In place lower factor. On a failing diagonal it shows its message and
-// returns false with the factor incomplete.
-bool Cholesky(int n, tMatrix& A);
+// How a factorisation ended: complete, or stopped at the column whose
+// diagonal sum fell below the threshold (the factor incomplete). It says
+// nothing to the user; the caller decides what the failure means.
+struct FactorOutcome {
+    int failedColumn = 0;      // 1..n; 0 when the factor is complete
+    long double failedSum = 0; // that column's diagonal sum
+    explicit operator bool() const { return failedColumn == 0; }
+};
+
+// In place lower factor, its upper triangle cleared.
+FactorOutcome Cholesky(int n, tMatrix& A);
 bool IsPositiveDefinite(int n, tMatrix A);
 // In place lower factor taking any positive pivot, without a message: for a
 // matrix known to be positive definite whatever the scale of its pivots.
