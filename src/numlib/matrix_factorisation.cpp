@@ -6,8 +6,9 @@
 #include <limits>
 #include <utility>
 
-bool MatInverse(tMatrix W, int n, tMatrix& Ainv)
+bool MatInverse(const tMatrix& A, int n, tMatrix& Ainv)
 {
+    tMatrix W = A; // eliminated in place; Ainv may be A
     MatZero(Ainv);
     for (int i = 1; i <= n; ++i) Ainv(i, i) = 1;
 
@@ -95,14 +96,16 @@ bool FactorAnyPositivePivot(int n, tMatrix& A)
     return true;
 }
 
-bool IsPositiveDefinite(int n, tMatrix A)
+bool IsPositiveDefinite(int n, const tMatrix& A)
 {
+    tMatrix factor = A;
     long double sum = 0;
-    return FactorLower(n, A, sum) == 0;
+    return FactorLower(n, factor, sum) == 0;
 }
 
-void ExtractSubMatrix(tMatrix A, int n, tBoolVector mask, tMatrix& B)
+void ExtractSubMatrix(const tMatrix& source, int n, const tBoolVector& mask, tMatrix& B)
 {
+    const tMatrix A = source; // B may be the source
     MatZero(B);
     int r = 0;
     for (int i = 1; i <= n; ++i) {
@@ -114,8 +117,9 @@ void ExtractSubMatrix(tMatrix A, int n, tBoolVector mask, tMatrix& B)
     }
 }
 
-void PartitionMatrix(tMatrix A, int n, int p, tMatrix& A11, tMatrix& A12, tMatrix& A21, tMatrix& A22)
+void PartitionMatrix(const tMatrix& source, int n, int p, tMatrix& A11, tMatrix& A12, tMatrix& A21, tMatrix& A22)
 {
+    const tMatrix A = source; // a block may be the source
     MatZero(A11);
     MatZero(A12);
     MatZero(A21);
@@ -133,7 +137,7 @@ void PartitionMatrix(tMatrix A, int n, int p, tMatrix& A11, tMatrix& A12, tMatri
     MatTransposeRect(A12, p, n - p, A21);
 }
 
-bool ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVector x,
+bool ConditionalNormal(int n, int q, const tMatrix& R, const tVector& sd, const tVector& mean, const tVector& x,
                        tMatrix& condCov, tVector& condMean)
 {
     const int m = n - q;
@@ -164,9 +168,10 @@ bool ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVecto
     return ok;
 }
 
-void Kronecker(tMatrix A, tMatrix B, int ra, int ca, int rb, int cb,
+void Kronecker(const tMatrix& a, const tMatrix& b, int ra, int ca, int rb, int cb,
                tMatrix& C, int& rowsC, int& colsC, bool& ok)
 {
+    const tMatrix A = a, B = b; // C may be either
     ok = true;
     if (ra * rb > kMaxDim || ca * cb > kMaxDim) {
         ok = false;
