@@ -21,7 +21,6 @@ struct AnalysisResults {
     TrialHistogram trial_histogram;
 };
 
-constexpr int kAnalysisTrials = 1000000;
 constexpr int kCredibleLevel = 95;
 
 extern const char* const kNotPositiveDefiniteMessage;

@@ -38,7 +38,7 @@ tVector StackColumns(const tMatrix& betas, int p)
 
 } // namespace
 
-EngineRun::EngineRun(Prior prior, const EngineInputs& in, ReportLines& memo, bool testing, EngineControl* control)
+EngineRun::EngineRun(PriorKind prior, const EngineInputs& in, ReportLines& memo, bool testing, EngineControl* control)
     : prior_(prior), in_(in), memo_(memo), testing_(testing), control_(control), m_(in.m), p_(in.m + 1),
       k_(in.m + 2)
 {
@@ -48,7 +48,7 @@ EngineOutcome EngineRun::Run(EngineOutputs out)
 {
     try {
         SetUp(out);
-        if (prior_ == Prior::Standard)
+        if (prior_ == PriorKind::StandardTheory)
             StandardTrials();
         else
             CalibratedTrials();
@@ -106,7 +106,7 @@ void EngineRun::SetUp(EngineOutputs& out)
     if (testing_) WriteSetUpLines();
 
     normal_ = std::make_unique<tNormal_distribution>(0, 1);
-    if (prior_ == Prior::Calibrated) uniform_ = std::make_unique<tUniform_distribution>(0, 1);
+    if (prior_ == PriorKind::Calibrated) uniform_ = std::make_unique<tUniform_distribution>(0, 1);
 
     phiSum_ = 0;
     if (in_.reseed) {
@@ -137,7 +137,7 @@ void EngineRun::SetUp(EngineOutputs& out)
 
     // The standard-theory engine's chi-square objects depend only on their
     // degrees of freedom: one of each serves every trial.
-    if (prior_ == Prior::Standard) {
+    if (prior_ == PriorKind::StandardTheory) {
         chi1_ = std::make_unique<tChi_square_distribution>(in_.N - m_);
         chi2_ = std::make_unique<tChi_square_distribution>(in_.N - m_ - 1);
     } else {
@@ -196,7 +196,7 @@ void EngineRun::FormScaleMatrix()
 {
     tMatrix S, chol;
     MatScale(2, sigma_, S, static_cast<long double>(in_.N - m_ - 1));
-    if (prior_ == Prior::Calibrated)
+    if (prior_ == PriorKind::Calibrated)
         MatScaleBy(2, S, static_cast<long double>(in_.N - m_ - 2) / static_cast<long double>(in_.N - m_ - 1));
     Mat2 Sinv;
     if (!Invert2(FromMatrix(S), Sinv)) throw NumericalFault();
@@ -241,6 +241,8 @@ void EngineRun::CalibratedTrials()
                               trialCount_, chol_.a11 / in_.sds[1], chol_.a11 / in_.sds[1]));
             // A NaN would never be accepted: the loop must not spin on it.
             RequireFinite(sigma.rho);
+            // The calibrated prior's acceptance test, u^2 <= 1 - rho*^2:
+            // docs/METHOD.md, section 5.3 (The two priors), step 2.
             const long double u = uniform_->Random();
             accepted = 1 - sigma.rho * sigma.rho >= u * u;
             // A trial may take thousands of attempts: report while they run.
@@ -354,7 +356,7 @@ void EngineRun::WriteSetUpLines()
     for (int i = 2; i <= p_; ++i) scores[i] = in_.caseScores[i + 1];
     const tVector bStar = StackColumns(betas, p_);
 
-    if (prior_ == Prior::Standard)
+    if (prior_ == PriorKind::StandardTheory)
         memo_.push_back("Testing: Df for chi square starts at n - m, reducing by 1 until k elements of "
                         "leading diagonal have been filled");
     memo_.push_back("");
@@ -385,7 +387,7 @@ void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const lon
     if (j != 1) return;
     PrintMatrix(lambda, kPrintSize,
                 " TRIAL 1: Lambda Matrix formed by Kronecker multiplication of inverse wishart and XTX^-1", memo_);
-    if (prior_ != Prior::Standard) return;
+    if (prior_ != PriorKind::StandardTheory) return;
 
     // The trial's coefficients in full: B* plus the noise.
     const long double l11 = std::sqrt(sigma.a11);
@@ -413,7 +415,7 @@ void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const lon
 
 void EngineRun::WriteClosingLines()
 {
-    if (prior_ == Prior::Calibrated) {
+    if (prior_ == PriorKind::Calibrated) {
         memo_.push_back(Format("Testing: Trial count for calibrated (accepts plus rejects) = %8lld", trialCount_));
         memo_.push_back("");
         memo_.push_back(Format("Testing: Trial count for calibrated as percentage of trials = %3.2Lf",
