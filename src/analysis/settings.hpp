@@ -14,7 +14,6 @@ inline constexpr bool MatrixRequired = true;
 inline constexpr bool GridInUse = true;
 inline constexpr int GridColumnCount = 5;
 inline constexpr int DefaultGridRowCount = 4;
-inline constexpr int MaxCovariates = 5;
 // The grid and the stored matrix have room for this many covariates at most
 // (13 variables less the two tasks would index past the 20 by 20 matrix).
 inline constexpr int MaxStoredCovariates = 12;

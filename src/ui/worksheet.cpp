@@ -457,8 +457,10 @@ WorksheetRecord TfrmTemplate::ToRecord() const
     QStringList notes = memoComments_->toPlainText().split('\n');
     if (!notes.isEmpty() && notes.back().isEmpty()) notes.removeLast(); // a final line end opens no line
     for (const QString& line : notes) r.notes.push_back(Std(line));
-    r.priorIndex = priorItems_[1]->isChecked() ? 1 : 0;
-    r.limitIndex = limitItems_[2]->isChecked() ? 2 : limitItems_[1]->isChecked() ? 1 : 0;
+    r.prior = priorItems_[1]->isChecked() ? PriorKind::StandardTheory : PriorKind::Calibrated;
+    r.limit = limitItems_[2]->isChecked()   ? LimitKind::OneSidedUpper
+              : limitItems_[1]->isChecked() ? LimitKind::OneSidedLower
+                                            : LimitKind::TwoSided;
     r.correlations = correlations_;
     bool allAsImported = true;
     for (const auto& [cell, shown] : importedCells_) {
