@@ -11,6 +11,8 @@ PACKAGES += pkg-config libxcb1-dev xvfb openbox x11-utils xdotool
 PACKAGES += libcsv-dev
 # The tool's tests read its JSON; the fuzz targets are built with clang and libFuzzer.
 PACKAGES += nlohmann-json3-dev clang libclang-rt-14-dev
+# The calibration study's draws are checked against a build with libc++.
+PACKAGES += libc++-dev libc++abi-dev
 # The Debian package (make package): CPack computes its dependencies with
 # dpkg-shlibdeps and file; its tests check it with lintian,
 # desktop-file-validate and appstreamcli.
@@ -19,6 +21,9 @@ PACKAGES += dpkg-dev file lintian desktop-file-utils appstream
 # Sans. The printing test runs its own CUPS daemon and reads the printed PDF
 # with pdftotext.
 PACKAGES += qt6-svg-dev fonts-dejavu-core cups poppler-utils
+# The calibration grid's Slurm job is tested on a private single-node Slurm
+# (controller and node daemons) with its own munge daemon and key.
+PACKAGES += slurm-wlm munge
 
 .PHONY: run test build deps clean
 

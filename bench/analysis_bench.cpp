@@ -37,7 +37,6 @@ AnalysisRequest MakeRequest(int n_controls, const std::vector<Variable>& vars,
     r.n_covariates = k - 2;
     r.n_controls = n_controls;
     r.limit = LimitKind::TwoSided;
-    r.two_sided = true;
     for (int i = 1; i <= k; ++i) {
         r.means[i] = vars[i - 1].mean;
         r.sds[i] = vars[i - 1].sd;

@@ -2,16 +2,12 @@
 
 #include "distrib.hpp"
 #include "matrix_handling.hpp"
-#include "messages.hpp"
-#include "silent_sink.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace {
-
-SilentSink gSilentSink;
 
 void ResetSeeds()
 {
@@ -123,23 +119,20 @@ tMatrix FixedPositiveDefinite()
 
 void BM_Cholesky12(benchmark::State& state)
 {
-    MessageSink* previous = SetMessageSink(&gSilentSink);
     const tMatrix input = FixedPositiveDefinite();
     for (auto _ : state) {
         tMatrix a = input; // factor the same matrix every time
         benchmark::DoNotOptimize(a);
-        const bool ok = Cholesky(kOrder, a);
+        const bool ok = static_cast<bool>(Cholesky(kOrder, a));
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(a);
         benchmark::ClobberMemory();
     }
-    SetMessageSink(previous);
 }
 BENCHMARK(BM_Cholesky12);
 
 void BM_MatInverse12(benchmark::State& state)
 {
-    MessageSink* previous = SetMessageSink(&gSilentSink);
     const tMatrix input = FixedPositiveDefinite();
     tMatrix inverse;
     for (auto _ : state) {
@@ -150,7 +143,6 @@ void BM_MatInverse12(benchmark::State& state)
         benchmark::DoNotOptimize(inverse);
         benchmark::ClobberMemory();
     }
-    SetMessageSink(previous);
 }
 BENCHMARK(BM_MatInverse12);
 

@@ -8,6 +8,7 @@
 #include "cli_options.hpp"
 #include "cli_run.hpp"
 #include "fuzz_check.hpp"
+#include "prior.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,7 @@ void CheckCalibrateOptions(const std::vector<std::string>& args)
     FUZZ_CHECK(!options->N || (*options->N >= 3 && *options->N <= 100000));
     FUZZ_CHECK(options->trials >= 100 && options->trials <= 1000000);
     FUZZ_CHECK(options->reps >= 1 && options->reps <= 10000000);
-    FUZZ_CHECK(options->priors >= 0 && options->priors <= 2);
+    FUZZ_CHECK(options->priors.size() == 1 || options->priors.size() == 2);
     FUZZ_CHECK(options->shards == 0 || (options->shard >= 1 && options->shard <= options->shards));
     FUZZ_CHECK(options->Merging() || !options->populationPath.empty() || (options->m && options->N));
     FUZZ_CHECK(options->outputPath != "-");
@@ -75,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(error.empty());
-    FUZZ_CHECK(options->priorIndex >= 0 && options->priorIndex <= 1);
-    FUZZ_CHECK(options->limitIndex >= 0 && options->limitIndex <= 2);
+    FUZZ_CHECK(PriorNamed(RuleOf(options->prior).name) == &RuleOf(options->prior));
+    FUZZ_CHECK(LimitNamed(RuleOf(options->limit).name) == &RuleOf(options->limit));
     FUZZ_CHECK(options->outputPath != "-");
     size_t values = 0;
     for (const std::string& a : args) values += a.rfind("--notes", 0) == 0 ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "cli_inputs.hpp"
 #include "cli_run.hpp"
 #include "fuzz_check.hpp"
+#include "prior.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static MemoryFile file;
     if (size == 0) return 0;
     CliOptions options;
-    options.priorIndex = data[0] & 1; // the prior decides the smallest sample size
+    // The prior decides the smallest sample size.
+    options.prior = (data[0] & 1) ? PriorKind::StandardTheory : PriorKind::Calibrated;
     ++data;
     --size;
 
@@ -81,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(prepared.details.Complete() && !prepared.details.empty);
     const ValidationOutcome& v = prepared.valid;
     FUZZ_CHECK(v.passed);
-    FUZZ_CHECK(v.m >= 1 && v.m <= MaxCovariates);
-    FUZZ_CHECK(v.m <= v.N - (options.priorIndex == 0 ? 4 : 2));
+    FUZZ_CHECK(v.m >= 1 && v.m <= kMaxCovariates);
+    FUZZ_CHECK(v.m <= v.N - RuleOf(options.prior).reserve);
     const int n = v.m + 2;
     FUZZ_CHECK(static_cast<int>(prepared.worksheet.grid.size()) == n);
     const tStoredMatrix& r = prepared.worksheet.correlations;

@@ -57,23 +57,24 @@ int main(int argc, char** argv)
     auto* grid = worksheet.findChild<QTableWidget*>("grdData");
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 4; ++c) grid->item(r, c + 1)->setText(kRows[r][c]);
+    tStoredMatrix correlations = tStoredMatrix::Identity();
     for (int i = 1; i <= 7; ++i)
-        for (int j = 1; j <= i; ++j) StoredCorrelations(i, j) = StoredCorrelations(j, i) = kLower[i - 1][j - 1];
+        for (int j = 1; j <= i; ++j) correlations(i, j) = correlations(j, i) = kLower[i - 1][j - 1];
+    worksheet.SetCorrelations(correlations);
     QApplication::processEvents();
     bool ok = Save(&worksheet, QDir(out).filePath("worksheet.png"));
 
     // The matrix dialog, seeded as the Compute command seeds it.
     tMatrixBuffer buffer;
     for (int c = 1; c <= 7; ++c)
-        for (int r = 1; r <= 7; ++r) buffer.at(c, r) = StoredCorrelations(c, r);
+        for (int r = 1; r <= 7; ++r) buffer.at(c, r) = correlations(c, r);
     QTimer::singleShot(300, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog) return;
         ok = Save(dialog, QDir(out).filePath("matrix_dialog.png")) && ok;
         dialog->findChild<QPushButton*>("ReturnBtn")->click();
     });
-    tMatrixBuffer* shown = &buffer;
-    ShowMatrixDialog(shown, 7, 7, "Matrix Entry", "", "", &worksheet, true);
+    ShowMatrixDialog(buffer, 7, 7, "Matrix Entry", "", "", &worksheet, true);
 
     // The viewer with the example's report.
     const WorksheetRecord record = worksheet.ToRecord();

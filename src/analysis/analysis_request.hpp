@@ -2,17 +2,18 @@
 // The validated inputs of one analysis, variables ordered Y1, Y2, covariate
 // 1..m. Elements beyond m + 2 are zero.
 
+#include "credible_limit.hpp"
 #include "matrix_handling.hpp"
+#include "prior_kind.hpp"
 
-enum class PriorKind { Calibrated = 0, StandardTheory = 1 };
-enum class LimitKind { TwoSided = 0, OneSidedLower = 1, OneSidedUpper = 2 };
+// An analysis controls for 1 to kMaxCovariates covariates.
+inline constexpr int kMaxCovariates = 5;
 
 struct AnalysisRequest {
-    int n_covariates = 0; // m, 1..5
+    int n_covariates = 0; // m, 1..kMaxCovariates
     int n_controls = 0;   // N
     PriorKind prior = PriorKind::Calibrated;
     LimitKind limit = LimitKind::TwoSided;
-    bool two_sided = true;
     tVector means;
     tVector sds;
     tVector case_scores;

@@ -38,14 +38,6 @@ SummaryOutcome Refused(std::string error)
 
 } // namespace
 
-std::string SampleSizeMessage(int N, int m, PriorKind prior)
-{
-    const bool calibrated = prior == PriorKind::Calibrated;
-    const int reserve = calibrated ? 4 : 2;
-    if (N <= reserve) return calibrated ? kSampleSizeAbove4Reason : kSampleSizeAbove2Reason;
-    return TooManyCovariatesMessage(N, m, reserve);
-}
-
 std::vector<std::string> ControlColumns::All() const
 {
     std::vector<std::string> all = {y1, y2};
@@ -72,7 +64,8 @@ SummaryOutcome SummarizeControls(const CsvTable& table, const std::string& file,
     const std::vector<std::string> names = columns.All();
     const int k = static_cast<int>(names.size());
     const int m = k - 2;
-    if (m < 1 || k > kMaxDim) return Refused("Choose from 1 to 5 covariates.");
+    if (m < 1 || m > kMaxCovariates)
+        return Refused("Choose from 1 to " + std::to_string(kMaxCovariates) + " covariates.");
 
     std::vector<int> index(static_cast<size_t>(k));
     for (int v = 0; v < k; ++v) {
@@ -217,6 +210,5 @@ AnalysisRequest RequestFromControls(const ControlSummary& s, const std::vector<l
     }
     r.prior = prior;
     r.limit = limit;
-    r.two_sided = limit == LimitKind::TwoSided;
     return r;
 }

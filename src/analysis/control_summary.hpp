@@ -6,6 +6,7 @@
 
 #include "analysis_request.hpp"
 #include "csv_table.hpp"
+#include "prior.hpp"
 
 #include <optional>
 #include <string>
@@ -41,12 +42,15 @@ int FindColumn(const CsvTable& table, const std::string& file, const std::string
 // missing, ambiguous or chosen twice; a cell that is neither a number nor
 // missing; too few usable rows for the prior and the number of covariates; a
 // column without variance; correlations that are not positive definite.
+// The largest file of scores (the controls', or a series of cases) that any
+// road reads, in bytes. The whole file is held in memory, and each cell as a
+// string of its own besides, several times the file's size: 64 MiB, millions
+// of rows, is far beyond any control sample and stays within what a browser
+// page may hold.
+inline constexpr long long kMaxScoresFileBytes = 64LL << 20;
+
 SummaryOutcome SummarizeControls(const CsvTable& table, const std::string& file, const ControlColumns& columns,
                                  PriorKind prior);
-
-// The message the worksheet gives for a sample of N controls with m
-// covariates under the prior, or empty when N is large enough.
-std::string SampleSizeMessage(int N, int m, PriorKind prior);
 
 // One line for the report: the controls' file and the rows used and left out.
 std::string ControlsSourceLine(const ControlSummary& summary);

@@ -1,5 +1,6 @@
 #include "readers.hpp"
 
+#include "analysis_request.hpp"
 #include "messages.hpp"
 #include "report_lines.hpp"
 
@@ -101,8 +102,10 @@ long double ParseNumericText(const std::string& text)
 bool CheckCovariateCount(const std::string& label, long double value)
 {
     const long double whole = std::trunc(value);
-    if (IsWhole(value) && whole >= 1 && whole <= 5) return true;
-    return RangeFailure(label, value, "The value must be a positive integer and be less than 6.");
+    if (IsWhole(value) && whole >= 1 && whole <= kMaxCovariates) return true;
+    static const std::string reason =
+        "The value must be a positive integer and be less than " + std::to_string(kMaxCovariates + 1) + ".";
+    return RangeFailure(label, value, reason.c_str());
 }
 
 // The sample size is held as an int from here on.

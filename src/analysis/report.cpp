@@ -1,6 +1,7 @@
 #include "report.hpp"
 
 #include "matrix_handling.hpp"
+#include "prior.hpp"
 #include "settings.hpp"
 
 #include <cmath>
@@ -182,16 +183,8 @@ void WriteReport(const AnalysisRequest& request, const AnalysisResults& results,
         if (worksheet.fieldVisible[i]) lines.push_back(FormatInputLine(worksheet.labelCaptions[i], worksheet.fieldTexts[i]));
     lines.push_back("");
 
-    lines.push_back(request.prior == PriorKind::StandardTheory
-                        ? " Prior selected: Analysis is to be performed using a prior derived from STANDARD THEORY "
-                          "(Jeffreys prior)"
-                        : " Prior selected: Analysis is to be performed using a prior CALIBRATED to confer frequentist "
-                          "properties");
-    switch (request.limit) {
-    case LimitKind::TwoSided: lines.push_back(" 95% Credible limit required: Two-sided"); break;
-    case LimitKind::OneSidedLower: lines.push_back(" 95% Credible limit required: One-sided lower"); break;
-    case LimitKind::OneSidedUpper: lines.push_back(" 95% Credible limit required: One-sided upper"); break;
-    }
+    lines.push_back(RuleOf(request.prior).reportLine);
+    lines.push_back(RuleOf(request.limit).reportLine);
     lines.push_back("");
 
     AddSummaryTable(request, results, lines);

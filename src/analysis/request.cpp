@@ -1,6 +1,7 @@
 #include "request.hpp"
 
 #include "messages.hpp"
+#include "prior.hpp"
 #include "readers.hpp"
 #include "report_lines.hpp"
 
@@ -34,17 +35,9 @@ bool HasMoreDecimalsThanShown(double correlation)
     return std::nearbyint(correlation * 1000) / 1000 != correlation;
 }
 
-std::string TooManyCovariatesMessage(int N, int m, int reserve)
-{
-    if (m < N - reserve + 1) return {};
-    return Format(" For this problem and using the prior you have selected, with a control sample size of %2d, the "
-                  "maximum number of covariates is %2d ",
-                  N, N - reserve);
-}
-
 ValidationOutcome ValidateInputs(const WorksheetRecord& w)
 {
-    const bool calibrated = w.priorIndex == 0;
+    const PriorRule& prior = RuleOf(w.prior);
     int m = 0, N = 0;
 
     if (InputFieldCount >= 1) {
@@ -56,15 +49,11 @@ ValidationOutcome ValidateInputs(const WorksheetRecord& w)
     if (InputFieldCount >= 2) {
         const long double value = ReadNumericField(w.fieldTexts[1], w.labelCaptions[1]);
         if (InputError) return Fail(FocusTarget::Field2);
-        const bool sizeOk = calibrated ? CheckSampleSizeAbove4(w.labelCaptions[1], value)
-                                       : CheckSampleSizeAbove2(w.labelCaptions[1], value);
-        if (!sizeOk) return Fail(FocusTarget::Field2);
+        if (!prior.checkSampleSize(w.labelCaptions[1], value)) return Fail(FocusTarget::Field2);
         N = static_cast<int>(std::trunc(value));
     }
 
-    // The calibrated prior admits at most N - 4 covariates, the standard one N - 2.
-    const int reserve = calibrated ? 4 : 2;
-    if (const std::string tooMany = TooManyCovariatesMessage(N, m, reserve); !tooMany.empty()) {
+    if (const std::string tooMany = TooManyCovariatesMessage(N, m, w.prior); !tooMany.empty()) {
         ShowMessage(MsgType::Error, tooMany);
         return Fail(FocusTarget::Field2);
     }
@@ -105,10 +94,7 @@ AnalysisRequest AssembleRequest(const WorksheetRecord& w, int m, int N)
         r.case_scores[i] = value(4);
         for (int j = 1; j <= k; ++j) r.corr(i, j) = w.correlations(i, j);
     }
-    r.prior = w.priorIndex == 1 ? PriorKind::StandardTheory : PriorKind::Calibrated;
-    r.limit = w.limitIndex == 2 ? LimitKind::OneSidedUpper
-              : w.limitIndex == 1 ? LimitKind::OneSidedLower
-                                  : LimitKind::TwoSided;
-    r.two_sided = r.limit == LimitKind::TwoSided;
+    r.prior = w.prior;
+    r.limit = w.limit;
     return r;
 }

@@ -24,10 +24,6 @@ ValidationOutcome ValidateInputs(const WorksheetRecord& worksheet);
 // A correlation the analysis takes: off the diagonal strictly between -1 and
 // +1, on it above -1. The matrix dialog and the tool's restore both hold to it.
 bool CorrelationInRange(long double value, bool offDiagonal);
-// The error for more covariates than a sample of N allows under a prior
-// (`reserve` 4 for the calibrated prior, 2 for standard theory), or empty
-// when m covariates are allowed.
-std::string TooManyCovariatesMessage(int N, int m, int reserve);
 // The message for a correlation CorrelationInRange refuses.
 void ShowCorrelationOutOfRange();
 // Whether a correlation has more decimals than the three it is shown with

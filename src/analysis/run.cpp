@@ -2,6 +2,7 @@
 
 #include "distrib.hpp"
 #include "messages.hpp"
+#include "prior.hpp"
 
 const char* const kNotPositiveDefiniteMessage =
     "Analysis cannot proceed as the correlation matrix is not positive definite: check that you entered the "
@@ -10,6 +11,13 @@ const char* const kNotPositiveDefiniteMessage =
 
 const char* const kNumericalFaultMessage =
     "Analysis cannot proceed: the computation met a numerical fault (check the inputs for extreme values)";
+
+std::string FactorFailureMessage(const FactorOutcome& failure)
+{
+    if (failure.failedColumn == 1) return Format("Not pos def 1st : sum=  %2.3Lf ", failure.failedSum);
+    return Format("Not pos def 2nd : sum=  %2.9Lf  i= %2d  j=  %2d", failure.failedSum, failure.failedColumn,
+                  failure.failedColumn);
+}
 
 tVector Standardize(const tVector& x, const tVector& mean, const tVector& sd, int n, long double newMean,
                     long double newSD)
@@ -40,11 +48,13 @@ std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, Repor
 
     EngineControl localControl;
     EngineControl& ctl = control ? *control : localControl;
+    ctl.scale_factor_failure = {};
+    if (!ctl.notice) ctl.notice = [](const std::string& text) { ShowMessage(MsgType::Information, text); };
     bool testingFlag = testing;
-    auto engine = request.prior == PriorKind::StandardTheory ? StandardTheoryEngine : CalibratedPriorEngine;
+    const EngineFunction engine = RuleOf(request.prior).engine;
     EngineOutcome outcome;
     try {
-        outcome = engine(request.n_covariates, request.n_controls, trials, true, request.two_sided,
+        outcome = engine(request.n_covariates, request.n_controls, trials, true, request.limit == LimitKind::TwoSided,
                          kCredibleLevel, request.sds, request.means, request.case_scores, request.corr,
                          r.cond_means_out, r.cond_sds_out, r.partial_r_out, r.z_y1_out, r.z_y2_out,
                          r.results_out, memo, testingFlag, &ctl);
@@ -56,6 +66,8 @@ std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, Repor
         return std::nullopt;
     }
     if (outcome == EngineOutcome::NumericalFault) {
+        if (!ctl.scale_factor_failure)
+            ShowMessage(MsgType::Information, FactorFailureMessage(ctl.scale_factor_failure));
         ShowMessage(MsgType::Error, kNumericalFaultMessage);
         why = AnalysisRefusal::NumericalFault;
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "analysis_request.hpp"
 
 #include <optional>
+#include <string>
 
 struct AnalysisResults {
     tVector CaseZ;
@@ -20,11 +21,13 @@ struct AnalysisResults {
     TrialHistogram trial_histogram;
 };
 
-constexpr int kAnalysisTrials = 1000000;
 constexpr int kCredibleLevel = 95;
 
 extern const char* const kNotPositiveDefiniteMessage;
 extern const char* const kNumericalFaultMessage;
+// The information shown before the numerical fault when a factorisation of
+// the engines' scale matrix failed: its column and diagonal sum.
+std::string FactorFailureMessage(const FactorOutcome& failure);
 
 tVector Standardize(const tVector& x, const tVector& mean, const tVector& sd, int n, long double newMean,
                     long double newSD);
@@ -34,9 +37,10 @@ enum class AnalysisRefusal { None, NotPositiveDefinite, NumericalFault, Cancelle
 
 // Runs one analysis. Returns nothing when the request is refused (a matrix
 // that is not positive definite, a numerical fault, or a cancelled run);
-// it shows its one message itself, and sets `refusal`, when given, to the
+// it shows its message itself, and sets `refusal`, when given, to the
 // reason (None when there are results). `memo` receives the engines'
-// testing output only. `trials` is the engines' number of Monte Carlo trials:
+// testing output; their testing notices are shown as information, unless
+// the caller's control takes them itself. `trials` is the engines' number of Monte Carlo trials:
 // the analysis's million, fewer only for studies of the method itself.
 std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing = false,
                                            EngineControl* control = nullptr, AnalysisRefusal* refusal = nullptr,

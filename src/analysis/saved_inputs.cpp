@@ -83,33 +83,31 @@ bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string
         return false;
     }
     for (int i = 0; i < SavedInputCount; ++i) AppendLine(out, record.fieldTexts[static_cast<size_t>(i)]);
-    if (GridInUse)
-        for (size_t r = 0; r < record.grid.size(); ++r)
-            for (int c = 1; c < GridColumnCount; ++c) {
-                // An exact value is written as its cell's text when that text
-                // reads back to it (as a restored one does), else in full.
-                const std::string& text = record.grid[r][static_cast<size_t>(c)];
-                const auto exact = record.exactCells.find({static_cast<int>(r), c});
-                double shown = 0;
-                const bool textIsExact =
-                    exact == record.exactCells.end() || (ReadsAsNumber(text, shown) && shown == exact->second);
-                AppendLine(out, textIsExact ? text : ExactText(exact->second));
+    for (size_t r = 0; r < record.grid.size(); ++r)
+        for (int c = 1; c < GridColumnCount; ++c) {
+            // An exact value is written as its cell's text when that text
+            // reads back to it (as a restored one does), else in full.
+            const std::string& text = record.grid[r][static_cast<size_t>(c)];
+            const auto exact = record.exactCells.find({static_cast<int>(r), c});
+            double shown = 0;
+            const bool textIsExact =
+                exact == record.exactCells.end() || (ReadsAsNumber(text, shown) && shown == exact->second);
+            AppendLine(out, textIsExact ? text : ExactText(exact->second));
+        }
+    for (int i = 1; i <= matrixColumns; ++i)
+        for (int k = 1; k <= i; ++k) {
+            const double v = record.correlations(i, k);
+            if (!std::isfinite(v)) {
+                error = "The inputs were not saved: the correlation in row " + std::to_string(i) +
+                        ", column " + std::to_string(k) + " is not a number.";
+                return false;
             }
-    if (MatrixRequired)
-        for (int i = 1; i <= matrixColumns; ++i)
-            for (int k = 1; k <= i; ++k) {
-                const double v = record.correlations(i, k);
-                if (!std::isfinite(v)) {
-                    error = "The inputs were not saved: the correlation in row " + std::to_string(i) +
-                            ", column " + std::to_string(k) + " is not a number.";
-                    return false;
-                }
-                if (!AppendCorrelation(out, v, !record.exactCells.empty())) {
-                    error = "The inputs were not saved: the correlation in row " + std::to_string(i) +
-                            ", column " + std::to_string(k) + " is too large to be read back.";
-                    return false;
-                }
+            if (!AppendCorrelation(out, v, !record.exactCells.empty())) {
+                error = "The inputs were not saved: the correlation in row " + std::to_string(i) +
+                        ", column " + std::to_string(k) + " is too large to be read back.";
+                return false;
             }
+        }
     return true;
 }
 
@@ -308,42 +306,38 @@ void Restore(Reader& in, WorksheetRecord& record, RestoreDetails& details)
     details.faultField = 0;
     const int n = m + 2;
 
-    if (GridInUse) {
-        record.ResizeGrid(n);
-        details.gridLines.assign(static_cast<size_t>(n), {});
-        details.gridLinesExpected = n * (GridColumnCount - 1);
-        for (int r = 0; r < n; ++r) {
-            auto& row = record.grid[static_cast<size_t>(r)];
-            row[0] = std::to_string(r + 1);
-            for (int c = 1; c < GridColumnCount; ++c) {
-                int& line = details.gridLines[static_cast<size_t>(r)][static_cast<size_t>(c)];
-                const std::optional<std::string> text = in.ReadLine(line);
-                if (text) ++details.gridLinesFound;
-                else line = 0;
-                row[static_cast<size_t>(c)] = text.value_or(std::string());
-                // A number longer than a cell takes was written at full
-                // precision (from raw data): it comes back exactly.
-                double exact = 0;
-                if (c >= 2 && text && text->size() > kTypedEntryLength && ReadsAsNumber(*text, exact))
-                    record.exactCells[{r, c}] = exact;
-            }
+    record.ResizeGrid(n);
+    details.gridLines.assign(static_cast<size_t>(n), {});
+    details.gridLinesExpected = n * (GridColumnCount - 1);
+    for (int r = 0; r < n; ++r) {
+        auto& row = record.grid[static_cast<size_t>(r)];
+        row[0] = std::to_string(r + 1);
+        for (int c = 1; c < GridColumnCount; ++c) {
+            int& line = details.gridLines[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            const std::optional<std::string> text = in.ReadLine(line);
+            if (text) ++details.gridLinesFound;
+            else line = 0;
+            row[static_cast<size_t>(c)] = text.value_or(std::string());
+            // A number longer than a cell takes was written at full
+            // precision (from raw data): it comes back exactly.
+            double exact = 0;
+            if (c >= 2 && text && text->size() > kTypedEntryLength && ReadsAsNumber(*text, exact))
+                record.exactCells[{r, c}] = exact;
         }
     }
 
-    if (MatrixRequired) {
-        details.matrixValuesExpected = n * (n + 1) / 2;
-        for (int i = 1; i <= n; ++i)
-            for (int k = 1; k <= i; ++k) {
-                int& line = details.matrixLines[static_cast<size_t>(i - 1)][static_cast<size_t>(k - 1)];
-                details.faultRow = i;
-                details.faultColumn = k;
-                const std::optional<double> v = in.ReadNumber(line);
-                if (v) ++details.matrixValuesFound;
-                else line = 0;
-                record.correlations(k, i) = k == i ? 1.0 : v.value_or(0.0);
-            }
-        details.faultRow = details.faultColumn = 0;
-    }
+    details.matrixValuesExpected = n * (n + 1) / 2;
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= i; ++k) {
+            int& line = details.matrixLines[static_cast<size_t>(i - 1)][static_cast<size_t>(k - 1)];
+            details.faultRow = i;
+            details.faultColumn = k;
+            const std::optional<double> v = in.ReadNumber(line);
+            if (v) ++details.matrixValuesFound;
+            else line = 0;
+            record.correlations(k, i) = k == i ? 1.0 : v.value_or(0.0);
+        }
+    details.faultRow = details.faultColumn = 0;
 }
 
 LoadOutcome RestoreFrom(std::FILE* f, const std::string& name, WorksheetRecord& record, std::string& error,

@@ -2,11 +2,8 @@
 
 #include <cctype>
 
-int GridRowCount = DefaultGridRowCount;
-bool PreviousDataLoaded = false;
 bool ThesisCitation = false;
 bool TestingMode = false;
-tStoredMatrix StoredCorrelations = tStoredMatrix::Identity();
 
 tStoredMatrix tStoredMatrix::Identity()
 {

@@ -14,14 +14,14 @@ inline constexpr bool MatrixRequired = true;
 inline constexpr bool GridInUse = true;
 inline constexpr int GridColumnCount = 5;
 inline constexpr int DefaultGridRowCount = 4;
-inline constexpr int MaxCovariates = 5;
 // The grid and the stored matrix have room for this many covariates at most
 // (13 variables less the two tasks would index past the 20 by 20 matrix).
 inline constexpr int MaxStoredCovariates = 12;
 static_assert(MaxStoredCovariates + 2 <= kMaxDim);
 
-// The correlation matrix of the current inputs, 64-bit reals indexed [row][column]
-// from 1, as the matrix dialog accepted it or the saved-inputs file restored it.
+// A correlation matrix as the worksheet keeps it, 64-bit reals indexed
+// [row][column] from 1, as the matrix dialog accepted it or the saved-inputs
+// file restored it.
 struct tStoredMatrix {
     double e[kMaxDim][kMaxDim] = {};
     double& operator()(int i, int j) { return e[i - 1][j - 1]; }
@@ -29,11 +29,8 @@ struct tStoredMatrix {
     static tStoredMatrix Identity();
 };
 
-extern int GridRowCount;          // number of covariates + 2 once one is entered
-extern bool PreviousDataLoaded;   // the saved-inputs file was read at start-up
 extern bool ThesisCitation;       // cite the thesis instead of the paper
 extern bool TestingMode;          // engines write diagnostics; never set by the program
-extern tStoredMatrix StoredCorrelations;
 
 // Captions of the worksheet's labels that the validation and the report quote.
 inline constexpr const char* Label1Caption = "Number of covariates : ";

@@ -2,6 +2,7 @@
 // The worksheet's contents as texts, without any widget: what validation,
 // request assembly, the report and the saved-inputs file work from.
 
+#include "analysis_request.hpp"
 #include "settings.hpp"
 
 #include <array>
@@ -30,8 +31,8 @@ struct WorksheetRecord {
     std::string sdCaption = SdColumnCaption;
     std::string commentsCaption = CommentsCaption;
     std::vector<std::string> notes; // lines of memoComments
-    int priorIndex = 0;             // Prior_radio: 0 calibrated, 1 standard theory
-    int limitIndex = 0;             // RadioGroup1: 0 two-sided, 1 lower, 2 upper
+    PriorKind prior = PriorKind::Calibrated; // Prior_radio
+    LimitKind limit = LimitKind::TwoSided;   // RadioGroup1
     tStoredMatrix correlations = tStoredMatrix::Identity();
 
     // An empty worksheet of `rows` grid rows with the default names.

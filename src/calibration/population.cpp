@@ -1,5 +1,7 @@
 #include "population.hpp"
 
+#include "matrix_factorisation.hpp"
+
 #include <cmath>
 
 namespace {
@@ -13,22 +15,18 @@ RealMatrix Covariance(const Population& p)
     return s;
 }
 
-// Lower factor in place of the leading n by n block; false unless positive definite.
-bool Cholesky(RealMatrix& a, size_t n)
+// The lower factor of the leading n by n block of `a`, or nothing unless
+// that block is positive definite.
+std::optional<RealMatrix> LowerFactor(const RealMatrix& a, size_t n)
 {
-    for (size_t j = 0; j < n; ++j) {
-        long double d = a[j][j];
-        for (size_t k = 0; k < j; ++k) d -= a[j][k] * a[j][k];
-        if (!(d > 0)) return false;
-        a[j][j] = std::sqrt(d);
-        for (size_t i = j + 1; i < n; ++i) {
-            long double s = a[i][j];
-            for (size_t k = 0; k < j; ++k) s -= a[i][k] * a[j][k];
-            a[i][j] = s / a[j][j];
-        }
-        for (size_t k = j + 1; k < n; ++k) a[j][k] = 0;
-    }
-    return true;
+    tMatrix f;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) f.e[i][j] = a[i][j];
+    if (!FactorAnyPositivePivot(static_cast<int>(n), f)) return std::nullopt;
+    RealMatrix l(n, std::vector<long double>(n));
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) l[i][j] = f.e[i][j];
+    return l;
 }
 
 // x solving L L' x = b, L the lower factor of an n by n matrix.
@@ -67,17 +65,16 @@ Population UniformPopulation(int m, long double rTasks, long double rTaskCovaria
 
 std::optional<RealMatrix> CovarianceFactor(const Population& population)
 {
-    RealMatrix s = Covariance(population);
-    if (!Cholesky(s, s.size())) return std::nullopt;
-    return s;
+    const RealMatrix s = Covariance(population);
+    return LowerFactor(s, s.size());
 }
 
-std::vector<long double> DrawMember(const Population& population, const RealMatrix& factor, std::mt19937_64& random,
-                                    std::normal_distribution<long double>& normal)
+std::vector<long double> DrawMember(const Population& population, const RealMatrix& factor,
+                                    tNormal_distribution& normal)
 {
     const size_t k = static_cast<size_t>(population.Variables());
     std::vector<long double> z(k), x(k);
-    for (long double& v : z) v = normal(random);
+    normal.RandomValues(static_cast<int>(k), z.data());
     for (size_t i = 0; i < k; ++i) {
         long double s = 0;
         for (size_t j = 0; j <= i; ++j) s += factor[i][j] * z[j];
@@ -93,7 +90,8 @@ TrueStanding StandingOf(const Population& population, const std::vector<long dou
     RealMatrix cc(m, std::vector<long double>(m));
     for (size_t a = 0; a < m; ++a)
         for (size_t b = 0; b < m; ++b) cc[a][b] = s[a + 2][b + 2];
-    Cholesky(cc, m); // a block of a positive definite matrix is positive definite
+    // A block of a positive definite matrix is positive definite.
+    const RealMatrix ccFactor = LowerFactor(cc, m).value();
 
     // For each task, the covariates' regression weights Sigma_cc^-1 Sigma_cy.
     std::vector<long double> weights[2];
@@ -101,7 +99,7 @@ TrueStanding StandingOf(const Population& population, const std::vector<long dou
     for (size_t t = 0; t < 2; ++t) {
         std::vector<long double> cy(m);
         for (size_t c = 0; c < m; ++c) cy[c] = s[c + 2][t];
-        weights[t] = SolveFactored(cc, cy);
+        weights[t] = SolveFactored(ccFactor, cy);
         condMean[t] = population.means[t];
         for (size_t c = 0; c < m; ++c) condMean[t] += weights[t][c] * (scores[c + 2] - population.means[c + 2]);
     }

@@ -2,8 +2,9 @@
 // The control population of a calibration study: a multivariate normal
 // distribution of Y1, Y2 and the covariates, and what it says of a case.
 
+#include "distrib.hpp"
+
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ Population UniformPopulation(int m, long double rTasks, long double rTaskCovaria
 // nothing when that matrix is not positive definite.
 std::optional<RealMatrix> CovarianceFactor(const Population& population);
 
-// One member of the population: Y1, Y2, covariates.
-std::vector<long double> DrawMember(const Population& population, const RealMatrix& factor, std::mt19937_64& random,
-                                    std::normal_distribution<long double>& normal);
+// One member of the population: Y1, Y2, covariates, from the standard normal
+// draws of `normal`, which come from the program's generator of the calling
+// thread.
+std::vector<long double> DrawMember(const Population& population, const RealMatrix& factor,
+                                    tNormal_distribution& normal);
 
 // Where a member stands on the tasks given its covariates, from the
 // population's own parameters: the conditional standardized scores on Y1 and

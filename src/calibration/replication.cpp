@@ -61,13 +61,6 @@ bool ReportedUpperTail(const EngineResults& e)
 
 } // namespace
 
-std::vector<std::uint32_t> SeedWords(std::uint64_t seed, long long index)
-{
-    const auto i = static_cast<std::uint64_t>(index);
-    return {static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32), static_cast<std::uint32_t>(i),
-            static_cast<std::uint32_t>(i >> 32)};
-}
-
 long double TruePercentage(long double effect, bool upperTail)
 {
     const tNormal_distribution normal(0, 1);
@@ -77,15 +70,15 @@ long double TruePercentage(long double effect, bool upperTail)
 ReplicationRecord RunReplication(const StudyDesign& design, const RealMatrix& factor, long long index)
 {
     const Population& population = design.population;
-    const std::vector<std::uint32_t> words = SeedWords(design.seed, index);
-    std::seed_seq seq(words.begin(), words.end());
-    std::mt19937_64 random(seq);
-    std::normal_distribution<long double> normal(0, 1);
+    const GeneratorSeeds seeds = ReplicationSeeds(design.seed, index);
+    RandomSeed1 = seeds.first;
+    RandomSeed2 = seeds.second;
+    tNormal_distribution normal(0, 1);
 
     std::vector<std::vector<long double>> sample;
-    for (int i = 0; i < design.N; ++i) sample.push_back(DrawMember(population, factor, random, normal));
+    for (int i = 0; i < design.N; ++i) sample.push_back(DrawMember(population, factor, normal));
     const std::vector<long double> caseScores =
-        ShiftedOnDifference(population, DrawMember(population, factor, random, normal), design.caseShift);
+        ShiftedOnDifference(population, DrawMember(population, factor, normal), design.caseShift);
 
     ReplicationRecord record;
     record.index = index;

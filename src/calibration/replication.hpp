@@ -4,6 +4,7 @@
 
 #include "analysis_request.hpp"
 #include "population.hpp"
+#include "replication_seeds.hpp"
 
 #include <cstdint>
 #include <string>
@@ -41,13 +42,10 @@ struct ReplicationRecord {
     bool operator==(const ReplicationRecord&) const = default;
 };
 
-// The seed of replication `index`'s own generator: any replication can be
-// recomputed alone, on any thread, and give the same draws.
-std::vector<std::uint32_t> SeedWords(std::uint64_t seed, long long index);
-
 // Replication `index` of the study. `factor` is the population's
-// CovarianceFactor. Each analysis reseeds the engines' generator of the
-// calling thread, so the record does not depend on the thread it ran on.
+// CovarianceFactor. The draws use the generator of the calling thread, seeded
+// with ReplicationSeeds, and each analysis reseeds it for the engines, so the
+// record does not depend on the thread it ran on.
 ReplicationRecord RunReplication(const StudyDesign& design, const RealMatrix& factor, long long index);
 
 // The percentage of the population with a more extreme difference, in the

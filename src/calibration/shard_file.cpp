@@ -8,7 +8,7 @@
 #include <cmath>
 #include <sstream>
 
-const char* const kShardFileTitle = "tarnwick calibration shard,1";
+const char* const kShardFileTitle = "tarnwick calibration shard";
 
 namespace {
 
@@ -81,7 +81,7 @@ std::string PriorName(PriorKind prior)
 std::string ShardFileText(const ShardFile& file)
 {
     const StudyDesign& d = file.design;
-    std::string t = std::string(kShardFileTitle) + "\n";
+    std::string t = std::string(kShardFileTitle) + "," + std::to_string(file.format) + "\n";
     t += "m," + std::to_string(d.population.m) + "\n";
     t += "N," + std::to_string(d.N) + "\n";
     std::string priors;
@@ -112,116 +112,181 @@ std::string ShardFileText(const ShardFile& file)
     return t;
 }
 
-std::optional<ShardFile> ReadShardFile(const std::string& text, const std::string& name, std::string& error)
-{
-    // The design's lines one by one; the records, after them, go to the CSV reader.
-    size_t next = 0;
-    std::string line;
-    auto nextLine = [&]() {
-        if (next >= text.size()) return false;
-        const size_t end = std::min(text.find('\n', next), text.size());
-        line = text.substr(next, end - next);
-        if (!line.empty() && line.back() == '\r') line.pop_back(); // CR LF, as the records may have
-        next = end + 1;
-        return true;
-    };
-    int lineNumber = 0;
-    auto fail = [&](const std::string& why) {
-        error = name + ", line " + std::to_string(lineNumber) + ": " + why;
-        return std::nullopt;
-    };
-    ++lineNumber;
-    if (!nextLine() || line != kShardFileTitle) {
-        error = name + " is not a calibration shard file (its first line is not \"" + kShardFileTitle + "\")";
-        return std::nullopt;
-    }
-    ShardFile f;
-    StudyDesign& d = f.design;
-    bool haveShard = false;
-    while (!haveShard && nextLine()) {
-        ++lineNumber;
-        const size_t comma = line.find(',');
-        const std::string key = line.substr(0, comma);
-        const std::string value = comma == std::string::npos ? std::string() : line.substr(comma + 1);
-        bool ok = comma != std::string::npos;
-        if (key == "m") ok = ok && ReadWhole(value, d.population.m) && d.population.m >= 1 && d.population.m <= 5;
-        else if (key == "N") ok = ok && ReadWhole(value, d.N) && d.N > 0;
-        else if (key == "trials") ok = ok && ReadWhole(value, d.trials) && d.trials > 0;
-        else if (key == "reps") ok = ok && ReadWhole(value, d.reps) && d.reps > 0 && d.reps <= kMaxReplications;
-        else if (key == "seed") ok = ok && ReadWhole(value, d.seed);
-        else if (key == "case_shift") ok = ok && ReadReal(value, d.caseShift);
-        else if (key == "means") d.population.means = ReadReals(value, ok);
-        else if (key == "sds") d.population.sds = ReadReals(value, ok);
-        else if (key == "correlations") d.population.corr.push_back(ReadReals(value, ok));
-        else if (key == "priors") {
-            std::istringstream words(value);
-            for (std::string word; words >> word;) {
-                PriorKind p{};
-                ok = ok && ReadPrior(word, p);
-                d.priors.push_back(p);
-            }
-            ok = ok && !d.priors.empty();
-        } else if (key == "shard") {
-            const size_t slash = value.find('/');
-            ok = ok && slash != std::string::npos && ReadWhole(value.substr(0, slash), f.shard) &&
-                 ReadWhole(value.substr(slash + 1), f.shards) && f.shards >= 1 && f.shards <= kMaxShards &&
-                 f.shard >= 1 && f.shard <= f.shards;
-            haveShard = true;
-        } else {
-            return fail("\"" + key + "\" is not part of a study's design");
-        }
-        if (!ok) return fail("the value of " + key + " cannot be read: \"" + value + "\"");
-    }
-    if (!haveShard) return fail("the file ends before its \"shard\" line");
-    const size_t k = static_cast<size_t>(d.population.m + 2);
-    auto square = [k](const std::vector<long double>& v) { return v.size() == k; };
-    bool shapes = square(d.population.means) && square(d.population.sds) && d.population.corr.size() == k;
-    for (const auto& row : d.population.corr) shapes = shapes && square(row);
-    if (!shapes) return fail("the population's means, SDs and correlations are not all for " + std::to_string(k) +
-                             " variables");
+namespace {
 
+// The file's lines one by one, with the number of the line read last for the
+// messages.
+class LineReader {
+public:
+    LineReader(const std::string& text, const std::string& name, std::string& error)
+        : text_(text), name_(name), error_(error)
+    {
+    }
+    bool Next()
+    {
+        if (next_ >= text_.size()) return false;
+        const size_t end = std::min(text_.find('\n', next_), text_.size());
+        line = text_.substr(next_, end - next_);
+        if (!line.empty() && line.back() == '\r') line.pop_back(); // CR LF, as the records may have
+        next_ = end + 1;
+        ++number;
+        return true;
+    }
+    std::string_view Rest() const { return std::string_view(text_).substr(std::min(next_, text_.size())); }
+    // Sets the error at the current line; false, for the callers to return.
+    bool Fail(const std::string& why)
+    {
+        error_ = name_ + ", line " + std::to_string(number) + ": " + why;
+        return false;
+    }
+    bool FailWhole(const std::string& why)
+    {
+        error_ = name_ + " " + why;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+
+private:
+    const std::string& text_;
+    const std::string& name_;
+    std::string& error_;
+    size_t next_ = 0;
+};
+
+// The first line: the title and the file's format.
+bool ReadTitle(LineReader& in, int& format)
+{
+    const std::string title = std::string(kShardFileTitle) + ",";
+    const std::string current = title + std::to_string(kShardFormat);
+    if (!in.Next() || in.line.rfind(title, 0) != 0 || !ReadWhole(in.line.substr(title.size()), format) || format < 1)
+        return in.FailWhole("is not a calibration shard file (its first line is not \"" + current + "\")");
+    if (format > kShardFormat)
+        return in.FailWhole("is a calibration shard file of format " + std::to_string(format) +
+                            ", made by a newer build of the tool; this build reads formats 1 to " +
+                            std::to_string(kShardFormat) + ". Merge it with a build of that format or newer.");
+    return true;
+}
+
+// One "name,value" line of the design; `sawShard` is set by the last one.
+bool ReadDesignLine(LineReader& in, ShardFile& f, bool& sawShard)
+{
+    StudyDesign& d = f.design;
+    const size_t comma = in.line.find(',');
+    const std::string key = in.line.substr(0, comma);
+    const std::string value = comma == std::string::npos ? std::string() : in.line.substr(comma + 1);
+    bool ok = comma != std::string::npos;
+    if (key == "m") ok = ok && ReadWhole(value, d.population.m) && d.population.m >= 1 && d.population.m <= 5;
+    else if (key == "N") ok = ok && ReadWhole(value, d.N) && d.N > 0;
+    else if (key == "trials") ok = ok && ReadWhole(value, d.trials) && d.trials > 0;
+    else if (key == "reps") ok = ok && ReadWhole(value, d.reps) && d.reps > 0 && d.reps <= kMaxReplications;
+    else if (key == "seed") ok = ok && ReadWhole(value, d.seed);
+    else if (key == "case_shift") ok = ok && ReadReal(value, d.caseShift);
+    else if (key == "means") d.population.means = ReadReals(value, ok);
+    else if (key == "sds") d.population.sds = ReadReals(value, ok);
+    else if (key == "correlations") d.population.corr.push_back(ReadReals(value, ok));
+    else if (key == "priors") {
+        std::istringstream words(value);
+        for (std::string word; words >> word;) {
+            PriorKind p{};
+            ok = ok && ReadPrior(word, p);
+            d.priors.push_back(p);
+        }
+        ok = ok && !d.priors.empty();
+    } else if (key == "shard") {
+        const size_t slash = value.find('/');
+        ok = ok && slash != std::string::npos && ReadWhole(value.substr(0, slash), f.shard) &&
+             ReadWhole(value.substr(slash + 1), f.shards) && f.shards >= 1 && f.shards <= kMaxShards &&
+             f.shard >= 1 && f.shard <= f.shards;
+        sawShard = true;
+    } else {
+        return in.Fail("\"" + key + "\" is not part of a study's design");
+    }
+    return ok || in.Fail("the value of " + key + " cannot be read: \"" + value + "\"");
+}
+
+// The design's lines up to and with the "shard" line, and the population's
+// parameters all of one size.
+bool ReadDesign(LineReader& in, ShardFile& f)
+{
+    bool sawShard = false;
+    while (!sawShard && in.Next())
+        if (!ReadDesignLine(in, f, sawShard)) return false;
+    if (!sawShard) return in.Fail("the file ends before its \"shard\" line");
+    const Population& p = f.design.population;
+    const size_t k = static_cast<size_t>(p.m + 2);
+    auto square = [k](const std::vector<long double>& v) { return v.size() == k; };
+    bool shapes = square(p.means) && square(p.sds) && p.corr.size() == k;
+    for (const auto& row : p.corr) shapes = shapes && square(row);
+    return shapes || in.Fail("the population's means, SDs and correlations are not all for " + std::to_string(k) +
+                             " variables");
+}
+
+// Row `row` of the records, the next prior of its replication.
+bool ReadRecord(LineReader& in, const std::vector<std::string>& cells, size_t row, ReplicationRange range,
+                ShardFile& f)
+{
+    const std::vector<PriorKind>& priors = f.design.priors;
+    const size_t p = row % priors.size();
+    if (cells.size() != 11) return in.Fail("a record has " + std::to_string(cells.size()) + " fields; 11 are needed");
+    long long index = 0;
+    PriorKind prior{};
+    if (!ReadWhole(cells[0], index) || index != range.first + static_cast<long long>(row / priors.size()))
+        return in.Fail("the record's index " + cells[0] + " is not the next one of the shard");
+    if (!ReadPrior(cells[1], prior) || prior != priors[p])
+        return in.Fail("the record's prior \"" + cells[1] + "\" is not " + PriorName(priors[p]));
+    if (p == 0) {
+        f.records.emplace_back();
+        f.records.back().index = index;
+        if (!ReadReal(cells[3], f.records.back().trueEffect)) return in.Fail("the true effect cannot be read");
+    }
+    PriorRecord r;
+    r.status = cells[2];
+    if (r.Analysed()) {
+        const bool ok = ReadReal(cells[4], r.pTwoTailed) && ReadReal(cells[5], r.pOneTailed) &&
+                        (cells[6] == "upper" || cells[6] == "lower") && ReadReal(cells[7], r.effectLower) &&
+                        ReadReal(cells[8], r.effectUpper) && ReadReal(cells[9], r.percentageLower) &&
+                        ReadReal(cells[10], r.percentageUpper);
+        if (!ok) return in.Fail("a number of the record cannot be read");
+        r.upperTail = cells[6] == "upper";
+    }
+    f.records.back().priors.push_back(r);
+    return true;
+}
+
+// The records after the design: a CSV table, one row per replication and
+// prior, exactly those of the shard.
+bool ReadRecords(LineReader& in, ShardFile& f)
+{
     std::string tableError;
-    const auto table = ParseCsv(std::string_view(text).substr(std::min(next, text.size())), tableError);
-    const int headerLine = ++lineNumber;
-    if (!table) return fail("the records cannot be read: " + tableError);
+    const auto table = ParseCsv(in.Rest(), tableError);
+    const int headerLine = ++in.number;
+    if (!table) return in.Fail("the records cannot be read: " + tableError);
     std::string header;
     for (size_t i = 0; i < table->header.size(); ++i) header += (i ? "," : "") + table->header[i];
-    if (header != kRecordHeader) return fail("the records' header is not \"" + std::string(kRecordHeader) + "\"");
+    if (header != kRecordHeader) return in.Fail("the records' header is not \"" + std::string(kRecordHeader) + "\"");
 
+    const StudyDesign& d = f.design;
     const ReplicationRange range = ShardRange(d.reps, f.shard, f.shards);
     const size_t priors = d.priors.size();
     if (table->rows.size() != static_cast<size_t>(range.Size()) * priors)
-        return fail("shard " + std::to_string(f.shard) + "/" + std::to_string(f.shards) + " of " +
-                    std::to_string(d.reps) + " replications holds " +
-                    std::to_string(range.Size() * static_cast<long long>(priors)) +
-                    " records; the file has " + std::to_string(table->rows.size()));
+        return in.Fail("shard " + std::to_string(f.shard) + "/" + std::to_string(f.shards) + " of " +
+                       std::to_string(d.reps) + " replications holds " +
+                       std::to_string(range.Size() * static_cast<long long>(priors)) + " records; the file has " +
+                       std::to_string(table->rows.size()));
     for (size_t row = 0; row < table->rows.size(); ++row) {
-        lineNumber = headerLine + 1 + static_cast<int>(row);
-        const auto& cells = table->rows[row];
-        const size_t p = row % priors;
-        if (cells.size() != 11) return fail("a record has " + std::to_string(cells.size()) + " fields; 11 are needed");
-        long long index = 0;
-        PriorKind prior{};
-        if (!ReadWhole(cells[0], index) || index != range.first + static_cast<long long>(row / priors))
-            return fail("the record's index " + cells[0] + " is not the next one of the shard");
-        if (!ReadPrior(cells[1], prior) || prior != d.priors[p])
-            return fail("the record's prior \"" + cells[1] + "\" is not " + PriorName(d.priors[p]));
-        if (p == 0) {
-            f.records.emplace_back();
-            f.records.back().index = index;
-            if (!ReadReal(cells[3], f.records.back().trueEffect)) return fail("the true effect cannot be read");
-        }
-        PriorRecord r;
-        r.status = cells[2];
-        if (r.Analysed()) {
-            const bool ok = ReadReal(cells[4], r.pTwoTailed) && ReadReal(cells[5], r.pOneTailed) &&
-                            (cells[6] == "upper" || cells[6] == "lower") && ReadReal(cells[7], r.effectLower) &&
-                            ReadReal(cells[8], r.effectUpper) && ReadReal(cells[9], r.percentageLower) &&
-                            ReadReal(cells[10], r.percentageUpper);
-            if (!ok) return fail("a number of the record cannot be read");
-            r.upperTail = cells[6] == "upper";
-        }
-        f.records.back().priors.push_back(r);
+        in.number = headerLine + 1 + static_cast<int>(row);
+        if (!ReadRecord(in, table->rows[row], row, range, f)) return false;
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<ShardFile> ReadShardFile(const std::string& text, const std::string& name, std::string& error)
+{
+    LineReader in(text, name, error);
+    ShardFile f;
+    if (!ReadTitle(in, f.format) || !ReadDesign(in, f) || !ReadRecords(in, f)) return std::nullopt;
     return f;
 }

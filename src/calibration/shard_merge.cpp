@@ -11,6 +11,14 @@ std::optional<ShardFile> MergeShards(std::vector<ShardFile> shards, const std::v
     }
     const ShardFile& first = shards.front();
     for (size_t i = 1; i < shards.size(); ++i) {
+        if (shards[i].format != first.format) {
+            error = names[i] + " is a shard of format " + std::to_string(shards[i].format) + " and " + names[0] +
+                    " of format " + std::to_string(first.format) +
+                    ": the two formats draw the replications differently, so their shards are not one study. "
+                    "Make every shard of the study with builds of one format (this build writes format " +
+                    std::to_string(kShardFormat) + ").";
+            return std::nullopt;
+        }
         if (!(shards[i].design == first.design && shards[i].shards == first.shards)) {
             error = names[i] + " is a shard of another study than " + names[0] +
                     " (its design or its number of shards differs)";
@@ -36,7 +44,7 @@ std::optional<ShardFile> MergeShards(std::vector<ShardFile> shards, const std::v
     }
     // Slices in order give the records in the order of their index.
     std::sort(shards.begin(), shards.end(), [](const ShardFile& a, const ShardFile& b) { return a.shard < b.shard; });
-    ShardFile whole{first.design, 1, 1, {}};
+    ShardFile whole{first.design, 1, 1, {}, first.format};
     for (ShardFile& s : shards)
         whole.records.insert(whole.records.end(), std::make_move_iterator(s.records.begin()),
                              std::make_move_iterator(s.records.end()));

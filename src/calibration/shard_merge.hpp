@@ -9,7 +9,7 @@
 
 // The whole study, as its one shard (1/1), from `shards` given in any order;
 // nothing, with `error` saying why, unless they are every shard of one study
-// (the same design and number of shards), each once. `names[i]` names
+// (the same format, design and number of shards), each once. `names[i]` names
 // `shards[i]` in the message.
 std::optional<ShardFile> MergeShards(std::vector<ShardFile> shards, const std::vector<std::string>& names,
                                      std::string& error);

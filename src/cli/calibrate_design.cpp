@@ -22,25 +22,18 @@ long double AsWritten(double x)
     return value;
 }
 
-std::vector<PriorKind> Priors(const CalibrateOptions& o)
-{
-    if (o.priors == 0) return {PriorKind::Calibrated};
-    if (o.priors == 1) return {PriorKind::StandardTheory};
-    return {PriorKind::Calibrated, PriorKind::StandardTheory};
-}
-
 } // namespace
 
 int DesignFromOptions(const CalibrateOptions& o, StudyDesign& design, std::ostream& err)
 {
-    design.priors = Priors(o);
+    design.priors = o.priors;
     design.trials = o.trials;
     design.reps = o.reps;
     design.seed = o.seed;
     design.caseShift = o.caseShift;
     if (!o.populationPath.empty()) {
         CliOptions inputs;
-        inputs.priorIndex = design.priors.front() == PriorKind::Calibrated ? 0 : 1;
+        inputs.prior = design.priors.front();
         PreparedInputs prepared;
         if (const int status = PrepareInputs(o.populationPath, o.populationPath, inputs, prepared, err);
             status != kExitDone)

@@ -1,6 +1,7 @@
 #include "calibrate_options.hpp"
 
 #include "cli_options.hpp"
+#include "prior.hpp"
 #include "study.hpp"
 
 #include <charconv>
@@ -125,7 +126,8 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
         if (name != "--format" && name != "--output") studyOptions.push_back(name);
         if (name == "--m") {
             int m = 0;
-            if (!ParseWholeNumber(v, 1, 5, m)) return bad("a whole number of covariates from 1 to 5");
+            if (!ParseWholeNumber(v, 1, kMaxCovariates, m))
+                return bad("a whole number of covariates from 1 to " + std::to_string(kMaxCovariates));
             o.m = m;
         } else if (name == "--n") {
             int n = 0;
@@ -139,12 +141,12 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
             if (v.empty()) return bad("a saved-inputs file");
             o.populationPath = v;
         } else if (name == "--prior") {
-            if (v == "calibrated") o.priors = 0;
-            else if (v == "standard") o.priors = 1;
-            else if (v == "both") o.priors = 2;
+            if (v == "both") o.priors = CalibrateOptions{}.priors;
+            else if (const PriorRule* prior = PriorNamed(v)) o.priors = {prior->kind};
             else return bad("calibrated, standard or both");
         } else if (name == "--trials") {
-            if (!ParseWholeNumber(v, 100, 1000000, o.trials)) return bad("a whole number from 100 to 1000000");
+            if (!ParseWholeNumber(v, 100, kAnalysisTrials, o.trials))
+                return bad("a whole number from 100 to " + std::to_string(kAnalysisTrials));
         } else if (name == "--reps") {
             if (!ParseWholeNumber(v, 1LL, kMaxReplications, o.reps)) return bad("a whole number from 1 to 10000000");
         } else if (name == "--seed") {

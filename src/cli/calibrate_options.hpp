@@ -1,6 +1,8 @@
 #pragma once
 // The command line of `tarnwick-cli calibrate`, the calibration study.
 
+#include "prior_kind.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +11,7 @@
 struct CalibrateOptions {
     bool help = false;
     std::optional<int> m, N;
-    int priors = 2; // 0 calibrated, 1 standard theory, 2 both
+    std::vector<PriorKind> priors{PriorKind::Calibrated, PriorKind::StandardTheory}; // the analyses, in order
     int trials = 10000;
     long long reps = 2000;
     std::uint64_t seed = 1;

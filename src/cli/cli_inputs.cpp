@@ -100,8 +100,8 @@ int PrepareInputs(const std::string& path, const std::string& file, const CliOpt
     RestoreDetails& details = prepared.details;
     if (const int status = LoadInputs(path, file, worksheet, details, err); status != kExitDone) return status;
 
-    worksheet.priorIndex = options.priorIndex;
-    worksheet.limitIndex = options.limitIndex;
+    worksheet.prior = options.prior;
+    worksheet.limit = options.limit;
     for (const std::string& note : options.notes) AddNoteLines(note, worksheet.notes);
 
     const ValidationOutcome& valid = prepared.valid = ValidateInputs(worksheet);

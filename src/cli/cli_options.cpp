@@ -1,5 +1,7 @@
 #include "cli_options.hpp"
 
+#include "prior.hpp"
+
 #include <array>
 #include <cctype>
 
@@ -66,25 +68,12 @@ const char* const kCliUsage =
 
 namespace {
 
-struct Choice {
-    const char* option;
-    std::array<const char*, 3> names; // unused entries are null
-};
-
-constexpr Choice kPrior{"prior", {"calibrated", "standard", nullptr}};
-constexpr Choice kLimit{"limit", {"two-sided", "lower", "upper"}};
-constexpr Choice kFormat{"format", {"report", "json", "csv"}};
-
-// The index of `value` among the choice's names; otherwise false, with `error` set.
-bool Choose(const std::string& value, const Choice& choice, int& index, std::string& error)
+// `named`, the choice called `value`; when there is none, null with `error` set.
+template <typename Choice>
+const Choice* Chosen(const Choice* named, const char* option, const std::string& value, std::string& error)
 {
-    for (size_t i = 0; i < choice.names.size(); ++i)
-        if (choice.names[i] && value == choice.names[i]) {
-            index = static_cast<int>(i);
-            return true;
-        }
-    error = std::string("unknown ") + choice.option + " '" + value + "'";
-    return false;
+    if (!named) error = std::string("unknown ") + option + " '" + value + "'";
+    return named;
 }
 
 bool IsFigureFileName(const std::string& path)
@@ -156,17 +145,22 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             if (!flag()) return std::nullopt;
             o.version = true;
         } else if (name == "--prior") {
-            if (!value() || !Choose(v, kPrior, o.priorIndex, error)) return std::nullopt;
+            const PriorRule* prior = value() ? Chosen(PriorNamed(v), "prior", v, error) : nullptr;
+            if (!prior) return std::nullopt;
+            o.prior = prior->kind;
         } else if (name == "--limit") {
-            if (!value() || !Choose(v, kLimit, o.limitIndex, error)) return std::nullopt;
+            const LimitRule* limit = value() ? Chosen(LimitNamed(v), "limit", v, error) : nullptr;
+            if (!limit) return std::nullopt;
+            o.limit = limit->kind;
         } else if (name == "--notes") {
             if (!value()) return std::nullopt;
             o.notes.push_back(v);
         } else if (name == "--format") {
-            int format = 0;
-            if (!value() || !Choose(v, kFormat, format, error)) return std::nullopt;
-            o.json = format == 1;
-            o.csv = format == 2;
+            if (!value()) return std::nullopt;
+            if (!FormatNamed(v, o.format)) {
+                error = "unknown format '" + v + "'";
+                return std::nullopt;
+            }
         } else if (name == "--output") {
             if (!value()) return std::nullopt;
             if (v.empty()) {
@@ -236,8 +230,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         error = "give either INPUTS or --controls, not both";
     } else if (o.y1.empty() || o.y2.empty()) {
         error = "--controls needs --y1 and --y2";
-    } else if (o.covariates.empty() || o.covariates.size() > 5) {
-        error = "--controls needs from 1 to 5 --covariate columns";
+    } else if (o.covariates.empty() || o.covariates.size() > static_cast<size_t>(kMaxCovariates)) {
+        error = "--controls needs from 1 to " + std::to_string(kMaxCovariates) + " --covariate columns";
     } else if (o.caseScores.empty() == o.casesPath.empty()) {
         error = "--controls needs either --case or --cases";
     } else if (!o.idColumn.empty() && o.casesPath.empty()) {
@@ -255,10 +249,10 @@ std::vector<std::string> CliArguments(const CliOptions& o)
     std::vector<std::string> args;
     if (o.help) args.push_back("--help");
     if (o.version) args.push_back("--version");
-    args.insert(args.end(), {"--prior", kPrior.names[static_cast<size_t>(o.priorIndex)]});
-    args.insert(args.end(), {"--limit", kLimit.names[static_cast<size_t>(o.limitIndex)]});
+    args.insert(args.end(), {"--prior", RuleOf(o.prior).name});
+    args.insert(args.end(), {"--limit", RuleOf(o.limit).name});
     for (const std::string& note : o.notes) args.insert(args.end(), {"--notes", note});
-    args.insert(args.end(), {"--format", o.csv ? "csv" : o.json ? "json" : "report"});
+    args.insert(args.end(), {"--format", NameOf(o.format)});
     if (!o.outputPath.empty()) args.insert(args.end(), {"--output", o.outputPath});
     if (!o.figurePath.empty()) args.insert(args.end(), {"--figure", o.figurePath});
     if (o.figureWidthMm != 160) args.insert(args.end(), {"--figure-width", std::to_string(o.figureWidthMm)});

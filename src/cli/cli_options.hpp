@@ -1,16 +1,20 @@
 #pragma once
 // The command line of the headless tool.
 
+#include "credible_limit.hpp"
+#include "output_format.hpp"
+#include "prior_kind.hpp"
+
 #include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct CliOptions {
-    int priorIndex = 0; // 0 calibrated, 1 standard theory
-    int limitIndex = 0; // 0 two-sided, 1 lower, 2 upper
+    PriorKind prior = PriorKind::Calibrated;
+    LimitKind limit = LimitKind::TwoSided;
     std::vector<std::string> notes;
-    bool json = false;
+    OutputFormat format = OutputFormat::Report;
     std::string outputPath; // empty: standard output
     std::string figurePath; // --figure: the figure of each analysis (.png, .svg or .pdf)
     int figureWidthMm = 160; // --figure-width
@@ -28,7 +32,6 @@ struct CliOptions {
     std::string casesPath;
     std::string idColumn;
     int jobs = 0;           // cases run at once; 0: one per core
-    bool csv = false;       // --format csv
     std::string writeInputsPath;
 
     bool operator==(const CliOptions&) const = default;

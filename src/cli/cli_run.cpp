@@ -7,10 +7,9 @@
 #include "cli_options.hpp"
 #include "cli_output.hpp"
 #include "inputs_location.hpp"
-#include "json_output.hpp"
-#include "raw_data_run.hpp"
 #include "messages.hpp"
-#include "report.hpp"
+#include "output_format.hpp"
+#include "raw_data_run.hpp"
 #include "request.hpp"
 #include "run.hpp"
 
@@ -93,21 +92,9 @@ int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
         return kExitRefused;
     }
 
-    std::string text;
-    if (options.csv) {
-        SeriesOutcome row;
-        row.id = file;
-        row.results = results;
-        row.status = "ok";
-        text = std::string(kCsvHeader) + "\n" + CsvRow(row, request.limit) + "\n";
-    } else if (options.json) {
-        text = AnalysisJson(worksheet, request, *results);
-    } else {
-        ReportLines report;
-        WriteReport(request, *results, worksheet, report);
-        for (const std::string& line : report) text += line + "\n";
-    }
-    if (!WriteCliOutput(text, options.outputPath, out, err)) return kExitFile;
+    const auto writer = MakeOutputWriter(options.format, request.limit);
+    writer->Add({file, "ok", &worksheet, &request, &*results});
+    if (!WriteCliOutput(writer->Text(), options.outputPath, out, err)) return kExitFile;
     if (!options.figurePath.empty()) {
         FigureJob job{&request, &*results, {}, {}, options.figurePath, options.figureWidthMm};
         for (const auto& row : worksheet.grid) job.names.push_back(row[1]);

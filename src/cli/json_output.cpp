@@ -1,6 +1,7 @@
 #include "json_output.hpp"
 
 #include "json_text.hpp"
+#include "prior.hpp"
 
 #include <cmath>
 #include <string>
@@ -14,26 +15,12 @@ std::string Array(const tVector& v, int n)
     return out + "]";
 }
 
-const char* PriorName(PriorKind p)
-{
-    return p == PriorKind::StandardTheory ? "standard" : "calibrated";
-}
-
-const char* LimitName(LimitKind l)
-{
-    switch (l) {
-    case LimitKind::OneSidedLower: return "lower";
-    case LimitKind::OneSidedUpper: return "upper";
-    default: return "two-sided";
-    }
-}
-
 // An estimate with the credible limits the chosen kind of limit gives.
 std::string Estimate(LimitKind limit, long double estimate, long double lower, long double upper)
 {
     std::string out = "{\"estimate\": " + JsonNumber(estimate);
-    if (limit != LimitKind::OneSidedUpper) out += ", \"lower\": " + JsonNumber(lower);
-    if (limit != LimitKind::OneSidedLower) out += ", \"upper\": " + JsonNumber(upper);
+    if (RuleOf(limit).hasLower) out += ", \"lower\": " + JsonNumber(lower);
+    if (RuleOf(limit).hasUpper) out += ", \"upper\": " + JsonNumber(upper);
     return out + "}";
 }
 
@@ -45,8 +32,8 @@ std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, con
     std::string j = "{\n  \"inputs\": {\n";
     j += "    \"n_covariates\": " + std::to_string(r.n_covariates) + ",\n";
     j += "    \"n_controls\": " + std::to_string(r.n_controls) + ",\n";
-    j += std::string("    \"prior\": \"") + PriorName(r.prior) + "\",\n";
-    j += std::string("    \"limit\": \"") + LimitName(r.limit) + "\",\n";
+    j += std::string("    \"prior\": \"") + RuleOf(r.prior).name + "\",\n";
+    j += std::string("    \"limit\": \"") + RuleOf(r.limit).name + "\",\n";
     j += "    \"names\": [";
     for (int i = 0; i < k; ++i)
         j += (i ? ", " : "") +
@@ -71,9 +58,9 @@ std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, con
     tVector eight;
     for (int i = 1; i <= kResultSlots; ++i) eight[i] = res.results_out[i];
     j += "    \"results_out\": " + Array(eight, kResultSlots) + ",\n";
-    // The standard engine's trials are all kept; the calibrated engine counts
-    // its attempts, rejected ones included.
-    const long long trials = r.prior == PriorKind::Calibrated ? res.trial_count : kAnalysisTrials;
+    // An engine that keeps every trial made the analysis's number; one that
+    // rejects some counts its attempts, rejected ones included.
+    const long long trials = RuleOf(r.prior).rejectsTrials ? res.trial_count : kAnalysisTrials;
     j += "    \"trial_count\": " + std::to_string(trials) + ",\n";
     j += "    \"z_difference_sd\": " + JsonNumber(std::sqrt(2.0L - 2.0L * res.partial_r_out)) + ",\n";
     const EngineResults& out = res.results_out;

@@ -4,8 +4,8 @@
 #include "cli_figure.hpp"
 #include "cli_output.hpp"
 #include "cli_run.hpp"
-#include "json_output.hpp"
 #include "json_text.hpp"
+#include "output_format.hpp"
 #include "progress_bar.hpp"
 #include "report.hpp"
 #include "saved_inputs.hpp"
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr std::streamsize kMaxFileBytes = 256 << 20;
 
 std::atomic<bool> g_stop{false};
 
@@ -36,7 +35,9 @@ extern "C" void OnInterrupt(int)
 std::optional<CsvTable> ReadCsvFile(const std::string& path, std::ostream& err, int& status)
 {
     std::string text;
-    if (!ReadWholeFile(path, text, err, kMaxFileBytes, "a CSV file of scores can be (256 MiB)")) {
+    static const std::string tooLarge =
+        "a CSV file of scores can be (" + std::to_string(kMaxScoresFileBytes >> 20) + " MiB)";
+    if (!ReadWholeFile(path, text, err, kMaxScoresFileBytes, tooLarge.c_str())) {
         status = kExitFile;
         return std::nullopt;
     }
@@ -141,54 +142,11 @@ WorksheetRecord RecordFor(const ControlSummary& s, const CliOptions& o, const Se
             w.correlations(i + 1, j + 1) = static_cast<double>(s.corr[static_cast<size_t>(i)][static_cast<size_t>(j)]);
     }
     w.notes = o.notes;
-    w.priorIndex = o.priorIndex;
-    w.limitIndex = o.limitIndex;
+    w.prior = o.prior;
+    w.limit = o.limit;
     w.controlsSource = ControlsSourceLine(s);
     return w;
 }
-
-std::string CsvField(const std::string& s)
-{
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (const char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
-
-// A number as JSON writes it; an infinity or a NaN as an empty field.
-std::string Number(long double x)
-{
-    std::string text = JsonNumber(x);
-    return text == "null" ? std::string() : text;
-}
-
-} // namespace
-
-const char* const kCsvHeader = "id,z_y1,z_y2,conditional_z_y1,conditional_z_y2,p_one_tailed,p_two_tailed,"
-                               "effect_size,effect_size_lower,effect_size_upper,percentage,percentage_lower,"
-                               "percentage_upper,status";
-
-std::string CsvRow(const SeriesOutcome& o, LimitKind limit)
-{
-    std::string row = CsvField(o.id);
-    if (o.results) {
-        const AnalysisResults& r = *o.results;
-        const EngineResults& e = r.results_out;
-        const bool lower = limit != LimitKind::OneSidedUpper, upper = limit != LimitKind::OneSidedLower;
-        for (const std::string& v :
-             {Number(r.CaseZ[1]), Number(r.CaseZ[2]), Number(r.z_y1_out), Number(r.z_y2_out),
-              Number(e[kOneTailedP]), Number(e[kTwoTailedP]), Number(e[kEffectSize]),
-              lower ? Number(e[kEffectSizeLower]) : std::string(), upper ? Number(e[kEffectSizeUpper]) : std::string(),
-              Number(e[kPercentMoreExtreme]), lower ? Number(e[kPercentLower]) : std::string(),
-              upper ? Number(e[kPercentUpper]) : std::string()})
-            row += "," + v;
-    } else {
-        row += std::string(12, ',');
-    }
-    return row + "," + CsvField(o.status);
-}
-
-namespace {
 
 std::string ControlsJson(const ControlSummary& s)
 {
@@ -231,10 +189,8 @@ bool WriteCaseFigures(const CliOptions& o, const ControlSummary& controls, const
 
 int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
 {
-    const PriorKind prior = o.priorIndex == 1 ? PriorKind::StandardTheory : PriorKind::Calibrated;
-    const LimitKind limit = o.limitIndex == 2 ? LimitKind::OneSidedUpper
-                            : o.limitIndex == 1 ? LimitKind::OneSidedLower
-                                                : LimitKind::TwoSided;
+    const PriorKind prior = o.prior;
+    const LimitKind limit = o.limit;
     int status = kExitDone;
     const auto table = ReadCsvFile(o.controlsPath, err, status);
     if (!table) return status;
@@ -304,12 +260,9 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
     }
     for (size_t j = 0; j < ran.size(); ++j) outcomes[where[j]] = ran[j];
 
-    std::string text;
     bool refused = false;
-    if (o.csv) text = std::string(kCsvHeader) + "\n";
-    if (o.json) text = "{\n\"controls\": " + ControlsJson(controls) + ",\n\"cases\": [\n";
-    ReportLines reports;
-    bool firstJson = true;
+    const std::string controlsJson = ControlsJson(controls);
+    const auto writer = MakeOutputWriter(o.format, limit, &controlsJson);
     for (size_t i = 0; i < outcomes.size(); ++i) {
         const SeriesOutcome& c = outcomes[i];
         if (c.cancelled) continue;
@@ -317,21 +270,10 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
             refused = true;
             err << "Error: case " << c.id << ": " << c.status << '\n';
         }
-        if (o.csv) {
-            text += CsvRow(c, limit) + "\n";
-        } else if (o.json) {
-            text += std::string(firstJson ? "" : ",\n") + "{\"id\": " + JsonString(c.id) +
-                    ", \"status\": " + JsonString(c.status);
-            if (c.results) text += ", \"analysis\": " + AnalysisJson(RecordFor(controls, o, cases[i]), c.request, *c.results);
-            text += "}";
-            firstJson = false;
-        } else if (c.results) {
-            WriteReport(c.request, *c.results, RecordFor(controls, o, cases[i]), reports);
-        }
+        const WorksheetRecord worksheet = RecordFor(controls, o, cases[i]);
+        writer->Add({c.id, c.status, &worksheet, &c.request, c.results ? &*c.results : nullptr});
     }
-    if (o.json) text += "\n]\n}\n";
-    if (!o.csv && !o.json)
-        for (const std::string& line : reports) text += line + "\n";
+    const std::string text = writer->Text();
     if (!WriteCliOutput(text, o.outputPath, out, err)) return kExitFile;
     if (!WriteCaseFigures(o, controls, outcomes, err)) return kExitFile;
     if (stopped) {

@@ -9,9 +9,3 @@
 #include <ostream>
 
 int RunRawData(const CliOptions& options, std::ostream& out, std::ostream& err);
-
-// The CSV output: its header, and one case's row (its id, z scores,
-// probabilities, the effect size and the percentage with the limits the kind
-// of limit gives, and "ok" or the reason the case was refused).
-extern const char* const kCsvHeader;
-std::string CsvRow(const SeriesOutcome& outcome, LimitKind limit);

@@ -2,7 +2,7 @@
 
 #include "engine_run.hpp"
 
-bool SampleRegressionEstimates(tMatrix corr, tVector sds, tVector means, int d, int m, int N,
+bool SampleRegressionEstimates(const tMatrix& corr, const tVector& sds, const tVector& means, int d, int m, int N,
                                tMatrix& bayes_betas_out, tMatrix& bayes_sigma_out, tMatrix& XTX_Inv_out)
 {
     const int p = m + 1;
@@ -64,25 +64,27 @@ bool SampleRegressionEstimates(tMatrix corr, tVector sds, tVector means, int d, 
 }
 
 EngineOutcome StandardTheoryEngine(int n_covariates, int n_controls, int n_trials, bool reseed, bool two_sided,
-                                   int credible_pct, tVector sds, tVector means, tVector case_scores, tMatrix corr,
-                                   tVector& cond_means_out, tVector& cond_sds_out, long double& partial_r_out,
-                                   long double& z_y1_out, long double& z_y2_out, EngineResults& results_out,
-                                   ReportLines& memo, bool& testing, EngineControl* control)
+                                   int credible_pct, const tVector& sds, const tVector& means,
+                                   const tVector& case_scores, const tMatrix& corr, tVector& cond_means_out,
+                                   tVector& cond_sds_out, long double& partial_r_out, long double& z_y1_out,
+                                   long double& z_y2_out, EngineResults& results_out, ReportLines& memo, bool& testing,
+                                   EngineControl* control)
 {
     const EngineInputs in{n_covariates, n_controls, n_trials, reseed, two_sided, credible_pct, sds, means,
                           case_scores, corr};
-    EngineRun run(Prior::Standard, in, memo, testing, control);
+    EngineRun run(PriorKind::StandardTheory, in, memo, testing, control);
     return run.Run({cond_means_out, cond_sds_out, partial_r_out, z_y1_out, z_y2_out, results_out});
 }
 
 EngineOutcome CalibratedPriorEngine(int n_covariates, int n_controls, int n_trials, bool reseed, bool two_sided,
-                                    int credible_pct, tVector sds, tVector means, tVector case_scores, tMatrix corr,
-                                    tVector& cond_means_out, tVector& cond_sds_out, long double& partial_r_out,
-                                    long double& z_y1_out, long double& z_y2_out, EngineResults& results_out,
-                                    ReportLines& memo, bool& testing, EngineControl* control)
+                                    int credible_pct, const tVector& sds, const tVector& means,
+                                    const tVector& case_scores, const tMatrix& corr, tVector& cond_means_out,
+                                    tVector& cond_sds_out, long double& partial_r_out, long double& z_y1_out,
+                                    long double& z_y2_out, EngineResults& results_out, ReportLines& memo, bool& testing,
+                                    EngineControl* control)
 {
     const EngineInputs in{n_covariates, n_controls, n_trials, reseed, two_sided, credible_pct, sds, means,
                           case_scores, corr};
-    EngineRun run(Prior::Calibrated, in, memo, testing, control);
+    EngineRun run(PriorKind::Calibrated, in, memo, testing, control);
     return run.Run({cond_means_out, cond_sds_out, partial_r_out, z_y1_out, z_y2_out, results_out});
 }

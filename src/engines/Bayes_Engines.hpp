@@ -8,6 +8,7 @@
 #include "trial_histogram.hpp"
 
 #include <functional>
+#include <string>
 
 // The positions of the eight Bayesian results in EngineResults. They start at
 // 1, as the engines and their testing output number them.
@@ -36,7 +37,8 @@ enum class EngineOutcome {
     NumericalFault, // a failed inversion or factorisation, or a non-finite value
 };
 
-constexpr int kMaxTrials = 1000000;
+// The analysis's number of Monte Carlo trials, and the most a run takes.
+constexpr int kAnalysisTrials = 1000000;
 
 // Optional link between a run and its caller. The hook never changes a draw.
 struct EngineControl {
@@ -48,23 +50,31 @@ struct EngineControl {
     // When given, with its bins set, filled from the trials' effect sizes
     // once the results are summarised. It changes no result.
     TrialHistogram* histogram = nullptr;
+    // Testing mode's notices, each as it arises during the run; the caller
+    // decides how the user sees them. Without it they are dropped.
+    std::function<void(const std::string& text)> notice;
+    // Set when the run stopped at a failed factorisation of its scale
+    // matrix (the outcome is then NumericalFault).
+    FactorOutcome scale_factor_failure;
 };
 
-// Returns false when the cross-product matrix could not be inverted.
-bool SampleRegressionEstimates(tMatrix corr, tVector sds, tVector means, int d, int m, int N,
+// The sample regression's B-hat, Sigma-hat and (X'X)^-1 from the summary data:
+// docs/METHOD.md, section 5.2 (Sample estimates). Returns false when the
+// cross-product matrix could not be inverted.
+bool SampleRegressionEstimates(const tMatrix& corr, const tVector& sds, const tVector& means, int d, int m, int N,
                                tMatrix& bayes_betas_out, tMatrix& bayes_sigma_out, tMatrix& XTX_Inv_out);
 
 EngineOutcome StandardTheoryEngine(int n_covariates, int n_controls, int n_trials, bool reseed,
-                                   bool two_sided, int credible_pct, tVector sds, tVector means,
-                                   tVector case_scores, tMatrix corr, tVector& cond_means_out,
+                                   bool two_sided, int credible_pct, const tVector& sds, const tVector& means,
+                                   const tVector& case_scores, const tMatrix& corr, tVector& cond_means_out,
                                    tVector& cond_sds_out, long double& partial_r_out,
                                    long double& z_y1_out, long double& z_y2_out,
                                    EngineResults& results_out, ReportLines& memo, bool& testing,
                                    EngineControl* control = nullptr);
 
 EngineOutcome CalibratedPriorEngine(int n_covariates, int n_controls, int n_trials, bool reseed,
-                                    bool two_sided, int credible_pct, tVector sds, tVector means,
-                                    tVector case_scores, tMatrix corr, tVector& cond_means_out,
+                                    bool two_sided, int credible_pct, const tVector& sds, const tVector& means,
+                                    const tVector& case_scores, const tMatrix& corr, tVector& cond_means_out,
                                     tVector& cond_sds_out, long double& partial_r_out,
                                     long double& z_y1_out, long double& z_y2_out,
                                     EngineResults& results_out, ReportLines& memo, bool& testing,

@@ -1,6 +1,5 @@
 #include "engine_run.hpp"
 
-#include "messages.hpp"
 #include "order_statistics.hpp"
 
 #include <algorithm>
@@ -39,7 +38,7 @@ tVector StackColumns(const tMatrix& betas, int p)
 
 } // namespace
 
-EngineRun::EngineRun(Prior prior, const EngineInputs& in, ReportLines& memo, bool testing, EngineControl* control)
+EngineRun::EngineRun(PriorKind prior, const EngineInputs& in, ReportLines& memo, bool testing, EngineControl* control)
     : prior_(prior), in_(in), memo_(memo), testing_(testing), control_(control), m_(in.m), p_(in.m + 1),
       k_(in.m + 2)
 {
@@ -49,7 +48,7 @@ EngineOutcome EngineRun::Run(EngineOutputs out)
 {
     try {
         SetUp(out);
-        if (prior_ == Prior::Standard)
+        if (prior_ == PriorKind::StandardTheory)
             StandardTrials();
         else
             CalibratedTrials();
@@ -111,7 +110,7 @@ void EngineRun::SetUp(EngineOutputs& out)
     if (testing_) WriteSetUpLines();
 
     normal_ = std::make_unique<tNormal_distribution>(0, 1);
-    if (prior_ == Prior::Calibrated) uniform_ = std::make_unique<tUniform_distribution>(0, 1);
+    if (prior_ == PriorKind::Calibrated) uniform_ = std::make_unique<tUniform_distribution>(0, 1);
 
     phiSum_ = 0;
     if (in_.reseed) {
@@ -142,7 +141,7 @@ void EngineRun::SetUp(EngineOutputs& out)
 
     // The standard-theory engine's chi-square objects depend only on their
     // degrees of freedom: one of each serves every trial.
-    if (prior_ == Prior::Standard) {
+    if (prior_ == PriorKind::StandardTheory) {
         chi1_ = std::make_unique<tChi_square_distribution>(in_.N - m_);
         chi2_ = std::make_unique<tChi_square_distribution>(in_.N - m_ - 1);
     } else {
@@ -201,12 +200,15 @@ void EngineRun::FormScaleMatrix()
 {
     tMatrix S, chol;
     MatScale(2, sigma_, S, static_cast<tReal>(in_.N - m_ - 1));
-    if (prior_ == Prior::Calibrated)
+    if (prior_ == PriorKind::Calibrated)
         MatScaleBy(2, S, static_cast<tReal>(in_.N - m_ - 2) / static_cast<tReal>(in_.N - m_ - 1));
     Mat2 Sinv;
     if (!Invert2(FromMatrix(S), Sinv)) throw NumericalFault();
     ToMatrix(Sinv, chol);
-    if (!Cholesky(2, chol)) throw NumericalFault();
+    if (const FactorOutcome factor = Cholesky(2, chol); !factor) {
+        if (control_) control_->scale_factor_failure = factor;
+        throw NumericalFault();
+    }
     RequireFinite(chol, 2, 2);
     chol_ = FromMatrix(chol);
 }
@@ -239,11 +241,13 @@ void EngineRun::CalibratedTrials()
             const tReal a12 = normal_->Random();
             sigma = DrawSigma(a11, a22, a12);
             if (testing_ && (j == 10 || j == 1000 || j == 10000 || j == 999999))
-                ShowMessage(MsgType::Information,
-                            Format("j =  %3ld ; trial_count = %8lld  ; chol[1,1] = %2.4Lf;  chol_T [1,1] =  %2.4Lf ",
-                                   j, trialCount_, static_cast<long double>(chol_.a11 / in_.sds[1]), static_cast<long double>(chol_.a11 / in_.sds[1])));
+                Notice(Format("j =  %3ld ; trial_count = %8lld  ; chol[1,1] = %2.4Lf;  chol_T [1,1] =  %2.4Lf ", j,
+                              trialCount_, static_cast<long double>(chol_.a11 / in_.sds[1]),
+                              static_cast<long double>(chol_.a11 / in_.sds[1])));
             // A NaN would never be accepted: the loop must not spin on it.
             RequireFinite(sigma.rho);
+            // The calibrated prior's acceptance test, u^2 <= 1 - rho*^2:
+            // docs/METHOD.md, section 5.3 (The two priors), step 2.
             const tReal u = uniform_->Random();
             accepted = 1 - sigma.rho * sigma.rho >= u * u;
             // A trial may take thousands of attempts: report while they run.
@@ -273,18 +277,21 @@ void EngineRun::FinishTrial(long j, const TrialSigma& sigma)
     zlist_[j - 1] = z_star;
 
     if (testing_) {
-        if (z_star > 100) ShowMessage(MsgType::Information, Format(" j =  %2ld z_star = %8.3Lf ", j, static_cast<long double>(z_star)));
-        if (z_star < -100) ShowMessage(MsgType::Information, Format(" j =  %2ld z_star = %8.3Lf ", j, static_cast<long double>(z_star)));
-        if (zlist_[j - 1] > 100)
-            ShowMessage(MsgType::Information, Format(" j =  %2ld zlist = %8.3Lf ", j, static_cast<long double>(zlist_[j - 1])));
-        if (zlist_[j - 1] < -100)
-            ShowMessage(MsgType::Information, Format(" j =  %2ld zlist = %8.3Lf ", j, static_cast<long double>(zlist_[j - 1])));
+        if (z_star > 100) Notice(Format(" j =  %2ld z_star = %8.3Lf ", j, static_cast<long double>(z_star)));
+        if (z_star < -100) Notice(Format(" j =  %2ld z_star = %8.3Lf ", j, static_cast<long double>(z_star)));
+        if (zlist_[j - 1] > 100) Notice(Format(" j =  %2ld zlist = %8.3Lf ", j, static_cast<long double>(zlist_[j - 1])));
+        if (zlist_[j - 1] < -100) Notice(Format(" j =  %2ld zlist = %8.3Lf ", j, static_cast<long double>(zlist_[j - 1])));
     }
 }
 
 void EngineRun::ReportProgress(long long done)
 {
     if (control_ && control_->progress && !control_->progress(done, in_.T)) throw RunCancelled();
+}
+
+void EngineRun::Notice(const std::string& text) const
+{
+    if (control_ && control_->notice) control_->notice(text);
 }
 
 void EngineRun::Summarise(EngineResults& results_out)
@@ -356,7 +363,7 @@ void EngineRun::WriteSetUpLines()
     for (int i = 2; i <= p_; ++i) scores[i] = in_.caseScores[i + 1];
     const tVector bStar = StackColumns(betas, p_);
 
-    if (prior_ == Prior::Standard)
+    if (prior_ == PriorKind::StandardTheory)
         memo_.push_back("Testing: Df for chi square starts at n - m, reducing by 1 until k elements of "
                         "leading diagonal have been filled");
     memo_.push_back("");
@@ -387,7 +394,7 @@ void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const tRe
     if (j != 1) return;
     PrintMatrix(lambda, kPrintSize,
                 " TRIAL 1: Lambda Matrix formed by Kronecker multiplication of inverse wishart and XTX^-1", memo_);
-    if (prior_ != Prior::Standard) return;
+    if (prior_ != PriorKind::StandardTheory) return;
 
     // The trial's coefficients in full: B* plus the noise.
     const tReal l11 = std::sqrt(sigma.a11);
@@ -415,7 +422,7 @@ void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const tRe
 
 void EngineRun::WriteClosingLines()
 {
-    if (prior_ == Prior::Calibrated) {
+    if (prior_ == PriorKind::Calibrated) {
         memo_.push_back(Format("Testing: Trial count for calibrated (accepts plus rejects) = %8lld", trialCount_));
         memo_.push_back("");
         memo_.push_back(Format("Testing: Trial count for calibrated as percentage of trials = %3.2Lf",

@@ -4,12 +4,11 @@
 #include "real.hpp"
 #include "Bayes_Engines.hpp"
 #include "distrib.hpp"
+#include "prior_kind.hpp"
 #include "small_matrix.hpp"
 #include "trial_sigma.hpp"
 
 #include <memory>
-
-enum class Prior { Standard, Calibrated };
 
 struct EngineInputs {
     int m = 0, N = 0, T = 0;
@@ -30,7 +29,7 @@ struct EngineOutputs {
 
 class EngineRun {
 public:
-    EngineRun(Prior prior, const EngineInputs& in, ReportLines& memo, bool testing, EngineControl* control);
+    EngineRun(PriorKind prior, const EngineInputs& in, ReportLines& memo, bool testing, EngineControl* control);
     EngineOutcome Run(EngineOutputs out);
 
 private:
@@ -45,13 +44,14 @@ private:
     void FinishTrial(long j, const TrialSigma& sigma);
     void Summarise(EngineResults& results_out);
     void ReportProgress(long long done);
+    void Notice(const std::string& text) const;
 
     // Testing-mode output, in the caller's units.
     void WriteSetUpLines();
     void RecordTrialForTesting(long j, const TrialSigma& sigma, const tReal* g);
     void WriteClosingLines();
 
-    Prior prior_;
+    PriorKind prior_;
     EngineInputs in_;
     ReportLines& memo_;
     bool testing_;

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr tReal kE = std::numbers::e_v<tReal>;
-constexpr tReal kTwoPi = 2 * std::numbers::pi_v<tReal>;
+// Written out rather than taken from <numbers>: libc++ 14 gives its long
+// double constants only to double precision, which changed the draws.
+constexpr tReal kE = 2.718281828459045235360287471352662498L;
+constexpr tReal kTwoPi = 6.283185307179586476925286766559005768L;
 
 // The natural logarithm as the C library computes it on x87 (fyl2x, or
 // fyl2xp1 on x - 1 when |x - 1| is at most the double nearest 0.29), without

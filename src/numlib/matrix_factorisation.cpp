@@ -1,14 +1,14 @@
 #include "matrix_factorisation.hpp"
 
 #include "matrix_handling.hpp"
-#include "messages.hpp"
 
 #include <cmath>
 #include <limits>
 #include <utility>
 
-bool MatInverse(tMatrix W, int n, tMatrix& Ainv)
+bool MatInverse(const tMatrix& A, int n, tMatrix& Ainv)
 {
+    tMatrix W = A; // eliminated in place; Ainv may be A
     MatZero(Ainv);
     for (int i = 1; i <= n; ++i) Ainv(i, i) = 1;
 
@@ -77,22 +77,16 @@ int FactorLower(int n, tMatrix& A, tReal& failedSum, tReal minPivot = kPosDefThr
 
 } // namespace
 
-bool Cholesky(int n, tMatrix& A)
+FactorOutcome Cholesky(int n, tMatrix& A)
 {
-    tReal sum = 0;
-    const int failed = FactorLower(n, A, sum);
-    if (failed == 1) {
-        ShowMessage(MsgType::Information, Format("Not pos def 1st : sum=  %2.3Lf ", static_cast<long double>(sum)));
-        return false;
-    }
-    if (failed > 1) {
-        ShowMessage(MsgType::Information,
-                    Format("Not pos def 2nd : sum=  %2.9Lf  i= %2d  j=  %2d", static_cast<long double>(sum), failed, failed));
-        return false;
-    }
+    FactorOutcome outcome;
+    tReal failedSum = 0;
+    outcome.failedColumn = FactorLower(n, A, failedSum);
+    outcome.failedSum = failedSum;
+    if (!outcome) return outcome;
     for (int i = 1; i <= n; ++i)
         for (int j = i + 1; j <= n; ++j) A(i, j) = 0;
-    return true;
+    return outcome;
 }
 
 bool FactorAnyPositivePivot(int n, tMatrix& A)
@@ -104,14 +98,16 @@ bool FactorAnyPositivePivot(int n, tMatrix& A)
     return true;
 }
 
-bool IsPositiveDefinite(int n, tMatrix A)
+bool IsPositiveDefinite(int n, const tMatrix& A)
 {
+    tMatrix factor = A;
     tReal sum = 0;
-    return FactorLower(n, A, sum) == 0;
+    return FactorLower(n, factor, sum) == 0;
 }
 
-void ExtractSubMatrix(tMatrix A, int n, tBoolVector mask, tMatrix& B)
+void ExtractSubMatrix(const tMatrix& source, int n, const tBoolVector& mask, tMatrix& B)
 {
+    const tMatrix A = source; // B may be the source
     MatZero(B);
     int r = 0;
     for (int i = 1; i <= n; ++i) {
@@ -123,8 +119,9 @@ void ExtractSubMatrix(tMatrix A, int n, tBoolVector mask, tMatrix& B)
     }
 }
 
-void PartitionMatrix(tMatrix A, int n, int p, tMatrix& A11, tMatrix& A12, tMatrix& A21, tMatrix& A22)
+void PartitionMatrix(const tMatrix& source, int n, int p, tMatrix& A11, tMatrix& A12, tMatrix& A21, tMatrix& A22)
 {
+    const tMatrix A = source; // a block may be the source
     MatZero(A11);
     MatZero(A12);
     MatZero(A21);
@@ -142,7 +139,7 @@ void PartitionMatrix(tMatrix A, int n, int p, tMatrix& A11, tMatrix& A12, tMatri
     MatTransposeRect(A12, p, n - p, A21);
 }
 
-bool ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVector x,
+bool ConditionalNormal(int n, int q, const tMatrix& R, const tVector& sd, const tVector& mean, const tVector& x,
                        tMatrix& condCov, tVector& condMean)
 {
     const int m = n - q;
@@ -173,9 +170,10 @@ bool ConditionalNormal(int n, int q, tMatrix R, tVector sd, tVector mean, tVecto
     return ok;
 }
 
-void Kronecker(tMatrix A, tMatrix B, int ra, int ca, int rb, int cb,
+void Kronecker(const tMatrix& a, const tMatrix& b, int ra, int ca, int rb, int cb,
                tMatrix& C, int& rowsC, int& colsC, bool& ok)
 {
+    const tMatrix A = a, B = b; // C may be either
     ok = true;
     if (ra * rb > kMaxDim || ca * cb > kMaxDim) {
         ok = false;

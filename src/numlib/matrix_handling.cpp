@@ -7,41 +7,44 @@ void MatZero(tMatrix& M)
     M = tMatrix{};
 }
 
-void MatCopy(tMatrix A, int n, tMatrix& B)
+void MatCopy(const tMatrix& A, int n, tMatrix& B)
 {
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) B(i, j) = A(i, j);
 }
 
-void MatAdd(tMatrix A, tMatrix B, int n, tMatrix& C)
+void MatAdd(const tMatrix& A, const tMatrix& B, int n, tMatrix& C)
 {
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) C(i, j) = A(i, j) + B(i, j);
 }
 
-void MatSubtract(tMatrix A, tMatrix B, int n, tMatrix& C)
+void MatSubtract(const tMatrix& A, const tMatrix& B, int n, tMatrix& C)
 {
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) C(i, j) = A(i, j) - B(i, j);
 }
 
-void MatAddToRect(tMatrix A, int rows, int cols, tMatrix& B)
+void MatAddToRect(const tMatrix& A, int rows, int cols, tMatrix& B)
 {
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= cols; ++j) B(i, j) = B(i, j) + A(i, j);
 }
 
-void MatMultiplyRect(tMatrix A, tMatrix B, int m, int k, int p, tMatrix& C)
+void MatMultiplyRect(const tMatrix& A, const tMatrix& B, int m, int k, int p, tMatrix& C)
 {
+    tMatrix product; // apart from C, which may be A or B
     for (int i = 1; i <= m; ++i)
         for (int j = 1; j <= p; ++j) {
             tReal sum = 0;
             for (int t = 1; t <= k; ++t) sum = A(i, t) * B(t, j) + sum;
-            C(i, j) = sum;
+            product(i, j) = sum;
         }
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= p; ++j) C(i, j) = product(i, j);
 }
 
-void MatScale(int n, tMatrix A, tMatrix& B, tReal x)
+void MatScale(int n, const tMatrix& A, tMatrix& B, tReal x)
 {
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) B(i, j) = x * A(i, j);
@@ -53,13 +56,13 @@ void MatScaleBy(int n, tMatrix& M, tReal x)
         for (int j = 1; j <= n; ++j) M(i, j) = M(i, j) * x;
 }
 
-void MatScaleRect(int rows, int cols, tMatrix A, tReal x, tMatrix& B)
+void MatScaleRect(int rows, int cols, const tMatrix& A, tReal x, tMatrix& B)
 {
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= cols; ++j) B(i, j) = x * A(i, j);
 }
 
-void MatDivide(int n, tMatrix A, tMatrix& B, double x)
+void MatDivide(int n, const tMatrix& A, tMatrix& B, double x)
 {
     const tReal divisor = x;
     for (int i = 1; i <= n; ++i)
@@ -72,35 +75,38 @@ void MatDivideBy(int rows, int cols, tMatrix& M, tReal x)
         for (int j = 1; j <= cols; ++j) M(i, j) = M(i, j) / x;
 }
 
-void MatTranspose(tMatrix A, int n, tMatrix& B)
+void MatTranspose(const tMatrix& A, int n, tMatrix& B)
 {
+    const tMatrix source = A; // B may be A
     for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) B(j, i) = A(i, j);
+        for (int j = 1; j <= n; ++j) B(j, i) = source(i, j);
 }
 
-void MatTransposeRect(tMatrix A, int rows, int cols, tMatrix& B)
+void MatTransposeRect(const tMatrix& A, int rows, int cols, tMatrix& B)
 {
+    const tMatrix source = A; // B may be A
     MatZero(B);
     for (int i = 1; i <= rows; ++i)
-        for (int j = 1; j <= cols; ++j) B(j, i) = A(i, j);
+        for (int j = 1; j <= cols; ++j) B(j, i) = source(i, j);
 }
 
-void MatVecMultiply(tMatrix A, int n, tVector v, tVector& w)
+void MatVecMultiply(const tMatrix& A, int n, const tVector& v, tVector& w)
 {
     MatVecMultiplyRect(A, n, n, v, w);
 }
 
-void MatVecMultiplyRect(tMatrix A, int rows, int cols, tVector v, tVector& w)
+void MatVecMultiplyRect(const tMatrix& A, int rows, int cols, const tVector& v, tVector& w)
 {
+    const tVector x = v; // w may be v
     for (int i = 1; i <= rows; ++i) w[i] = 0;
     for (int i = 1; i <= rows; ++i) {
         tReal sum = 0;
-        for (int j = 1; j <= cols; ++j) sum = A(i, j) * v[j] + sum;
+        for (int j = 1; j <= cols; ++j) sum = A(i, j) * x[j] + sum;
         w[i] = sum;
     }
 }
 
-void VecAdd(int n, tVector A, tVector B, tVector& C)
+void VecAdd(int n, const tVector& A, const tVector& B, tVector& C)
 {
     for (int i = 1; i <= n; ++i) C[i] = A[i] + B[i];
 }
@@ -110,20 +116,20 @@ void VecFill(int n, tVector& V, tReal x)
     for (int i = 1; i <= n; ++i) V[i] = x;
 }
 
-void CorrToCov(tMatrix R, int n, tVector sd, tMatrix& S)
+void CorrToCov(const tMatrix& R, int n, const tVector& sd, tMatrix& S)
 {
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) S(i, j) = (R(i, j) * sd[i]) * sd[j];
 }
 
-void CorrToSSCP(tMatrix R, int n, int count, tVector sd, tMatrix& S)
+void CorrToSSCP(const tMatrix& R, int n, int count, const tVector& sd, tMatrix& S)
 {
     const tReal factor = count - 1;
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) S(i, j) = ((R(i, j) * sd[i]) * sd[j]) * factor;
 }
 
-void PrintMatrix(tMatrix M, int n, const std::string& title, ReportLines& memo)
+void PrintMatrix(const tMatrix& M, int n, const std::string& title, ReportLines& memo)
 {
     memo.push_back(title);
     for (int i = 1; i <= n; ++i) {
@@ -134,7 +140,7 @@ void PrintMatrix(tMatrix M, int n, const std::string& title, ReportLines& memo)
     memo.push_back("");
 }
 
-void PrintVector(tVector V, int n, const std::string& title, ReportLines& memo)
+void PrintVector(const tVector& V, int n, const std::string& title, ReportLines& memo)
 {
     memo.push_back(title);
     std::string row;

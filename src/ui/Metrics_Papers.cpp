@@ -6,6 +6,7 @@
 #include "report_lines.hpp"
 #include "request.hpp"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -25,12 +26,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-tMatrixBuffer* MatrixBuffer = nullptr;
-int MatrixColumns = 0;
-int MatrixRows = 0;
-bool MatrixLowerOnly = true;
-bool MatrixDialogCancelled = false;
 
 namespace {
 
@@ -60,13 +55,12 @@ constexpr int kLabelGap = 6;
 constexpr int kNameGap = 10;       // between the row names and the first column
 constexpr int kLongestRowName = 180;
 
-// The cells of the open dialog, [column - 1][row - 1]; null where none.
-QLineEdit* MatrixCells[kMatrixBufferSize][kMatrixBufferSize] = {};
-
-void ForgetCells()
-{
-    for (auto& column : MatrixCells) std::fill(std::begin(column), std::end(column), nullptr);
-}
+// The matrix a dialog shows: its size, whether only the lower triangle
+// takes input, and the caller's buffer it starts from and fills.
+struct tMatrixShape {
+    int columns = 0, rows = 0;
+    bool lowerOnly = true;
+};
 
 bool OffDiagonal(int c, int r) { return c != r; }
 
@@ -84,13 +78,30 @@ void FocusCell(QLineEdit* cell)
 // presses instead.
 class tMatrixDialog final : public QDialog {
 public:
-    explicit tMatrixDialog(QWidget* owner)
-        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    tMatrixDialog(QWidget* owner, tMatrixBuffer& buffer, const tMatrixShape& shape)
+        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), buffer(buffer), shape(shape)
     {
     }
 
     void reject() override {}
+
+    // The cell of column c, row r (1-based), or null where the dialog has none.
+    QLineEdit* Cell(int c, int r) const
+    {
+        if (c < 1 || c > kMatrixBufferSize || r < 1 || r > kMatrixBufferSize) return nullptr;
+        return cells[c - 1][r - 1];
+    }
+
+    tMatrixBuffer& buffer;
+    const tMatrixShape shape;
+    QLineEdit* cells[kMatrixBufferSize][kMatrixBufferSize] = {}; // [column - 1][row - 1]
 };
+
+// The dialog a button stands in.
+tMatrixDialog& DialogOf(QWidget* button)
+{
+    return *static_cast<tMatrixDialog*>(button->window());
+}
 
 QLabel* PanelLabel(QWidget* panel, const QString& name, const QString& text)
 {
@@ -199,14 +210,14 @@ struct tCellLayout {
     }
 };
 
-tCellLayout LayOutCells(const QWidget* matrixPanel, const tVariableNames& names)
+tCellLayout LayOutCells(const QWidget* matrixPanel, const tMatrixShape& shape, const tVariableNames& names)
 {
     tCellLayout layout;
     if (!names.Any()) return layout;
     // Rounded up and a pixel over, or the widest name would lose its last
     // letter to the ellipsis.
     const QFontMetricsF metrics(matrixPanel->font());
-    for (int r = 1; r <= MatrixRows; ++r)
+    for (int r = 1; r <= shape.rows; ++r)
         layout.nameWidth =
             std::max(layout.nameWidth, static_cast<int>(std::ceil(metrics.horizontalAdvance(names.Of(r)))) + 1);
     layout.nameWidth = std::min(layout.nameWidth, kLongestRowName);
@@ -221,20 +232,20 @@ struct tCellChain {
     QLineEdit* last = nullptr;
 };
 
-tCellChain BuildCells(QWidget* form, const tCellLayout& layout, const tVariableNames& names,
-                      const tMatrixBuffer& buffer)
+tCellChain BuildCells(tMatrixDialog& dialog, QWidget* form, const tCellLayout& layout, const tVariableNames& names)
 {
     tCellChain chain;
     std::optional<QFont> cellFont;
-    for (int r = 1; r <= MatrixRows; ++r) {
-        for (int c = 1; c <= MatrixColumns; ++c) {
-            if (MatrixLowerOnly && c > r) continue;
+    const tMatrixShape& shape = dialog.shape;
+    for (int r = 1; r <= shape.rows; ++r) {
+        for (int c = 1; c <= shape.columns; ++c) {
+            if (shape.lowerOnly && c > r) continue;
             auto* cell = new QLineEdit(form);
             if (!cellFont) cellFont = CellFont(cell);
             cell->setFont(*cellFont);
             cell->setGeometry(layout.Cell(c, r));
             cell->setObjectName(QString("mat%1x%2").arg(c).arg(r));
-            cell->setText(QString::fromStdString(Format("%5.3f", buffer.at(c, r))));
+            cell->setText(QString::fromStdString(Format("%5.3f", dialog.buffer.at(c, r))));
             cell->setProperty(kSeededTextProperty, cell->text());
             cell->setMaxLength(6);
             cell->setProperty(kMarkProperty, 0);
@@ -249,7 +260,7 @@ tCellChain BuildCells(QWidget* form, const tCellLayout& layout, const tVariableN
                 cell->setToolTip(names.Of(r) + " with " + names.Of(c));
             }
             if (OffDiagonal(c, r) && !chain.firstInput) chain.firstInput = cell;
-            MatrixCells[c - 1][r - 1] = cell;
+            dialog.cells[c - 1][r - 1] = cell;
             chain.last = cell;
         }
     }
@@ -258,11 +269,12 @@ tCellChain BuildCells(QWidget* form, const tCellLayout& layout, const tVariableN
 
 // Under each column its number and, below that, its name; left of each row
 // its number and name. Returns the bottom of the labels on the surface.
-int BuildNumbersAndNames(QWidget* matrixPanel, const tCellLayout& layout, const tVariableNames& names)
+int BuildNumbersAndNames(QWidget* matrixPanel, const tMatrixShape& shape, const tCellLayout& layout,
+                         const tVariableNames& names)
 {
-    const int columnNumberTop = kCellsTop + MatrixRows * kCellHeight + kLabelGap;
+    const int columnNumberTop = kCellsTop + shape.rows * kCellHeight + kLabelGap;
     const int columnNameTop = columnNumberTop + kCellHeight;
-    for (int c = 1; c <= MatrixColumns; ++c) {
+    for (int c = 1; c <= shape.columns; ++c) {
         const QRect column = layout.Cell(c, 1);
         QLabel* label = PanelLabel(matrixPanel, QString("lblColumn%1").arg(c), QString::fromStdString(Format("%d", c)));
         label->setAlignment(Qt::AlignCenter);
@@ -273,7 +285,7 @@ int BuildNumbersAndNames(QWidget* matrixPanel, const tCellLayout& layout, const 
         name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         PlaceOnPanel(name, QRect(column.left(), columnNameTop, kCellWidth, kCellHeight));
     }
-    for (int r = MatrixRows; r >= 1; --r) {
+    for (int r = shape.rows; r >= 1; --r) {
         const int top = layout.Cell(1, r).top();
         QLabel* label = PanelLabel(matrixPanel, QString("lblRow%1").arg(r), QString::fromStdString(Format("%d", r)));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -289,8 +301,8 @@ int BuildNumbersAndNames(QWidget* matrixPanel, const tCellLayout& layout, const 
 
 // The matrix title and the column title, kept hidden, and the row title one
 // letter a line.
-void BuildTitles(QWidget* matrixPanel, const tCellLayout& layout, const QString& columnTitle,
-                 const QString& rowTitle, int labelsBottom)
+void BuildTitles(QWidget* matrixPanel, const tMatrixShape& shape, const tCellLayout& layout,
+                 const QString& columnTitle, const QString& rowTitle, int labelsBottom)
 {
     QLabel* matrixTitle = PanelLabel(matrixPanel, "lblMatrixTitle", "Matrix title");
     const int matrixTitleWidth = NaturalWidth(matrixTitle);
@@ -299,7 +311,7 @@ void BuildTitles(QWidget* matrixPanel, const tCellLayout& layout, const QString&
 
     QLabel* columnLabel = PanelLabel(matrixPanel, "lblColumnTitle", columnTitle);
     const int columnLabelWidth = NaturalWidth(columnLabel);
-    PlaceOnPanel(columnLabel, QRect(layout.cellsLeft + (MatrixColumns * kCellWidth) / 2 - columnLabelWidth / 2,
+    PlaceOnPanel(columnLabel, QRect(layout.cellsLeft + (shape.columns * kCellWidth) / 2 - columnLabelWidth / 2,
                                     labelsBottom, columnLabelWidth, kCellHeight));
     columnLabel->hide();
 
@@ -311,10 +323,10 @@ void BuildTitles(QWidget* matrixPanel, const tCellLayout& layout, const QString&
 
 // A matrix larger than the panel widens or lengthens it, and the button row
 // moves down with it. Returns the panel's place on the surface.
-QRect FitMatrixPanel(QFrame* matrixPanel, const tCellLayout& layout, int labelsBottom)
+QRect FitMatrixPanel(QFrame* matrixPanel, const tMatrixShape& shape, const tCellLayout& layout, int labelsBottom)
 {
     QRect panel = kMatrixPanel;
-    panel.setRight(std::max(panel.right(), layout.cellsLeft + MatrixColumns * kCellWidth + kPanelPadding - 1));
+    panel.setRight(std::max(panel.right(), layout.cellsLeft + shape.columns * kCellWidth + kPanelPadding - 1));
     panel.setBottom(std::max(panel.bottom(), labelsBottom + kPanelPadding - 1));
     matrixPanel->setGeometry(panel);
     return panel;
@@ -390,24 +402,20 @@ void CentreOnScreen(QDialog* dialog, QWidget* owner)
 
 QLineEdit* MatrixCell(int column, int row)
 {
-    if (column < 1 || column > kMatrixBufferSize || row < 1 || row > kMatrixBufferSize) return nullptr;
-    return MatrixCells[column - 1][row - 1];
+    // The open dialog is the visible one: a closed dialog is released.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<tMatrixDialog*>(w); dialog && dialog->isVisible()) return dialog->Cell(column, row);
+    return nullptr;
 }
 
-void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QString& caption,
-                      const QString& columnTitle, const QString& rowTitle, QWidget* owner, bool lowerOnly,
-                      const QStringList& variableNames)
+bool ShowMatrixDialog(tMatrixBuffer& buffer, int columns, int rows, const QString& caption, const QString& columnTitle,
+                      const QString& rowTitle, QWidget* owner, bool lowerOnly, const QStringList& variableNames)
 {
-    auto dialog = std::make_unique<tMatrixDialog>(owner);
+    const tMatrixShape shape{std::clamp(columns, 0, kMatrixBufferSize), std::clamp(rows, 0, kMatrixBufferSize),
+                             lowerOnly};
+    auto dialog = std::make_unique<tMatrixDialog>(owner, buffer, shape);
     dialog->setMaximumSize(kDialogWidth, kDialogHeight);
-
-    MatrixDialogCancelled = false;
-    MatrixLowerOnly = lowerOnly;
-    MatrixBuffer = buffer;
-    MatrixColumns = std::clamp(columns, 0, kMatrixBufferSize);
-    MatrixRows = std::clamp(rows, 0, kMatrixBufferSize);
-    ForgetCells();
-    const tVariableNames names(variableNames, std::max(MatrixRows, MatrixColumns));
+    const tVariableNames names(variableNames, std::max(shape.rows, shape.columns));
 
     QScrollArea* scroller = NewScroller(dialog.get());
     auto* form = new QWidget;
@@ -419,11 +427,11 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
     dialog->setWindowTitle(caption);
     dialog->setObjectName("SqMatFrm");
 
-    const tCellLayout layout = LayOutCells(matrixPanel, names);
-    const tCellChain cells = BuildCells(form, layout, names, *buffer);
-    const int labelsBottom = BuildNumbersAndNames(matrixPanel, layout, names);
-    BuildTitles(matrixPanel, layout, columnTitle, rowTitle, labelsBottom);
-    const QRect panel = FitMatrixPanel(matrixPanel, layout, labelsBottom);
+    const tCellLayout layout = LayOutCells(matrixPanel, shape, names);
+    const tCellChain cells = BuildCells(*dialog, form, layout, names);
+    const int labelsBottom = BuildNumbersAndNames(matrixPanel, shape, layout, names);
+    BuildTitles(matrixPanel, shape, layout, columnTitle, rowTitle, labelsBottom);
+    const QRect panel = FitMatrixPanel(matrixPanel, shape, layout, labelsBottom);
     const QRect buttonRow = PlaceButtons(buttonPanel, panel, buttons, cells.last);
     FitSurface(dialog.get(), scroller, form, panel, buttonRow);
 
@@ -433,9 +441,8 @@ void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QStri
     if (cells.firstInput) cells.firstInput->setFocus(Qt::OtherFocusReason);
     CentreOnScreen(dialog.get(), owner);
 
-    dialog->exec();
-    ForgetCells();
-    MatrixBuffer = nullptr; // the caller releases its buffer after reading it
+    // Continue accepts; Return to Worksheet is the one other way out.
+    return dialog->exec() == QDialog::Accepted;
 }
 
 MatrixButton::MatrixButton(QWidget* parent) : QPushButton(parent)
@@ -447,17 +454,19 @@ MatrixButton::MatrixButton(QWidget* parent) : QPushButton(parent)
 
 void MatrixButton::Click()
 {
-    tMatrixBuffer& buffer = *MatrixBuffer;
-    for (int c = 1; c <= MatrixColumns; ++c) {
-        for (int r = 1; r <= MatrixRows; ++r) {
-            if (MatrixLowerOnly && r < c) continue;
-            QLineEdit* cell = MatrixCell(c, r);
+    tMatrixDialog& dialog = DialogOf(this);
+    tMatrixBuffer& buffer = dialog.buffer;
+    const tMatrixShape& shape = dialog.shape;
+    for (int c = 1; c <= shape.columns; ++c) {
+        for (int r = 1; r <= shape.rows; ++r) {
+            if (shape.lowerOnly && r < c) continue;
+            QLineEdit* cell = dialog.Cell(c, r);
             if (!cell) continue;
             // A correlation computed from raw data is shown with three
             // decimals; left as shown, it keeps its full precision.
             const double seeded = buffer.at(c, r);
             if (cell->text() == cell->property(kSeededTextProperty).toString() && HasMoreDecimalsThanShown(seeded)) {
-                if (MatrixLowerOnly) buffer.at(r, c) = seeded;
+                if (shape.lowerOnly) buffer.at(r, c) = seeded;
                 continue;
             }
             const std::string text = cell->text().toStdString();
@@ -483,7 +492,7 @@ void MatrixButton::Click()
                 cell->setProperty(kMarkProperty, 1);
             }
             buffer.at(c, r) = static_cast<double>(value);
-            if (MatrixLowerOnly) buffer.at(r, c) = static_cast<double>(value);
+            if (shape.lowerOnly) buffer.at(r, c) = static_cast<double>(value);
         }
     }
     CloseDialogOf(this, QDialog::Accepted);
@@ -499,10 +508,11 @@ ClearMatrixButton::ClearMatrixButton(QWidget* parent) : QPushButton(parent)
 void ClearMatrixButton::Click()
 {
     if (ShowMessage(MsgType::Confirm, "Clear data from matrix ?", MsgButtons::YesNo) != MsgResult::Yes) return;
-    for (int c = 1; c <= MatrixColumns - 1; ++c) {
-        for (int r = c + 1; r <= MatrixColumns; ++r) {
-            if (QLineEdit* cell = MatrixCell(c, r)) cell->setText("0.000");
-            MatrixBuffer->at(c, r) = 0;
+    tMatrixDialog& dialog = DialogOf(this);
+    for (int c = 1; c <= dialog.shape.columns - 1; ++c) {
+        for (int r = c + 1; r <= dialog.shape.columns; ++r) {
+            if (QLineEdit* cell = dialog.Cell(c, r)) cell->setText("0.000");
+            dialog.buffer.at(c, r) = 0;
         }
     }
 }
@@ -516,6 +526,5 @@ ReturnMatrixButton::ReturnMatrixButton(QWidget* parent) : QPushButton(parent)
 
 void ReturnMatrixButton::Click()
 {
-    MatrixDialogCancelled = true;
     CloseDialogOf(this, QDialog::Rejected);
 }

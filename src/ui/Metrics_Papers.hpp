@@ -14,25 +14,20 @@ class QWidget;
 inline constexpr int kMatrixBufferSize = 50;
 
 // Working matrix owned by the caller: element [c][r] (1-based, 50 per
-// stride) holds the cell of row r, column c.
+// stride) holds the cell of row r, column c. The dialog reads and fills it.
 struct tMatrixBuffer {
     double e[kMatrixBufferSize][kMatrixBufferSize] = {};
     double& at(int c, int r) { return e[c - 1][r - 1]; }
     double at(int c, int r) const { return e[c - 1][r - 1]; }
 };
 
-// Dialog state, one set for the program (one dialog at a time).
-extern tMatrixBuffer* MatrixBuffer;
-extern int MatrixColumns;
-extern int MatrixRows;
-extern bool MatrixLowerOnly;
-extern bool MatrixDialogCancelled;
-
-// Builds the dialog, shows it modally and releases it when it closes.
-// variableNames[i - 1] names row i and column i beside their numbers (labels
-// "lblRowName<i>" and "lblColumnName<i>", and tooltips on the numbers and
-// cells); without names, or for a blank one, the numbers stand alone.
-void ShowMatrixDialog(tMatrixBuffer*& buffer, int columns, int rows, const QString& caption,
+// Builds the dialog over `buffer`, shows it modally and releases it when it
+// closes: true when Continue accepted the matrix (now in `buffer`), false
+// when the user returned to the worksheet. variableNames[i - 1] names row i
+// and column i beside their numbers (labels "lblRowName<i>" and
+// "lblColumnName<i>", and tooltips on the numbers and cells); without names,
+// or for a blank one, the numbers stand alone.
+bool ShowMatrixDialog(tMatrixBuffer& buffer, int columns, int rows, const QString& caption,
                       const QString& columnTitle, const QString& rowTitle, QWidget* owner, bool lowerOnly,
                       const QStringList& variableNames = {});
 

@@ -71,28 +71,23 @@ void TfrmTemplate::cmdComputeClick()
     }
     const int m = valid.m, N = valid.N;
 
-    if (MatrixRequired) {
-        MatrixColumns = MatrixRows = m + 2;
-        auto buffer = std::make_unique<tMatrixBuffer>();
-        for (int i = 1; i <= m + 2; ++i)
-            for (int j = 1; j <= m + 2; ++j)
-                buffer->at(i, j) = PreviousDataLoaded ? StoredCorrelations(i, j) : (i == j ? 1.0 : 0.0);
-        hide();
-        tMatrixBuffer* shown = buffer.get();
-        ShowMatrixDialog(shown, m + 2, m + 2, "Matrix Entry", "", "", this, true, [&record, m] {
-            QStringList names; // the grid's name column, variable by variable
-            for (int r = 0; r < m + 2 && r < static_cast<int>(record.grid.size()); ++r)
-                names << QString::fromStdString(record.grid[r][1]);
-            return names;
-        }());
-        if (MatrixDialogCancelled) {
-            MatrixDialogCancelled = false;
-            ShowWorksheetAgain();
-            return;
-        }
-        for (int i = 1; i <= m + 2; ++i)
-            for (int j = 1; j <= m + 2; ++j) StoredCorrelations(i, j) = buffer->at(i, j);
+    auto buffer = std::make_unique<tMatrixBuffer>();
+    for (int i = 1; i <= m + 2; ++i)
+        for (int j = 1; j <= m + 2; ++j)
+            buffer->at(i, j) = correlationsKnown_ ? correlations_(i, j) : (i == j ? 1.0 : 0.0);
+    hide();
+    const bool accepted = ShowMatrixDialog(*buffer, m + 2, m + 2, "Matrix Entry", "", "", this, true, [&record, m] {
+        QStringList names; // the grid's name column, variable by variable
+        for (int r = 0; r < m + 2 && r < static_cast<int>(record.grid.size()); ++r)
+            names << QString::fromStdString(record.grid[r][1]);
+        return names;
+    }());
+    if (!accepted) {
+        ShowWorksheetAgain();
+        return;
     }
+    for (int i = 1; i <= m + 2; ++i)
+        for (int j = 1; j <= m + 2; ++j) correlations_(i, j) = buffer->at(i, j);
 
     if (!SaveCurrentData()) {
         ShowWorksheetAgain();
@@ -104,7 +99,7 @@ void TfrmTemplate::cmdComputeClick()
     QApplication::processEvents();
 
     // The validated texts, with the matrix just accepted.
-    record.correlations = StoredCorrelations;
+    record.correlations = correlations_;
     const AnalysisRequest request = AssembleRequest(record, m, N);
     ReportLines engineLines;
     const auto results = RunAnalysisInBackground(request, engineLines, this);

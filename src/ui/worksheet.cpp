@@ -354,7 +354,7 @@ void TfrmTemplate::FormCreate()
     pnlHelp_->hide();
     cmdReturn_->hide();
     memoComments_->clear();
-    StoredCorrelations = tStoredMatrix::Identity();
+    correlations_ = tStoredMatrix::Identity();
     for (QLineEdit* f : fields_) f->clear();
     lblGridColumnsTitle_->hide();
     for (QLabel* l : lblCols_) l->hide();
@@ -366,7 +366,7 @@ void TfrmTemplate::FormCreate()
     Label_N_->hide();
     lbl_r_->hide();
     cmdCompute_->setText("&Continue");
-    GridRowCount = DefaultGridRowCount;
+    SetGridRowCount(DefaultGridRowCount);
     lblGridColumnsTitle_->setText("Column names");
     cmdHelp_->hide();
     grdData_->show();
@@ -383,7 +383,7 @@ void TfrmTemplate::ApplyRecord(const WorksheetRecord& record)
     for (int r = 0; r < static_cast<int>(record.grid.size()); ++r)
         for (int c = 1; c < GridColumnCount; ++c)
             grdData_->item(r, c)->setText(QStr(record.grid[static_cast<size_t>(r)][static_cast<size_t>(c)]));
-    StoredCorrelations = record.correlations;
+    correlations_ = record.correlations;
     // Values restored at full precision are shown as after an import, the
     // decimals that fit a cell, and stay exact while their cells are left as
     // shown.
@@ -416,21 +416,23 @@ void TfrmTemplate::LoadPreviousData()
     WorksheetRecord record;
     std::string error;
     const LoadOutcome outcome = ::LoadPreviousData(Std(savedInputsPath_), record, error);
-    PreviousDataLoaded = outcome == LoadOutcome::Loaded;
+    correlationsKnown_ = outcome == LoadOutcome::Loaded;
     ApplyRecord(record);
     SizeGrid();
     if (outcome == LoadOutcome::Damaged) ShowMessage(MsgType::Error, DamagedFileMessage(error));
+    // The worksheet takes two of its eight fields: the number of covariates
+    // and the sample size.
     for (int k = 0; k < 8; ++k) {
-        const bool shown = k < 7 ? k + 1 <= InputFieldCount : InputFieldCount == 8;
-        fields_[k]->setVisible(shown);
-        labels_[k]->setVisible(shown);
+        fields_[k]->setVisible(k < SavedInputCount);
+        labels_[k]->setVisible(k < SavedInputCount);
     }
 }
 
 bool TfrmTemplate::SaveCurrentData()
 {
     std::string error;
-    if (::SaveCurrentData(Std(savedInputsPath_), ToRecord(), MatrixColumns, error)) return true;
+    // The matrix has a row and a column for each of the grid's variables.
+    if (::SaveCurrentData(Std(savedInputsPath_), ToRecord(), grdData_->rowCount(), error)) return true;
     ShowMessage(MsgType::Error, error);
     return false;
 }
@@ -455,9 +457,11 @@ WorksheetRecord TfrmTemplate::ToRecord() const
     QStringList notes = memoComments_->toPlainText().split('\n');
     if (!notes.isEmpty() && notes.back().isEmpty()) notes.removeLast(); // a final line end opens no line
     for (const QString& line : notes) r.notes.push_back(Std(line));
-    r.priorIndex = priorItems_[1]->isChecked() ? 1 : 0;
-    r.limitIndex = limitItems_[2]->isChecked() ? 2 : limitItems_[1]->isChecked() ? 1 : 0;
-    r.correlations = StoredCorrelations;
+    r.prior = priorItems_[1]->isChecked() ? PriorKind::StandardTheory : PriorKind::Calibrated;
+    r.limit = limitItems_[2]->isChecked()   ? LimitKind::OneSidedUpper
+              : limitItems_[1]->isChecked() ? LimitKind::OneSidedLower
+                                            : LimitKind::TwoSided;
+    r.correlations = correlations_;
     bool allAsImported = true;
     for (const auto& [cell, shown] : importedCells_) {
         const auto [row, column] = cell;
@@ -471,7 +475,7 @@ WorksheetRecord TfrmTemplate::ToRecord() const
     if (!importedSource_.empty() && allAsImported && static_cast<int>(importedCells_.size()) == 2 * k) {
         for (int i = 1; i <= k && allAsImported; ++i)
             for (int j = 1; j <= k; ++j)
-                if (StoredCorrelations(i, j) != importedCorrelations_(i, j)) allAsImported = false;
+                if (correlations_(i, j) != importedCorrelations_(i, j)) allAsImported = false;
         if (allAsImported) r.controlsSource = importedSource_;
     }
     return r;
@@ -499,7 +503,6 @@ void TfrmTemplate::SetGridRowCount(int rows)
             }
             grdData_->setItem(r, c, item);
         }
-    GridRowCount = rows;
 }
 
 void TfrmTemplate::SizeGrid()
@@ -509,8 +512,9 @@ void TfrmTemplate::SizeGrid()
     const int w = kColumnWidth, h = kRowHeight;
     const int frame = 2 * grdData_->frameWidth();
     int width = w * GridColumnCount + frame;
-    const int height = h * std::min(GridRowCount, kVisibleRows) + frame;
-    if (GridRowCount > kVisibleRows) width += grdData_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdData_);
+    const int rows = grdData_->rowCount();
+    const int height = h * std::min(rows, kVisibleRows) + frame;
+    if (rows > kVisibleRows) width += grdData_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdData_);
     const int left = static_cast<int>(std::nearbyint((this->width() - width) / 1.25));
     grdData_->setGeometry(left, grdData_->y(), width, height);
     grdData_->viewport()->update();
@@ -527,7 +531,7 @@ void TfrmTemplate::SizeGrid()
         l->setVisible(GridColumnCount >= k + 1);
     }
     lblItems_->show();
-    for (int r = 0; r < GridRowCount && r < grdData_->rowCount(); ++r) grdData_->item(r, 0)->setText(QString::number(r + 1));
+    for (int r = 0; r < rows; ++r) grdData_->item(r, 0)->setText(QString::number(r + 1));
     lblGridColumnsTitle_->setText("");
     lblItems_->setText(ItemsCaption);
     const char* captions[6] = {"Name", "Mean", SdColumnCaption, "Score", "", ""};
@@ -818,7 +822,7 @@ void TfrmTemplate::btnclearDataClick()
     for (QLineEdit* f : fields_) f->clear();
     memoComments_->clear();
     if (QFile::exists(savedInputsPath_)) QFile::remove(savedInputsPath_);
-    StoredCorrelations = tStoredMatrix::Identity();
+    correlations_ = tStoredMatrix::Identity();
     importedCells_.clear();
     // Rows beyond the grid's count are cleared too, for when it grows.
     ResetKeptRows();
@@ -874,7 +878,7 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     SetGridRowCount(k);
     SizeGrid();
     importedCells_.clear();
-    StoredCorrelations = tStoredMatrix::Identity();
+    correlations_ = tStoredMatrix::Identity();
     for (int v = 0; v < k; ++v) {
         grdData_->item(v, 1)->setText(QStr(s.names[static_cast<size_t>(v)]));
         const double stats[2] = {static_cast<double>(s.means[static_cast<size_t>(v)]),
@@ -885,13 +889,13 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
             importedCells_[{v, 2 + i}] = {text, stats[i]};
         }
         for (int w = 0; w < k; ++w)
-            StoredCorrelations(v + 1, w + 1) =
+            correlations_(v + 1, w + 1) =
                 static_cast<double>(s.corr[static_cast<size_t>(v)][static_cast<size_t>(w)]);
     }
-    importedCorrelations_ = StoredCorrelations;
+    importedCorrelations_ = correlations_;
     importedSource_ = ControlsSourceLine(s);
     // The matrix dialog starts from these correlations.
-    PreviousDataLoaded = true;
+    correlationsKnown_ = true;
     for (const std::string& warning : outcome.warnings) ShowMessage(MsgType::Information, warning);
     SetCurrentCell(4, 0);
     grdData_->setFocus();

@@ -29,8 +29,15 @@ public:
     TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* viewer, QWidget* parent = nullptr);
     ~TfrmTemplate() override;
 
-    // The worksheet's contents as texts, with StoredCorrelations.
+    // The worksheet's contents as texts, with the correlations.
     WorksheetRecord ToRecord() const;
+    // The correlation matrix of the current inputs, as the matrix dialog
+    // accepted it, or as restored or imported.
+    const tStoredMatrix& Correlations() const { return correlations_; }
+    void SetCorrelations(const tStoredMatrix& correlations) { correlations_ = correlations; }
+    // Whether the matrix dialog starts from those correlations: they were
+    // restored at the start or imported, not only left at the identity.
+    bool CorrelationsKnown() const { return correlationsKnown_; }
     const QString& SavedInputsPath() const { return savedInputsPath_; }
 
     void LoadPreviousData();
@@ -116,6 +123,8 @@ private:
 
     QString savedInputsPath_;
     TfrmTemplateResults* viewer_;
+    tStoredMatrix correlations_ = tStoredMatrix::Identity();
+    bool correlationsKnown_ = false;
 
     QPlainTextEdit* DescripFld_ = nullptr;
     QFrame* Panel3_ = nullptr;

@@ -5,6 +5,7 @@
 #include "inputs_location.hpp"
 #include "json_output.hpp"
 #include "messages.hpp"
+#include "prior.hpp"
 #include "request.hpp"
 #include "run.hpp"
 
@@ -33,8 +34,8 @@ private:
     MessageSink* previous_;
 };
 
-// The JSON's count of trials for the standard prior is the analysis's
-// million; a run with fewer states its own.
+// The JSON's count of trials for a prior that rejects none is the
+// analysis's million; a run with fewer states its own.
 std::string WithTrialCount(std::string json, int trials)
 {
     const std::string standard = "\"trial_count\": " + std::to_string(kAnalysisTrials) + ",";
@@ -60,9 +61,9 @@ WebRunOutcome RunInputsText(const std::string& text, const std::string& name, in
         file << text;
     }
     CliOptions options;
-    options.priorIndex = priorIndex;
-    options.limitIndex = limitIndex;
-    options.json = true;
+    options.prior = PriorRules()[priorIndex].kind;
+    options.limit = LimitRules()[limitIndex].kind;
+    options.format = OutputFormat::Json;
     options.inputsPath = kInputsFile;
 
     PreparedInputs prepared;
@@ -77,7 +78,7 @@ WebRunOutcome RunInputsText(const std::string& text, const std::string& name, in
         const auto results = RunAnalysis(request, memo, false, &control, &refusal, trials);
         if (results) {
             outcome.json = AnalysisJson(prepared.worksheet, request, *results);
-            if (request.prior == PriorKind::StandardTheory && trials != kAnalysisTrials)
+            if (!RuleOf(request.prior).rejectsTrials && trials != kAnalysisTrials)
                 outcome.json = WithTrialCount(outcome.json, trials);
         } else if (refusal == AnalysisRefusal::NotPositiveDefinite) {
             err << "Where: " << MatrixLocation(name, prepared.details, valid.m + 2) << '\n';

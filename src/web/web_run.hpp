@@ -12,8 +12,8 @@ struct WebRunOutcome {
 
 // `text` is the saved-inputs file, `name` what the messages call it.
 // `priorIndex` and `limitIndex` are the tool's --prior and --limit in their
-// order (0 calibrated, 1 standard; 0 two-sided, 1 lower, 2 upper); `trials`
-// is the number of Monte Carlo trials, the analysis's million unless a study
-// of the method asks for fewer.
+// order, that of PriorRules() and LimitRules() (0 calibrated, 1 standard;
+// 0 two-sided, 1 lower, 2 upper); `trials` is the number of Monte Carlo
+// trials, the analysis's million unless a study of the method asks for fewer.
 WebRunOutcome RunInputsText(const std::string& text, const std::string& name, int priorIndex, int limitIndex,
                             int trials);

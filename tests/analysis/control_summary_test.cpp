@@ -190,7 +190,7 @@ TEST(ControlSummary, AgreesWithValuesComputedByHand)
     EXPECT_EQ(r.corr(1, 2), static_cast<double>(6 / std::sqrt(60.0L)));
     EXPECT_EQ(r.sds[3], static_cast<double>(std::sqrt(3.2L)));
     EXPECT_EQ(r.case_scores[2], 3);
-    EXPECT_FALSE(r.two_sided);
+    EXPECT_EQ(r.limit, LimitKind::OneSidedLower);
     EXPECT_EQ(r.prior, PriorKind::StandardTheory);
 }
 
@@ -254,6 +254,9 @@ TEST(ControlSummary, RefusalsSayWhatAndWhere)
         {"column chosen twice", good, {"y1", "y2", {"y1"}}, PriorKind::Calibrated,
          "The column \"y1\" is chosen for two variables; each variable needs a column of its own."},
         {"no covariate", good, {"y1", "y2", {}}, PriorKind::Calibrated, "Choose from 1 to 5 covariates."},
+        // Six covariates are refused before their columns are looked for.
+        {"six covariates", good, {"y1", "y2", {"c", "d", "e", "f", "g", "h"}}, PriorKind::StandardTheory,
+         "Choose from 1 to 5 covariates."},
         {"cell not a number", "y1,y2,c\n1,2,3\n2,x7,1\n", {"y1", "y2", {"c"}}, PriorKind::Calibrated,
          "f.csv, row 3, column \"y2\": \"x7\" is neither a number nor missing (an empty cell, NA or .)."},
         {"decimal comma with the comma as delimiter", "y1,y2,c\n\"1,5\",2,3\n", {"y1", "y2", {"c"}},

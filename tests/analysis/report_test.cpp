@@ -62,7 +62,6 @@ AnalysisRequest HandRequest(PriorKind prior = PriorKind::Calibrated, LimitKind l
     r.n_controls = 20;
     r.prior = prior;
     r.limit = limit;
-    r.two_sided = limit == LimitKind::TwoSided;
     const long double means[] = {100, 50, 30, 12.5L};
     const long double sds[] = {15, 10, 5, 2.25L};
     const long double scores[] = {85, 55, 28, 10};

@@ -52,7 +52,7 @@ TEST(ValidateInputs, EachFailureFocusesItsField)
          "integer greater than 4."},
         {"standard N 2",
          [](WorksheetRecord& w) {
-             w.priorIndex = 1;
+             w.prior = PriorKind::StandardTheory;
              w.fieldTexts[1] = "2";
          },
          FocusTarget::Field2, 0, 0, "integer greater than 2."},
@@ -138,27 +138,28 @@ TEST(HasMoreDecimalsThanShown, OnlyBeyondThreeDecimals)
 TEST(ValidateInputs, MaximumCovariatesForTheSampleSize)
 {
     struct Case {
-        int prior, m;
+        PriorKind prior;
+        int m;
         const char* n;
         bool passes;
         const char* message;
     } cases[] = {
-        {0, 2, "6", true, nullptr},
-        {0, 3, "6", false,
+        {PriorKind::Calibrated, 2, "6", true, nullptr},
+        {PriorKind::Calibrated, 3, "6", false,
          " For this problem and using the prior you have selected, with a control sample size of  6, the maximum "
          "number of covariates is  2 "},
-        {1, 1, "3", true, nullptr},
-        {1, 2, "3", false,
+        {PriorKind::StandardTheory, 1, "3", true, nullptr},
+        {PriorKind::StandardTheory, 2, "3", false,
          " For this problem and using the prior you have selected, with a control sample size of  3, the maximum "
          "number of covariates is  1 "},
-        {1, 2, "4", true, nullptr},
-        {0, 5, "8", false,
+        {PriorKind::StandardTheory, 2, "4", true, nullptr},
+        {PriorKind::Calibrated, 5, "8", false,
          " For this problem and using the prior you have selected, with a control sample size of  8, the maximum "
          "number of covariates is  4 "},
     };
     for (const Case& c : cases) {
         WorksheetRecord w = Filled(c.m, c.n);
-        w.priorIndex = c.prior;
+        w.prior = c.prior;
         MessageRecorder recorder;
         const ValidationOutcome o = ValidateInputs(w);
         if (c.passes) {
@@ -179,15 +180,14 @@ TEST(AssembleRequest, CollectsVariablesInOrderAndClearsTheRest)
     w.correlations(2, 1) = w.correlations(1, 2) = 0.6;
     w.correlations(4, 3) = w.correlations(3, 4) = 0.1;
     w.correlations(5, 5) = 7; // outside the 4 by 4 block: not taken
-    w.priorIndex = 1;
-    w.limitIndex = 2;
+    w.prior = PriorKind::StandardTheory;
+    w.limit = LimitKind::OneSidedUpper;
     MessageRecorder recorder;
     const AnalysisRequest r = AssembleRequest(w, 2, 20);
     EXPECT_EQ(r.n_covariates, 2);
     EXPECT_EQ(r.n_controls, 20);
     EXPECT_EQ(r.prior, PriorKind::StandardTheory);
     EXPECT_EQ(r.limit, LimitKind::OneSidedUpper);
-    EXPECT_FALSE(r.two_sided);
     const long double means[] = {100, 50, 30, 10};
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(r.means[i], means[i - 1]);
     EXPECT_EQ(r.sds[4], 2);
@@ -203,9 +203,9 @@ TEST(AssembleRequest, CollectsVariablesInOrderAndClearsTheRest)
     EXPECT_EQ(r.corr(5, 5), 0);
     EXPECT_TRUE(recorder.messages.empty());
 
-    w.limitIndex = 0;
-    EXPECT_TRUE(AssembleRequest(w, 2, 20).two_sided);
-    w.limitIndex = 1;
+    w.limit = LimitKind::TwoSided;
+    EXPECT_EQ(AssembleRequest(w, 2, 20).limit, LimitKind::TwoSided);
+    w.limit = LimitKind::OneSidedLower;
     EXPECT_EQ(AssembleRequest(w, 2, 20).limit, LimitKind::OneSidedLower);
 }
 

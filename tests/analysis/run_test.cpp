@@ -64,6 +64,20 @@ TEST(RunAnalysis, TellsWhyItGaveNoResults)
     }
 }
 
+TEST(RunAnalysis, TellsOfAFailedFactorisationByItsColumnAndSum)
+{
+    const struct {
+        FactorOutcome failure;
+        const char* text;
+    } cases[] = {
+        {{1, -2}, "Not pos def 1st : sum=  -2.000 "},
+        {{1, 0}, "Not pos def 1st : sum=  0.000 "},
+        {{2, 0}, "Not pos def 2nd : sum=  0.000000000  i=  2  j=   2"},
+        {{3, -0.5L}, "Not pos def 2nd : sum=  -0.500000000  i=  3  j=   3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FactorFailureMessage(c.failure), c.text);
+}
+
 TEST(Standardize, ScoresAgainstMeansAndSds)
 {
     tVector x, mean, sd;

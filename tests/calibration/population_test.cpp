@@ -3,9 +3,11 @@
 // whose correlations are not positive definite.
 
 #include "population.hpp"
+#include "replication.hpp"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -54,6 +56,37 @@ TEST(Population, CorrelationsThatAreNotPositiveDefiniteHaveNoFactor)
     EXPECT_TRUE(CovarianceFactor(UniformPopulation(2, 0.6L, 0.4L, 0.3L)));
     // Two covariates each correlating 0.9 with both tasks, the tasks -0.5.
     EXPECT_FALSE(CovarianceFactor(UniformPopulation(2, -0.5L, 0.9L, 0.3L)));
+}
+
+std::string Digits(long double x)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return std::string(buffer, r.ptr);
+}
+
+// The study draws from the program's own generator and normal method, so
+// these are the first draws of seed 1 in every build, to the last bit: the
+// generator's seeds of replications 0 and 1 and of a seed and index that
+// fill all four words, and the first two members of replication 0.
+TEST(Population, TheFirstDrawsOfAStudyAreTheSameInEveryBuild)
+{
+    EXPECT_EQ(ReplicationSeeds(1, 0), (GeneratorSeeds{1125615902, 585487982}));
+    EXPECT_EQ(ReplicationSeeds(1, 1), (GeneratorSeeds{1499334357, 1405733203}));
+    EXPECT_EQ(ReplicationSeeds(0x123456789abcdefULL, 0x7edcba987654LL), (GeneratorSeeds{560302934, 1624325384}));
+
+    const GeneratorSeeds seeds = ReplicationSeeds(1, 0);
+    RandomSeed1 = seeds.first;
+    RandomSeed2 = seeds.second;
+    tNormal_distribution normal(0, 1);
+    const Population p = UniformPopulation(1, 0.6L, 0.4L, 0.3L);
+    const RealMatrix factor = CovarianceFactor(p).value();
+    std::vector<std::string> members;
+    for (int i = 0; i < 2; ++i)
+        for (const long double v : DrawMember(p, factor, normal)) members.push_back(Digits(v));
+    EXPECT_EQ(members, (std::vector<std::string>{"-1.5949211434149070142", "-0.7614521813013710402",
+                                                   "-0.8072993657998826007", "-0.955491020543763729",
+                                                   "0.7572430529392942765", "-0.27541412350726947133"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A shard file reads back to the same design and records, to the last bit,
-// and a damaged one is refused with the place of the fault.
+// a file of the earlier format reads as such, and a damaged one or one of a
+// later format is refused with the place of the fault.
 
 #include "shard_file.hpp"
 #include "study.hpp"
@@ -41,6 +42,17 @@ TEST(ShardFile, ReadsBackExactly)
     EXPECT_EQ(back->shard, 2);
     EXPECT_EQ(back->shards, 3);
     EXPECT_EQ(back->records, f.records);
+    EXPECT_EQ(back->format, 2);
+
+    // A file of the first format, whose replications drew otherwise, reads
+    // as one of that format and writes back as it was.
+    std::string first = ShardFileText(f);
+    first.replace(0, first.find('\n'), "tarnwick calibration shard,1");
+    const auto old = ReadShardFile(first, "old.csv", error);
+    ASSERT_TRUE(old) << error;
+    EXPECT_EQ(old->format, 1);
+    EXPECT_EQ(old->records, f.records);
+    EXPECT_EQ(ShardFileText(*old), first);
 
     // Line ends turned into CR LF on the way, and the last one lost.
     ShardFile g = f;
@@ -67,6 +79,10 @@ TEST(ShardFile, DamageIsRefusedWithItsPlace)
         std::string text, error;
     } cases[] = {
         {"index,prior\n", "s.csv is not a calibration shard file"},
+        {replaced("shard,2\n", "shard,two\n"),
+         "s.csv is not a calibration shard file (its first line is not \"tarnwick calibration shard,2\")"},
+        {replaced("shard,2\n", "shard,3\n"), "s.csv is a calibration shard file of format 3, made by a newer build of "
+                                             "the tool; this build reads formats 1 to 2."},
         {replaced("trials,500", "trials,many"), "s.csv, line 5: the value of trials cannot be read: \"many\""},
         {replaced("seed,", "colour,"), "s.csv, line 7: \"colour\" is not part of a study's design"},
         {replaced("sds,15 0.3 1 2", "sds,15 0.3 1"), "the population's means, SDs and correlations are not all for 4"},

@@ -1,5 +1,6 @@
 // Shards merged in any order are the whole study's records; files that are
-// not every shard of one study, each once, are refused with the reason.
+// not every shard of one study, each once and of one format, are refused with
+// the reason.
 
 #include "shard_merge.hpp"
 #include "study.hpp"
@@ -41,6 +42,8 @@ TEST(ShardMerge, FilesThatAreNotOneWholeStudyAreRefused)
     const StudyDesign d = Design();
     StudyDesign other = d;
     other.caseShift = 1;
+    ShardFile firstFormat = Shard(d, 2, 2);
+    firstFormat.format = 1;
     const std::string kOtherStudy = "f1 is a shard of another study than f0 (its design or its number of shards differs)";
     const struct {
         std::vector<ShardFile> shards;
@@ -52,6 +55,9 @@ TEST(ShardMerge, FilesThatAreNotOneWholeStudyAreRefused)
         {{Shard(d, 1, 2), Shard(other, 2, 2)}, kOtherStudy},
         {{Shard(d, 1, 2), Shard(d, 2, 3)}, kOtherStudy},
         {{}, "no shard files to merge"},
+        {{Shard(d, 1, 2), firstFormat}, "f1 is a shard of format 1 and f0 of format 2: the two formats draw the "
+                                        "replications differently, so their shards are not one study. Make every "
+                                        "shard of the study with builds of one format (this build writes format 2)."},
     };
     for (const auto& c : cases) {
         std::string error;

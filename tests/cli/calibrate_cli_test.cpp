@@ -8,12 +8,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+extern char** environ;
 
 namespace {
 
@@ -68,12 +75,12 @@ TEST_F(CalibrateCliTest, ASmallStudyUnderTheNullOnAnyNumberOfJobs)
     const CliRun two = RunTool(With(small_, {"--jobs", "2"}));
     ASSERT_EQ(two.status, kExitDone) << two.err;
     EXPECT_EQ(one.out, two.out);
-    EXPECT_EQ(Lines(one.out).at(1), "calibrated,1,10,400,2000,1,0,400,0,0.052500,0.011152,0.034592,0.078922,0.060000,"
-                                    "0.011874,0.052500,0.011152,0.932500,0.012544,0.932500,0.012544,2.644619,"
-                                    "52.922216");
-    EXPECT_EQ(Lines(one.out).at(2), "standard,1,10,400,2000,1,0,400,0,0.085000,0.013944,0.061463,0.116432,0.090000,"
-                                    "0.014309,0.067500,0.012544,0.912500,0.014128,0.912500,0.014128,2.577625,"
-                                    "49.443436");
+    EXPECT_EQ(Lines(one.out).at(1), "calibrated,1,10,400,2000,1,0,400,0,0.047500,0.010635,0.030617,0.072992,0.052500,"
+                                    "0.011152,0.050000,0.010897,0.972500,0.008177,0.972500,0.008177,2.579731,"
+                                    "53.792777");
+    EXPECT_EQ(Lines(one.out).at(2), "standard,1,10,400,2000,1,0,400,0,0.080000,0.013565,0.057236,0.110755,0.067500,"
+                                    "0.012544,0.065000,0.012326,0.947500,0.011152,0.947500,0.011152,2.525165,"
+                                    "50.817866");
     const auto rows = TableRows(one.out);
     const auto& calibrated = rows.at("calibrated");
     EXPECT_GE(Value(calibrated, "rejection_rate"), 0.01);
@@ -104,8 +111,8 @@ TEST_F(CalibrateCliTest, ThreeShardsMergedGiveTheWholeStudy)
     EXPECT_EQ(table[1]["prior"], "standard");
     EXPECT_EQ(table[0]["N"], 10);
     EXPECT_EQ(table[0]["analysed"], 400);
-    EXPECT_DOUBLE_EQ(table[0]["rejection_rate"].get<double>(), 0.0525);
-    EXPECT_DOUBLE_EQ(table[1]["effect_coverage"].get<double>(), 0.9125);
+    EXPECT_DOUBLE_EQ(table[0]["rejection_rate"].get<double>(), 0.0475);
+    EXPECT_DOUBLE_EQ(table[1]["effect_coverage"].get<double>(), 0.9475);
 }
 
 // A case drawn 3 SDs off on the difference: both priors reject nearly always.
@@ -145,6 +152,16 @@ TEST_F(CalibrateCliTest, OptionsAndShardsThatAreRefused)
     ASSERT_EQ(RunTool(With(tiny, {"--shard", "1/2", "--output", shard1})).status, kExitDone);
     ASSERT_EQ(RunTool(With(tiny, {"--shard", "2/2", "--output", shard2})).status, kExitDone);
     ASSERT_EQ(RunTool(With(tiny, {"--shard", "2/2", "--seed", "2", "--output", other})).status, kExitDone);
+    // Shard 2 as a build of the first format, which drew otherwise, wrote it.
+    const std::string firstFormat = Path("first-format.csv");
+    {
+        std::ifstream in(shard2);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string old = text.str();
+        old.replace(0, old.find('\n'), "tarnwick calibration shard,1");
+        std::ofstream(firstFormat) << old;
+    }
     const struct {
         std::vector<std::string> args;
         int status;
@@ -174,6 +191,9 @@ TEST_F(CalibrateCliTest, OptionsAndShardsThatAreRefused)
         {{"calibrate", "--merge", shard1, shard1}, kExitRefused, "are both shard 1/2"},
         {{"calibrate", "--merge", shard1, other}, kExitRefused, "is a shard of another study than"},
         {{"calibrate", "--merge", kExamples + "/one_covariate.txt"}, kExitRefused, "is not a calibration shard file"},
+        {{"calibrate", "--merge", shard1, firstFormat}, kExitRefused,
+         firstFormat + " is a shard of format 1 and " + shard1 + " of format 2: the two formats draw the replications "
+                       "differently"},
         {{"calibrate", "--merge", Path("none.csv")}, kExitFile, "could not read"},
         {{"calibrate", "--merge", shard1, shard2, "--output", shard2}, kExitUsage, "it is not written over"},
     };
@@ -184,6 +204,90 @@ TEST_F(CalibrateCliTest, OptionsAndShardsThatAreRefused)
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(RunTool({"calibrate", "--merge", shard2, shard1}).status, kExitDone);
+}
+
+// The tool started as a shell starts a command in the foreground: SIGINT and
+// SIGTERM at their default actions, no signal blocked; its output and
+// messages go to /dev/null.
+pid_t StartTool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words = {TARNWICK_CLI_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    return failed ? -1 : pid;
+}
+
+size_t ThreadsOf(pid_t pid)
+{
+    std::error_code error;
+    size_t threads = 0;
+    for (fs::directory_iterator t("/proc/" + std::to_string(pid) + "/task", error), end; !error && t != end;
+         t.increment(error))
+        ++threads;
+    return threads;
+}
+
+// Slurm ends a task at its time limit with SIGTERM, and Ctrl+C sends SIGINT.
+// A study stopped either way while it runs ends by that signal (the status
+// 143 or 130 of a shell) and writes nothing: where there was no file there is
+// none, and a file that was there, an earlier shard, stays as it was. Nothing
+// else is left in the folder.
+TEST_F(CalibrateCliTest, AStudyStoppedBySignalLeavesItsOutputWholeOrAbsent)
+{
+    const std::string earlier = "tarnwick calibration shard,2\nan earlier shard, to be kept whole\n";
+    const struct {
+        int signal;
+        bool existing;
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}, {SIGINT, true}};
+    for (const auto& c : cases) {
+        const std::string label = std::string(strsignal(c.signal)) + (c.existing ? ", over a file" : ", new file");
+        const fs::path folder = dir_ / (std::to_string(c.signal) + (c.existing ? "-over" : "-new"));
+        fs::create_directories(folder);
+        const std::string output = (folder / "m1-n10-1.csv").string();
+        if (c.existing) std::ofstream(output) << earlier;
+        const pid_t pid = StartTool({"calibrate", "--m", "1", "--n", "10", "--reps", "100000", "--jobs", "2",
+                                     "--shard", "1/2", "--output", output});
+        ASSERT_GT(pid, 0) << label;
+        // The study runs on --jobs threads: the second one is its sign.
+        for (int i = 0; i < 3000 && ThreadsOf(pid) < 2; ++i) usleep(10000);
+        EXPECT_EQ(ThreadsOf(pid), 2u) << label;
+        kill(pid, c.signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid) << label;
+        ASSERT_TRUE(WIFSIGNALED(status)) << label << ": status " << status;
+        EXPECT_EQ(WTERMSIG(status), c.signal) << label;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        if (c.existing) {
+            EXPECT_EQ(names, std::vector<std::string>{"m1-n10-1.csv"}) << label;
+            std::ifstream in(output);
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(text.str(), earlier) << label;
+        } else {
+            EXPECT_TRUE(names.empty()) << label << ": " << names.front();
+        }
+    }
 }
 
 TEST_F(CalibrateCliTest, HelpNamesTheStudyAndItsOptions)

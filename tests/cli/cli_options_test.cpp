@@ -15,14 +15,17 @@ CliOptions Parsed(const std::vector<std::string>& args)
     return o.value_or(CliOptions{});
 }
 
+// The prior and the limit by their places among the tool's choices.
 CliOptions Options(int prior, int limit, std::vector<std::string> notes, bool json, std::string output,
                    std::string inputs)
 {
+    const PriorKind priors[] = {PriorKind::Calibrated, PriorKind::StandardTheory};
+    const LimitKind limits[] = {LimitKind::TwoSided, LimitKind::OneSidedLower, LimitKind::OneSidedUpper};
     CliOptions o;
-    o.priorIndex = prior;
-    o.limitIndex = limit;
+    o.prior = priors[prior];
+    o.limit = limits[limit];
     o.notes = std::move(notes);
-    o.json = json;
+    o.format = json ? OutputFormat::Json : OutputFormat::Report;
     o.outputPath = std::move(output);
     o.inputsPath = std::move(inputs);
     return o;

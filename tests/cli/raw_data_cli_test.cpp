@@ -201,6 +201,27 @@ TEST_F(RawDataCliTest, Utf16FilesReadAsTheirUtf8Form)
     EXPECT_EQ(missing.err.find('\0'), std::string::npos);
 }
 
+// A file of scores above 64 MiB is refused unread, on this road as in the
+// worksheet; one of 64 MiB is read.
+TEST_F(RawDataCliTest, FilesOfScoresHoldAtMost64MiB)
+{
+    const std::string big = Write("big.csv", "");
+    fs::resize_file(big, (64u << 20) + 1);
+    std::vector<std::string> args = columns_;
+    args.insert(args.end(), {"--cases", big});
+    CliRun run = RunTool(args);
+    EXPECT_EQ(run.status, kExitFile);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("Error: " + big + " is larger than a CSV file of scores can be (64 MiB)\n"),
+              std::string::npos)
+        << run.err;
+
+    fs::resize_file(big, 64u << 20);
+    run = RunTool(args);
+    EXPECT_NE(run.status, kExitFile);
+    EXPECT_EQ(run.err.find("larger than"), std::string::npos) << run.err;
+}
+
 } // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include "Bayes_Engines.hpp"
 #include "fixture_inputs.hpp"
 #include "message_recorder.hpp"
+#include "run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ std::vector<std::string> ReadDataLines(const std::string& name)
 
 struct EngineRunRecord {
     ReportLines memo;
-    std::vector<RecordedMessage> messages;
+    std::vector<std::string> notices;
     EngineResults results;
     tVector condMeans, condSds;
     long double partialR = 0, z1 = 0, z2 = 0;
@@ -35,14 +36,14 @@ struct EngineRunRecord {
 EngineRunRecord RunExample(PriorKind prior, bool testing, int trials = 1000)
 {
     const AnalysisRequest r = ReadFixtureRequest(FixturePath("example1.txt"), prior, LimitKind::TwoSided);
-    MessageRecorder recorder;
     EngineRunRecord run;
     run.memo = {"existing line"};
+    EngineControl control;
+    control.notice = [&run](const std::string& text) { run.notices.push_back(text); };
     auto engine = prior == PriorKind::Calibrated ? CalibratedPriorEngine : StandardTheoryEngine;
     run.outcome = engine(r.n_covariates, r.n_controls, trials, true, true, 95, r.sds, r.means, r.case_scores, r.corr,
                          run.condMeans, run.condSds, run.partialR, run.z1, run.z2, run.results, run.memo, testing,
-                         nullptr);
-    run.messages = recorder.messages;
+                         &control);
     return run;
 }
 
@@ -61,21 +62,32 @@ TEST(TestingMode, StandardTheoryWritesItsDiagnostics)
     const EngineRunRecord run = RunExample(PriorKind::StandardTheory, true);
     ASSERT_EQ(run.outcome, EngineOutcome::Completed);
     ExpectSameLines(run.memo, ReadDataLines("testing_example1_standard_T1000.txt"));
-    EXPECT_TRUE(run.messages.empty());
+    EXPECT_TRUE(run.notices.empty());
 }
 
-TEST(TestingMode, CalibratedWritesItsDiagnosticsAndOneDialogPerAttempt)
+TEST(TestingMode, CalibratedWritesItsDiagnosticsAndOneNoticePerAttempt)
 {
     const EngineRunRecord run = RunExample(PriorKind::Calibrated, true);
     ASSERT_EQ(run.outcome, EngineOutcome::Completed);
     ExpectSameLines(run.memo, ReadDataLines("testing_example1_calibrated_T1000.txt"));
+    EXPECT_EQ(run.notices, ReadDataLines("testing_example1_calibrated_T1000.messages.txt"));
+}
+
+TEST(TestingMode, TheAnalysisShowsTheNoticesAsInformation)
+{
+    const AnalysisRequest request =
+        ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::Calibrated, LimitKind::TwoSided);
+    MessageRecorder recorder;
+    ReportLines memo;
+    ASSERT_TRUE(RunAnalysis(request, memo, true, nullptr, nullptr, 1000));
     const auto expected = ReadDataLines("testing_example1_calibrated_T1000.messages.txt");
-    ASSERT_EQ(run.messages.size(), expected.size());
+    ASSERT_EQ(recorder.messages.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(run.messages[i].text, expected[i]);
-        EXPECT_EQ(run.messages[i].type, MsgType::Information);
-        EXPECT_EQ(run.messages[i].buttons, MsgButtons::OK);
+        EXPECT_EQ(recorder.messages[i].text, expected[i]);
+        EXPECT_EQ(recorder.messages[i].type, MsgType::Information);
+        EXPECT_EQ(recorder.messages[i].buttons, MsgButtons::OK);
     }
+    EXPECT_EQ(memo, ReadDataLines("testing_example1_calibrated_T1000.txt"));
 }
 
 TEST(TestingMode, ChangesNoNumberAndWithoutItTheMemoIsUntouched)
@@ -84,7 +96,7 @@ TEST(TestingMode, ChangesNoNumberAndWithoutItTheMemoIsUntouched)
         const EngineRunRecord on = RunExample(prior, true);
         const EngineRunRecord off = RunExample(prior, false);
         EXPECT_EQ(off.memo, ReportLines{"existing line"});
-        EXPECT_TRUE(off.messages.empty());
+        EXPECT_TRUE(off.notices.empty());
         for (int i = 1; i <= 8; ++i) EXPECT_EQ(on.results[i], off.results[i]) << i;
         EXPECT_EQ(on.condMeans[1], off.condMeans[1]);
         EXPECT_EQ(on.partialR, off.partialR);

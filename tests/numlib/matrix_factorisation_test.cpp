@@ -1,9 +1,8 @@
-// Inversion, the Cholesky factor and its messages, the positive-definiteness
+// Inversion, the Cholesky factor and its failures, the positive-definiteness
 // test, sub-matrices and partitions, the conditional normal, the Kronecker
 // product and the sort.
 
 #include "matrix_handling.hpp"
-#include "message_recorder.hpp"
 #include "numlib_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -126,7 +125,6 @@ TEST(MatInverse, SingularLaterColumnLeavesTheEliminationSoFar)
 
 TEST(Cholesky, FactorOfTwoByTwoIgnoresTheUpperTriangle)
 {
-    MessageRecorder recorder;
     tMatrix A = Patterned(0);
     A(1, 1) = 4;
     A(1, 2) = 99; // not read; becomes 0
@@ -139,12 +137,10 @@ TEST(Cholesky, FactorOfTwoByTwoIgnoresTheUpperTriangle)
     expected(2, 2) = 2;
     EXPECT_TRUE(Cholesky(2, A));
     EXPECT_TRUE(SameMatrix(A, expected));
-    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST(Cholesky, FactorTimesItsTransposeGivesTheMatrix)
 {
-    MessageRecorder recorder;
     const tMatrix A = MatrixOf({{4, 1, 2, 0.5L}, {1, 3, 0, 1}, {2, 0, 5, -1}, {0.5L, 1, -1, 6}});
     tMatrix L = A;
     ASSERT_TRUE(Cholesky(4, L));
@@ -158,15 +154,15 @@ TEST(Cholesky, FactorTimesItsTransposeGivesTheMatrix)
                 EXPECT_EQ(L(i, j), 0.0L);
             }
         }
-    EXPECT_TRUE(recorder.messages.empty());
 }
 
 struct CholeskyFailure {
     const char* name;
     int n;
     tMatrix input;
-    const char* text;
-    tMatrix after; // A when the routine returns
+    int column;          // the failing column
+    long double sum;     // its diagonal sum
+    tMatrix after;       // A when the routine returns
 };
 
 void PrintTo(const CholeskyFailure& c, std::ostream* os)
@@ -174,36 +170,30 @@ void PrintTo(const CholeskyFailure& c, std::ostream* os)
     *os << c.name;
 }
 
-class CholeskyMessage : public ::testing::TestWithParam<CholeskyFailure> {};
+class CholeskyStops : public ::testing::TestWithParam<CholeskyFailure> {};
 
-TEST_P(CholeskyMessage, ShowsInformationAndStops)
+TEST_P(CholeskyStops, AtTheFailingColumnWithItsSum)
 {
     const CholeskyFailure& c = GetParam();
-    MessageRecorder recorder;
     tMatrix A = c.input;
-    EXPECT_FALSE(Cholesky(c.n, A));
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].type, MsgType::Information);
-    EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::OK);
-    EXPECT_EQ(recorder.messages[0].text, c.text);
+    const FactorOutcome outcome = Cholesky(c.n, A);
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(outcome.failedColumn, c.column);
+    EXPECT_EQ(outcome.failedSum, c.sum);
     EXPECT_TRUE(SameMatrix(A, c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CholeskyMessage,
+    Cases, CholeskyStops,
     ::testing::Values(
         // Column 1 fails: A unchanged.
-        CholeskyFailure{"NegativeFirstDiagonal", 2, MatrixOf({{-2, 7}, {1, 5}}), "Not pos def 1st : sum=  -2.000 ",
-                        MatrixOf({{-2, 7}, {1, 5}})},
-        CholeskyFailure{"ZeroFirstDiagonal", 2, MatrixOf({{0, 0}, {0, 1}}), "Not pos def 1st : sum=  0.000 ",
-                        MatrixOf({{0, 0}, {0, 1}})},
+        CholeskyFailure{"NegativeFirstDiagonal", 2, MatrixOf({{-2, 7}, {1, 5}}), 1, -2, MatrixOf({{-2, 7}, {1, 5}})},
+        CholeskyFailure{"ZeroFirstDiagonal", 2, MatrixOf({{0, 0}, {0, 1}}), 1, 0, MatrixOf({{0, 0}, {0, 1}})},
         // Column 2: s = 1 - 1*1 = 0. Column 1 holds the factor (1, 1),
         // the rest is still the input.
-        CholeskyFailure{"SingularOnes", 2, MatrixOf({{1, 1}, {1, 1}}),
-                        "Not pos def 2nd : sum=  0.000000000  i=  2  j=   2", MatrixOf({{1, 1}, {1, 1}})},
+        CholeskyFailure{"SingularOnes", 2, MatrixOf({{1, 1}, {1, 1}}), 2, 0, MatrixOf({{1, 1}, {1, 1}})},
         // Column 3: L = (2; 1, 2; 1, 0), s = 0.5 - 1 - 0 = -0.5.
-        CholeskyFailure{"ThirdColumn", 3, MatrixOf({{4, 8, 9}, {2, 5, 7}, {2, 1, 0.5L}}),
-                        "Not pos def 2nd : sum=  -0.500000000  i=  3  j=   3",
+        CholeskyFailure{"ThirdColumn", 3, MatrixOf({{4, 8, 9}, {2, 5, 7}, {2, 1, 0.5L}}), 3, -0.5L,
                         MatrixOf({{2, 8, 9}, {1, 2, 7}, {1, 0, 0.5L}})}),
     [](const ::testing::TestParamInfo<CholeskyFailure>& info) { return std::string(info.param.name); });
 
@@ -224,9 +214,7 @@ class IsPositiveDefiniteCase : public ::testing::TestWithParam<DefinitenessCase>
 TEST_P(IsPositiveDefiniteCase, SilentVerdict)
 {
     const DefinitenessCase& c = GetParam();
-    MessageRecorder recorder;
     EXPECT_EQ(IsPositiveDefinite(c.n, c.A), c.expected);
-    EXPECT_TRUE(recorder.messages.empty());
 }
 
 const long double kJustBelow = std::nextafter(1e-12L, 0.0L);

@@ -6,10 +6,17 @@
 #       builds WORK_DIR/tarnwick.deb and checks its control fields
 #   package_test.sh CHECK WORK_DIR VERSION
 #       CHECK: lintian, desktop-entry, metainfo, version, analysis, desktop-program
+#   package_test.sh skip REASON CHECK ...
+#       reports the check skipped, with its reason (exit status 77)
 set -euo pipefail
 
 check=${1:?usage: package_test.sh CHECK ...}
 shift
+
+if [ "$check" = skip ]; then
+    echo "Skipped ${2:-}: ${1:?}"
+    exit 77
+fi
 
 fail() {
     echo "FAILED: $*" >&2

@@ -58,7 +58,6 @@ AnalysisRequest ReadFixtureRequest(const std::string& path, PriorKind prior, Lim
         }
     r.prior = prior;
     r.limit = limit;
-    r.two_sided = limit == LimitKind::TwoSided;
     return r;
 }
 

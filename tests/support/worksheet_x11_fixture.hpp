@@ -27,7 +27,6 @@ protected:
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        StoredCorrelations = tStoredMatrix::Identity();
         viewer_ = std::make_unique<TfrmTemplateResults>();
         ASSERT_NO_FATAL_FAILURE(StartWorksheet());
         Field(1)->setText("1");

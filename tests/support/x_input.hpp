@@ -53,13 +53,22 @@ inline void XSettle()
 
 // Presses `key` through the X server and returns at once: a modal window's
 // own event loop must run to receive it. `done` runs, in `context`, once
-// xdotool has finished.
+// xdotool has finished. The process belongs to `context`, so that one whose
+// end no event loop saw is freed with it (see FinishSentKeys).
 inline void SendKeyWithoutWaiting(const QString& key, QObject* context, std::function<void()> done)
 {
-    auto* p = new QProcess;
+    auto* p = new QProcess(context);
     QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
     QObject::connect(p, &QProcess::finished, context, [done = std::move(done)] { done(); });
     p->start(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+}
+
+// Waits for the keys sent in `context` to be through: a key press cut off
+// before its release would stay down in the server for the next test.
+inline void FinishSentKeys(QObject* context)
+{
+    for (QProcess* p : context->findChildren<QProcess*>(Qt::FindDirectChildrenOnly))
+        if (p->state() != QProcess::NotRunning) p->waitForFinished(5000);
 }
 
 // Answers every message box that opens, once it has the focus, by pressing
@@ -73,6 +82,13 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
         timer_.start();
     }
+    ~MessageBoxAnswerer()
+    {
+        timer_.stop();
+        FinishSentKeys(&timer_);
+    }
+    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
 
     std::vector<std::string> texts;
 
@@ -129,6 +145,13 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
         timer_.start();
     }
+    ~ModalWindowAnswerer()
+    {
+        timer_.stop();
+        FinishSentKeys(&timer_);
+    }
+    ModalWindowAnswerer(const ModalWindowAnswerer&) = delete;
+    ModalWindowAnswerer& operator=(const ModalWindowAnswerer&) = delete;
 
     int answered = 0;
 

@@ -74,11 +74,11 @@ protected:
             leftOpen = dialog->isVisible();
             if (leftOpen) Press(dialog, "ReturnBtn");
         });
-        tMatrixBuffer* shown = buffer.get();
-        if (names.isEmpty()) ShowMatrixDialog(shown, n, n, "Matrix Entry", "", "", nullptr, true);
-        else ShowMatrixDialog(shown, n, n, "Matrix Entry", "", "", nullptr, true, names);
+        const bool accepted = names.isEmpty()
+                                  ? ShowMatrixDialog(*buffer, n, n, "Matrix Entry", "", "", nullptr, true)
+                                  : ShowMatrixDialog(*buffer, n, n, "Matrix Entry", "", "", nullptr, true, names);
         if (leftOpen) return Outcome::LeftOpen;
-        return MatrixDialogCancelled ? Outcome::Cancelled : Outcome::Accepted;
+        return accepted ? Outcome::Accepted : Outcome::Cancelled;
     }
 
     std::vector<std::string> Texts() const
@@ -95,9 +95,7 @@ protected:
 TEST_F(MatrixDialogTest, BuildsTheLowerTriangleForThreeVariables)
 {
     SetIdentity(3);
-    MatrixDialogCancelled = true; // reset by every opening
     Outcome outcome = Run(3, [](QDialog* d) {
-        EXPECT_FALSE(MatrixDialogCancelled);
         EXPECT_EQ(d->objectName(), "SqMatFrm");
         EXPECT_EQ(d->windowTitle(), "Matrix Entry");
         EXPECT_EQ(d->size(), QSize(800, 600));
@@ -168,8 +166,6 @@ TEST_F(MatrixDialogTest, BuildsTheLowerTriangleForThreeVariables)
         EXPECT_EQ(buttons->frameShadow(), QFrame::Sunken);
     });
     EXPECT_EQ(outcome, Outcome::LeftOpen);
-    EXPECT_EQ(MatrixColumns, 3);
-    EXPECT_EQ(MatrixRows, 3);
     EXPECT_EQ(MatrixCell(1, 1), nullptr); // released with the dialog
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "SqMatFrm");
     EXPECT_TRUE(messages.messages.empty());
@@ -281,7 +277,6 @@ TEST_F(MatrixDialogTest, IdentityAsksTheZeroQuestionOncePerCellInColumnOrder)
     }
     for (int c = 1; c <= 3; ++c)
         for (int r = 1; r <= 3; ++r) EXPECT_EQ(buffer->at(c, r), c == r ? 1.0 : 0.0) << c << "," << r;
-    EXPECT_FALSE(MatrixDialogCancelled);
 }
 
 TEST_F(MatrixDialogTest, NoStopsOnTheCellAndTheQuestionComesBackNextTime)
@@ -483,7 +478,6 @@ TEST_F(MatrixDialogTest, ReturnToWorksheetCancelsWithoutStoring)
         Press(d, "ReturnBtn");
     });
     EXPECT_EQ(outcome, Outcome::Cancelled);
-    EXPECT_TRUE(MatrixDialogCancelled);
     EXPECT_EQ(buffer->at(1, 2), 0.0);
     EXPECT_EQ(buffer->at(2, 1), 0.0);
     EXPECT_TRUE(messages.messages.empty());

@@ -55,8 +55,6 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = dir_ / "Tarnwick.txt";
-        StoredCorrelations = tStoredMatrix::Identity();
-        MatrixDialogCancelled = false;
     }
     void TearDown() override
     {
@@ -125,7 +123,7 @@ TEST_F(WorksheetTest, StartsEmptyWithoutASavedFile)
     EXPECT_EQ(sheet_->windowTitle().toStdString(), ProgramTitle);
     EXPECT_EQ(Field(1)->text(), "");
     EXPECT_EQ(Field(2)->text(), "");
-    EXPECT_FALSE(PreviousDataLoaded);
+    EXPECT_FALSE(sheet_->CorrelationsKnown());
     ASSERT_EQ(Grid()->rowCount(), 4);
     const char* names[4] = {"Y1", "Y2", "Cov 1", "Cov 2"};
     for (int r = 0; r < 4; ++r) {
@@ -340,8 +338,7 @@ TEST_F(WorksheetTest, UntouchedCellsAskTheZeroQuestionInColumnOrder)
     // Cancelled: nothing stored.
     EXPECT_TRUE(sheet_->isVisible());
     EXPECT_FALSE(fs::exists(path_));
-    EXPECT_EQ(StoredCorrelations(1, 2), 0);
-    EXPECT_FALSE(MatrixDialogCancelled);
+    EXPECT_EQ(sheet_->Correlations()(1, 2), 0);
 }
 
 TEST_F(WorksheetTest, RefusedMatrixIsStillSavedAndRestoredAtTheNextStart)
@@ -368,9 +365,9 @@ TEST_F(WorksheetTest, RefusedMatrixIsStillSavedAndRestoredAtTheNextStart)
     EXPECT_EQ(file[18], "-0.900");
 
     // Restart: fields, grid and the dialog's matrix come back.
-    StoredCorrelations = tStoredMatrix::Identity();
     Start();
-    EXPECT_TRUE(PreviousDataLoaded);
+    EXPECT_TRUE(sheet_->CorrelationsKnown());
+    EXPECT_EQ(sheet_->Correlations()(1, 2), 0.9);
     EXPECT_EQ(Field(1)->text(), "1");
     EXPECT_EQ(Field(2)->text(), "20");
     ASSERT_EQ(Grid()->rowCount(), 3);
@@ -509,7 +506,9 @@ TEST_F(WorksheetTest, ClearDataAndExit)
     FillExample();
     { std::ofstream(path_) << "1\r\n"; }
     Find<QPlainTextEdit>("memoComments")->setPlainText("a note");
-    StoredCorrelations(1, 2) = 0.5;
+    tStoredMatrix correlations = tStoredMatrix::Identity();
+    correlations(1, 2) = correlations(2, 1) = 0.5;
+    sheet_->SetCorrelations(correlations);
     Find<QPushButton>("btnclearData")->click();
     EXPECT_EQ(Field(1)->text(), "");
     EXPECT_EQ(Grid()->rowCount(), 3); // the grid keeps its size
@@ -517,7 +516,7 @@ TEST_F(WorksheetTest, ClearDataAndExit)
     EXPECT_EQ(Cell(0, 2), "");
     EXPECT_EQ(Find<QPlainTextEdit>("memoComments")->toPlainText(), "");
     EXPECT_FALSE(fs::exists(path_));
-    EXPECT_EQ(StoredCorrelations(1, 2), 0);
+    EXPECT_EQ(sheet_->Correlations()(1, 2), 0);
 
     recorder.reply = MsgResult::No;
     Find<QPushButton>("ExitBtn")->click();
@@ -671,7 +670,7 @@ TEST_F(WorksheetTest, ImportControlsGivesTheRawDataRoadsNumbers)
         EXPECT_EQ(typed.means[i], expected.means[i]) << i;
         EXPECT_EQ(typed.sds[i], expected.sds[i]) << i;
         EXPECT_EQ(typed.case_scores[i], expected.case_scores[i]) << i;
-        for (int j = 1; j <= 3; ++j) EXPECT_EQ(StoredCorrelations(i, j), expected.corr(i, j)) << i << "," << j;
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(sheet_->Correlations()(i, j), expected.corr(i, j)) << i << "," << j;
     }
 
     // Through Compute, with the matrix dialog left as shown: the report is

@@ -1,0 +1,59 @@
+#include "prior.hpp"
+
+#include "readers.hpp"
+#include "report_lines.hpp"
+
+#include <array>
+
+namespace {
+
+// A function's static: the rows quote texts defined in other files.
+const std::array<PriorRule, 2>& Rules()
+{
+    static const std::array<PriorRule, 2> rules{{
+        {PriorKind::Calibrated, "calibrated",
+         " Prior selected: Analysis is to be performed using a prior CALIBRATED to confer frequentist properties",
+         4, CheckSampleSizeAbove4, kSampleSizeAbove4Reason, CalibratedPriorEngine, true},
+        {PriorKind::StandardTheory, "standard",
+         " Prior selected: Analysis is to be performed using a prior derived from STANDARD THEORY (Jeffreys prior)",
+         2, CheckSampleSizeAbove2, kSampleSizeAbove2Reason, StandardTheoryEngine, false},
+    }};
+    return rules;
+}
+
+} // namespace
+
+std::span<const PriorRule> PriorRules()
+{
+    return Rules();
+}
+
+const PriorRule& RuleOf(PriorKind prior)
+{
+    for (const PriorRule& rule : Rules())
+        if (rule.kind == prior) return rule;
+    return Rules().front();
+}
+
+const PriorRule* PriorNamed(const std::string& name)
+{
+    for (const PriorRule& rule : Rules())
+        if (name == rule.name) return &rule;
+    return nullptr;
+}
+
+std::string TooManyCovariatesMessage(int N, int m, PriorKind prior)
+{
+    const int reserve = RuleOf(prior).reserve;
+    if (m < N - reserve + 1) return {};
+    return Format(" For this problem and using the prior you have selected, with a control sample size of %2d, the "
+                  "maximum number of covariates is %2d ",
+                  N, N - reserve);
+}
+
+std::string SampleSizeMessage(int N, int m, PriorKind prior)
+{
+    const PriorRule& rule = RuleOf(prior);
+    if (N <= rule.reserve) return rule.sampleSizeReason;
+    return TooManyCovariatesMessage(N, m, prior);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Everything that differs between the priors, one row each: a new prior is
+// a value of PriorKind, its engine and its row here.
+
+#include "Bayes_Engines.hpp"
+#include "prior_kind.hpp"
+
+#include <span>
+#include <string>
+
+using EngineFunction = decltype(&CalibratedPriorEngine);
+
+struct PriorRule {
+    PriorKind kind;
+    // Its word on the tool's command line, in the JSON and in the study's files.
+    const char* name;
+    // The report's line naming it.
+    const char* reportLine;
+    // The sample must exceed `reserve`, and it admits at most N - reserve
+    // covariates: N must be at least m + reserve.
+    int reserve;
+    // The worksheet's check of the sample size, and the reason it gives.
+    bool (*checkSampleSize)(const std::string& label, long double value);
+    const char* sampleSizeReason;
+    EngineFunction engine;
+    // Whether its engine rejects trials (and counts its attempts).
+    bool rejectsTrials;
+};
+
+// The priors in the worksheet's order (its radio buttons, the tool's choices).
+std::span<const PriorRule> PriorRules();
+const PriorRule& RuleOf(PriorKind prior);
+// The prior called `name`, or null.
+const PriorRule* PriorNamed(const std::string& name);
+
+// The error for more covariates than a sample of N allows under `prior`, or
+// empty when m covariates are allowed.
+std::string TooManyCovariatesMessage(int N, int m, PriorKind prior);
+// Why a sample of N cannot be analysed with m covariates under `prior`, or
+// empty when it can: the reason of its sample-size check, else the one for
+// too many covariates.
+std::string SampleSizeMessage(int N, int m, PriorKind prior);
