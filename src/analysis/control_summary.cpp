@@ -58,29 +58,36 @@ int FindColumn(const CsvTable& table, const std::string& file, const std::string
     return -1;
 }
 
-SummaryOutcome SummarizeControls(const CsvTable& table, const std::string& file, const ControlColumns& columns,
-                                 PriorKind prior)
-{
-    const std::vector<std::string> names = columns.All();
-    const int k = static_cast<int>(names.size());
-    const int m = k - 2;
-    if (m < 1 || m > kMaxCovariates)
-        return Refused("Choose from 1 to " + std::to_string(kMaxCovariates) + " covariates.");
+namespace {
 
-    std::vector<int> index(static_cast<size_t>(k));
+// The table's column of each variable, in `index`; the refusal's text, or
+// empty when every name is there once and chosen for one variable only.
+std::string FindColumns(const CsvTable& table, const std::string& file, const std::vector<std::string>& names,
+                        std::vector<int>& index)
+{
+    const int k = static_cast<int>(names.size());
+    index.assign(static_cast<size_t>(k), 0);
     for (int v = 0; v < k; ++v) {
         std::string error;
         index[static_cast<size_t>(v)] = FindColumn(table, file, names[static_cast<size_t>(v)], error);
-        if (index[static_cast<size_t>(v)] < 0) return Refused(error);
+        if (index[static_cast<size_t>(v)] < 0) return error;
         for (int u = 0; u < v; ++u)
             if (names[static_cast<size_t>(u)] == names[static_cast<size_t>(v)])
-                return Refused("The column " + Quoted(names[static_cast<size_t>(v)]) +
-                               " is chosen for two variables; each variable needs a column of its own.");
+                return "The column " + Quoted(names[static_cast<size_t>(v)]) +
+                       " is chosen for two variables; each variable needs a column of its own.";
     }
+    return {};
+}
 
-    // The rows with every chosen column present, as numbers.
-    std::vector<std::vector<long double>> data(static_cast<size_t>(k));
-    int leftOut = 0;
+// The rows with every chosen column present, as numbers, variable by
+// variable in `data`; rows with a missing value are counted in `leftOut`.
+// The refusal's text for a cell that is not a number, else empty.
+std::string ReadRows(const CsvTable& table, const std::string& file, const std::vector<std::string>& names,
+                     const std::vector<int>& index, std::vector<std::vector<long double>>& data, int& leftOut)
+{
+    const int k = static_cast<int>(names.size());
+    data.assign(static_cast<size_t>(k), {});
+    leftOut = 0;
     for (size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         std::vector<long double> values(static_cast<size_t>(k));
@@ -94,9 +101,8 @@ SummaryOutcome SummarizeControls(const CsvTable& table, const std::string& file,
             }
             if (!ParseCsvNumber(cell, table.DecimalComma(), values[static_cast<size_t>(v)]))
                 // Row numbers as a spreadsheet shows them: the header is row 1.
-                return Refused(file + ", row " + std::to_string(r + 2) + ", column " +
-                               Quoted(names[static_cast<size_t>(v)]) + ": " + Quoted(cell) +
-                               " is neither a number nor missing (an empty cell, NA or .).");
+                return file + ", row " + std::to_string(r + 2) + ", column " + Quoted(names[static_cast<size_t>(v)]) +
+                       ": " + Quoted(cell) + " is neither a number nor missing (an empty cell, NA or .).";
         }
         if (missing) {
             ++leftOut;
@@ -104,6 +110,59 @@ SummaryOutcome SummarizeControls(const CsvTable& table, const std::string& file,
         }
         for (int v = 0; v < k; ++v) data[static_cast<size_t>(v)].push_back(values[static_cast<size_t>(v)]);
     }
+    return {};
+}
+
+// Each variable's mean into `means`, and the sums of cross-products about
+// the means into `sscp`. Two passes: the means, then the cross-products
+// about them, each corrected by the sum of the deviations, which rounding
+// leaves not quite 0.
+void MeansAndCrossProducts(const std::vector<std::vector<long double>>& data, std::vector<long double>& means,
+                           std::vector<std::vector<long double>>& sscp)
+{
+    const int k = static_cast<int>(data.size());
+    const int N = static_cast<int>(data[0].size());
+    std::vector<std::vector<long double>> dev(static_cast<size_t>(k));
+    for (int v = 0; v < k; ++v) {
+        const auto& x = data[static_cast<size_t>(v)];
+        long double sum = 0;
+        for (const long double xi : x) sum += xi;
+        long double mean = sum / N;
+        long double residual = 0;
+        for (const long double xi : x) residual += xi - mean;
+        mean += residual / N;
+        means[static_cast<size_t>(v)] = mean;
+        auto& d = dev[static_cast<size_t>(v)];
+        d.reserve(x.size());
+        for (const long double xi : x) d.push_back(xi - mean);
+    }
+    sscp.assign(static_cast<size_t>(k), std::vector<long double>(static_cast<size_t>(k)));
+    for (int a = 0; a < k; ++a)
+        for (int b = 0; b <= a; ++b) {
+            long double sum = 0;
+            for (int i = 0; i < N; ++i) sum += dev[static_cast<size_t>(a)][static_cast<size_t>(i)] *
+                                                dev[static_cast<size_t>(b)][static_cast<size_t>(i)];
+            sscp[static_cast<size_t>(a)][static_cast<size_t>(b)] = sscp[static_cast<size_t>(b)][static_cast<size_t>(a)] = sum;
+        }
+}
+
+} // namespace
+
+SummaryOutcome SummarizeControls(const CsvTable& table, const std::string& file, const ControlColumns& columns,
+                                 PriorKind prior)
+{
+    const std::vector<std::string> names = columns.All();
+    const int k = static_cast<int>(names.size());
+    const int m = k - 2;
+    if (m < 1 || m > kMaxCovariates)
+        return Refused("Choose from 1 to " + std::to_string(kMaxCovariates) + " covariates.");
+
+    std::vector<int> index;
+    if (std::string error = FindColumns(table, file, names, index); !error.empty()) return Refused(error);
+
+    std::vector<std::vector<long double>> data;
+    int leftOut = 0;
+    if (std::string error = ReadRows(table, file, names, index, data, leftOut); !error.empty()) return Refused(error);
 
     const int N = static_cast<int>(data[0].size());
     if (const std::string message = SampleSizeMessage(N, m, prior); !message.empty())
@@ -119,30 +178,8 @@ SummaryOutcome SummarizeControls(const CsvTable& table, const std::string& file,
     s.sds.assign(static_cast<size_t>(k), 0);
     s.corr.assign(static_cast<size_t>(k), std::vector<long double>(static_cast<size_t>(k), 0));
 
-    // Two passes: the means, then the cross-products about them, each
-    // corrected by the sum of the deviations, which rounding leaves not quite 0.
-    std::vector<std::vector<long double>> dev(static_cast<size_t>(k));
-    for (int v = 0; v < k; ++v) {
-        const auto& x = data[static_cast<size_t>(v)];
-        long double sum = 0;
-        for (const long double xi : x) sum += xi;
-        long double mean = sum / N;
-        long double residual = 0;
-        for (const long double xi : x) residual += xi - mean;
-        mean += residual / N;
-        s.means[static_cast<size_t>(v)] = mean;
-        auto& d = dev[static_cast<size_t>(v)];
-        d.reserve(x.size());
-        for (const long double xi : x) d.push_back(xi - mean);
-    }
-    std::vector<std::vector<long double>> sscp(static_cast<size_t>(k), std::vector<long double>(static_cast<size_t>(k)));
-    for (int a = 0; a < k; ++a)
-        for (int b = 0; b <= a; ++b) {
-            long double sum = 0;
-            for (int i = 0; i < N; ++i) sum += dev[static_cast<size_t>(a)][static_cast<size_t>(i)] *
-                                                dev[static_cast<size_t>(b)][static_cast<size_t>(i)];
-            sscp[static_cast<size_t>(a)][static_cast<size_t>(b)] = sscp[static_cast<size_t>(b)][static_cast<size_t>(a)] = sum;
-        }
+    std::vector<std::vector<long double>> sscp;
+    MeansAndCrossProducts(data, s.means, sscp);
 
     std::vector<std::string> constant;
     for (int v = 0; v < k; ++v) {

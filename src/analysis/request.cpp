@@ -38,37 +38,30 @@ bool HasMoreDecimalsThanShown(double correlation)
 ValidationOutcome ValidateInputs(const WorksheetRecord& w)
 {
     const PriorRule& prior = RuleOf(w.prior);
-    int m = 0, N = 0;
 
-    if (InputFieldCount >= 1) {
-        const long double value = ReadNumericField(w.fieldTexts[0], w.labelCaptions[0]);
-        if (InputError || !CheckCovariateCount(w.labelCaptions[0], value)) return Fail(FocusTarget::Field1);
-        m = static_cast<int>(std::trunc(value));
-    }
+    const long double covariates = ReadNumericField(w.fieldTexts[0], w.labelCaptions[0]);
+    if (InputError || !CheckCovariateCount(w.labelCaptions[0], covariates)) return Fail(FocusTarget::Field1);
+    const int m = static_cast<int>(std::trunc(covariates));
 
-    if (InputFieldCount >= 2) {
-        const long double value = ReadNumericField(w.fieldTexts[1], w.labelCaptions[1]);
-        if (InputError) return Fail(FocusTarget::Field2);
-        if (!prior.checkSampleSize(w.labelCaptions[1], value)) return Fail(FocusTarget::Field2);
-        N = static_cast<int>(std::trunc(value));
-    }
+    const long double sampleSize = ReadNumericField(w.fieldTexts[1], w.labelCaptions[1]);
+    if (InputError) return Fail(FocusTarget::Field2);
+    if (!prior.checkSampleSize(w.labelCaptions[1], sampleSize)) return Fail(FocusTarget::Field2);
+    const int N = static_cast<int>(std::trunc(sampleSize));
 
     if (const std::string tooMany = TooManyCovariatesMessage(N, m, w.prior); !tooMany.empty()) {
         ShowMessage(MsgType::Error, tooMany);
         return Fail(FocusTarget::Field2);
     }
 
-    if (GridInUse) {
-        const int rows = static_cast<int>(w.grid.size());
-        for (int column = 2; column <= 4; ++column)
-            for (int row = 0; row < rows; ++row) {
-                const auto& cells = w.grid[static_cast<size_t>(row)];
-                const long double value = ReadNumericField(cells[column], w.itemsCaption + cells[0]);
-                if (InputError) return Fail(FocusTarget::GridCell, column, row);
-                if (column == 3 && !CheckPositiveSD(w.sdCaption, value))
-                    return Fail(FocusTarget::GridCell, column, row);
-            }
-    }
+    const int rows = static_cast<int>(w.grid.size());
+    for (int column = 2; column <= 4; ++column)
+        for (int row = 0; row < rows; ++row) {
+            const auto& cells = w.grid[static_cast<size_t>(row)];
+            const long double value = ReadNumericField(cells[column], w.itemsCaption + cells[0]);
+            if (InputError) return Fail(FocusTarget::GridCell, column, row);
+            if (column == 3 && !CheckPositiveSD(w.sdCaption, value))
+                return Fail(FocusTarget::GridCell, column, row);
+        }
 
     ValidationOutcome passed;
     passed.passed = true;

@@ -8,10 +8,7 @@
 inline constexpr const char* ProgramTitle =
     "Tarnwick.exe: Bayesian test for a standardized difference in the single case controlling for covariate(s)";
 inline constexpr const char* DataFileName = "Tarnwick.txt";
-inline constexpr int InputFieldCount = 2;
 inline constexpr int SavedInputCount = 2;
-inline constexpr bool MatrixRequired = true;
-inline constexpr bool GridInUse = true;
 inline constexpr int GridColumnCount = 5;
 inline constexpr int DefaultGridRowCount = 4;
 // The grid and the stored matrix have room for this many covariates at most

@@ -76,6 +76,100 @@ bool Shard(const std::string& v, int& shard, int& shards)
            shard <= shards;
 }
 
+// The value `v` of the option `name` into `o`; false, with `error` set, when
+// the option is unknown or its value is not one it takes.
+bool ReadOptionValue(const std::string& name, const std::string& v, CalibrateOptions& o, std::string& error)
+{
+    auto bad = [&](const std::string& what) {
+        error = name + " takes " + what + "; \"" + v + "\" is not one";
+        return false;
+    };
+    if (name == "--m") {
+        int m = 0;
+        if (!ParseWholeNumber(v, 1, kMaxCovariates, m))
+            return bad("a whole number of covariates from 1 to " + std::to_string(kMaxCovariates));
+        o.m = m;
+    } else if (name == "--n") {
+        int n = 0;
+        if (!ParseWholeNumber(v, 3, 100000, n)) return bad("a whole number of controls from 3 to 100000");
+        o.N = n;
+    } else if (name == "--r-tasks" || name == "--r-task-covariate" || name == "--r-covariates") {
+        long double r = 0;
+        if (!Real(v, -1, 1, r) || std::fabs(r) >= 1) return bad("a correlation strictly between -1 and 1");
+        (name == "--r-tasks" ? o.rTasks : name == "--r-task-covariate" ? o.rTaskCovariate : o.rCovariates) = r;
+    } else if (name == "--population") {
+        if (v.empty()) return bad("a saved-inputs file");
+        o.populationPath = v;
+    } else if (name == "--prior") {
+        if (v == "both") o.priors = CalibrateOptions{}.priors;
+        else if (const PriorRule* prior = PriorNamed(v)) o.priors = {prior->kind};
+        else return bad("calibrated, standard or both");
+    } else if (name == "--trials") {
+        if (!ParseWholeNumber(v, 100, kAnalysisTrials, o.trials))
+            return bad("a whole number from 100 to " + std::to_string(kAnalysisTrials));
+    } else if (name == "--reps") {
+        if (!ParseWholeNumber(v, 1LL, kMaxReplications, o.reps)) return bad("a whole number from 1 to 10000000");
+    } else if (name == "--seed") {
+        if (!ParseWholeNumber(v, std::uint64_t{0}, UINT64_MAX, o.seed))
+            return bad("a whole number from 0 to 18446744073709551615");
+    } else if (name == "--case-shift") {
+        if (!Real(v, -100, 100, o.caseShift)) return bad("a number from -100 to 100");
+    } else if (name == "--jobs") {
+        if (!ParseWholeNumber(v, 1, 1024, o.jobs)) return bad("a whole number from 1 to 1024");
+    } else if (name == "--shard") {
+        if (!Shard(v, o.shard, o.shards)) return bad("K/N, the K-th of N slices, 1 <= K <= N <= 10000");
+    } else if (name == "--format") {
+        if (v == "csv") o.json = false;
+        else if (v == "json") o.json = true;
+        else return bad("csv or json");
+        o.formatGiven = true;
+    } else if (name == "--output") {
+        if (v.empty()) {
+            error = "empty output file name";
+            return false;
+        }
+        o.outputPath = v == "-" ? std::string() : v;
+    } else {
+        error = "unknown option " + name + " for calibrate";
+        return false;
+    }
+    return true;
+}
+
+// The options that go together, once all are read; false, with `error` set,
+// when they do not.
+bool CheckCombination(const CalibrateOptions& o, bool merge, const std::vector<std::string>& studyOptions,
+                      std::string& error)
+{
+    if (merge) {
+        if (!studyOptions.empty()) {
+            error = "--merge takes only --format and --output; the design comes from the shard files (" +
+                    studyOptions.front() + " given)";
+            return false;
+        }
+        if (o.mergeFiles.empty()) {
+            error = "--merge needs the shard files to combine";
+            return false;
+        }
+        return true;
+    }
+    const bool correlations = o.rTasks || o.rTaskCovariate || o.rCovariates;
+    if (!o.populationPath.empty()) {
+        if (o.m || correlations) {
+            error = "--population gives m and the correlations: leave out --m and --r-...";
+            return false;
+        }
+    } else if (!o.m || !o.N) {
+        error = "calibrate needs --m and --n (or --population)";
+        return false;
+    }
+    if (o.shards > 0 && o.formatGiven) {
+        error = "--shard writes a shard file for --merge; --format goes with a whole study or --merge";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::string>& args, std::string& error)
@@ -102,10 +196,6 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
         const bool inlineValue = option.HasInlineValue();
         std::string v;
         auto value = [&]() { return option.Value(v, error); };
-        auto bad = [&](const std::string& what) {
-            error = name + " takes " + what + "; \"" + v + "\" is not one";
-            return std::nullopt;
-        };
         if (name == "--help" || name == "-h") {
             if (inlineValue) {
                 error = "option " + name + " takes no value";
@@ -124,82 +214,9 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
         }
         if (!value()) return std::nullopt;
         if (name != "--format" && name != "--output") studyOptions.push_back(name);
-        if (name == "--m") {
-            int m = 0;
-            if (!ParseWholeNumber(v, 1, kMaxCovariates, m))
-                return bad("a whole number of covariates from 1 to " + std::to_string(kMaxCovariates));
-            o.m = m;
-        } else if (name == "--n") {
-            int n = 0;
-            if (!ParseWholeNumber(v, 3, 100000, n)) return bad("a whole number of controls from 3 to 100000");
-            o.N = n;
-        } else if (name == "--r-tasks" || name == "--r-task-covariate" || name == "--r-covariates") {
-            long double r = 0;
-            if (!Real(v, -1, 1, r) || std::fabs(r) >= 1) return bad("a correlation strictly between -1 and 1");
-            (name == "--r-tasks" ? o.rTasks : name == "--r-task-covariate" ? o.rTaskCovariate : o.rCovariates) = r;
-        } else if (name == "--population") {
-            if (v.empty()) return bad("a saved-inputs file");
-            o.populationPath = v;
-        } else if (name == "--prior") {
-            if (v == "both") o.priors = CalibrateOptions{}.priors;
-            else if (const PriorRule* prior = PriorNamed(v)) o.priors = {prior->kind};
-            else return bad("calibrated, standard or both");
-        } else if (name == "--trials") {
-            if (!ParseWholeNumber(v, 100, kAnalysisTrials, o.trials))
-                return bad("a whole number from 100 to " + std::to_string(kAnalysisTrials));
-        } else if (name == "--reps") {
-            if (!ParseWholeNumber(v, 1LL, kMaxReplications, o.reps)) return bad("a whole number from 1 to 10000000");
-        } else if (name == "--seed") {
-            if (!ParseWholeNumber(v, std::uint64_t{0}, UINT64_MAX, o.seed))
-                return bad("a whole number from 0 to 18446744073709551615");
-        } else if (name == "--case-shift") {
-            if (!Real(v, -100, 100, o.caseShift)) return bad("a number from -100 to 100");
-        } else if (name == "--jobs") {
-            if (!ParseWholeNumber(v, 1, 1024, o.jobs)) return bad("a whole number from 1 to 1024");
-        } else if (name == "--shard") {
-            if (!Shard(v, o.shard, o.shards)) return bad("K/N, the K-th of N slices, 1 <= K <= N <= 10000");
-        } else if (name == "--format") {
-            if (v == "csv") o.json = false;
-            else if (v == "json") o.json = true;
-            else return bad("csv or json");
-            o.formatGiven = true;
-        } else if (name == "--output") {
-            if (v.empty()) {
-                error = "empty output file name";
-                return std::nullopt;
-            }
-            o.outputPath = v == "-" ? std::string() : v;
-        } else {
-            error = "unknown option " + name + " for calibrate";
-            return std::nullopt;
-        }
+        if (!ReadOptionValue(name, v, o, error)) return std::nullopt;
     }
     if (o.help) return o;
-    if (merge) {
-        if (!studyOptions.empty()) {
-            error = "--merge takes only --format and --output; the design comes from the shard files (" +
-                    studyOptions.front() + " given)";
-            return std::nullopt;
-        }
-        if (o.mergeFiles.empty()) {
-            error = "--merge needs the shard files to combine";
-            return std::nullopt;
-        }
-        return o;
-    }
-    const bool correlations = o.rTasks || o.rTaskCovariate || o.rCovariates;
-    if (!o.populationPath.empty()) {
-        if (o.m || correlations) {
-            error = "--population gives m and the correlations: leave out --m and --r-...";
-            return std::nullopt;
-        }
-    } else if (!o.m || !o.N) {
-        error = "calibrate needs --m and --n (or --population)";
-        return std::nullopt;
-    }
-    if (o.shards > 0 && o.formatGiven) {
-        error = "--shard writes a shard file for --merge; --format goes with a whole study or --merge";
-        return std::nullopt;
-    }
+    if (!CheckCombination(o, merge, studyOptions, error)) return std::nullopt;
     return o;
 }

@@ -108,6 +108,132 @@ bool OptionArgument::Value(std::string& value, std::string& error)
     return true;
 }
 
+namespace {
+
+// One option and its value into `o`; false, with `error` set, when either is wrong.
+bool ReadOption(OptionArgument& option, CliOptions& o, std::string& error)
+{
+    const std::string name = option.Name();
+    const bool inlineValue = option.HasInlineValue();
+    std::string v;
+    auto value = [&]() { return option.Value(v, error); };
+    auto flag = [&]() {
+        if (inlineValue) error = "option " + name + " takes no value";
+        return !inlineValue;
+    };
+    if (name == "--help" || name == "-h") {
+        if (!flag()) return false;
+        o.help = true;
+    } else if (name == "--version") {
+        if (!flag()) return false;
+        o.version = true;
+    } else if (name == "--prior") {
+        const PriorRule* prior = value() ? Chosen(PriorNamed(v), "prior", v, error) : nullptr;
+        if (!prior) return false;
+        o.prior = prior->kind;
+    } else if (name == "--limit") {
+        const LimitRule* limit = value() ? Chosen(LimitNamed(v), "limit", v, error) : nullptr;
+        if (!limit) return false;
+        o.limit = limit->kind;
+    } else if (name == "--notes") {
+        if (!value()) return false;
+        o.notes.push_back(v);
+    } else if (name == "--format") {
+        if (!value()) return false;
+        if (!FormatNamed(v, o.format)) {
+            error = "unknown format '" + v + "'";
+            return false;
+        }
+    } else if (name == "--output") {
+        if (!value()) return false;
+        if (v.empty()) {
+            error = "empty output file name";
+            return false;
+        }
+        o.outputPath = v == "-" ? std::string() : v;
+    } else if (name == "--figure") {
+        if (!value()) return false;
+        if (!IsFigureFileName(v)) {
+            error = "--figure takes a file name ending in .png, .svg or .pdf";
+            return false;
+        }
+        o.figurePath = v;
+    } else if (name == "--figure-width") {
+        if (!value()) return false;
+        if (!ParseWholeNumber(v, 80, 400, o.figureWidthMm)) {
+            error = "--figure-width takes a whole number of millimetres from 80 to 400";
+            return false;
+        }
+    } else if (name == "--controls" || name == "--y1" || name == "--y2" || name == "--covariate" ||
+               name == "--case" || name == "--cases" || name == "--id" || name == "--write-inputs") {
+        if (!value()) return false;
+        if (v.empty()) {
+            error = "option " + name + " needs a value";
+            return false;
+        }
+        if (name == "--controls") o.controlsPath = v;
+        else if (name == "--y1") o.y1 = v;
+        else if (name == "--y2") o.y2 = v;
+        else if (name == "--covariate") o.covariates.push_back(v);
+        else if (name == "--case") o.caseScores = v;
+        else if (name == "--cases") o.casesPath = v;
+        else if (name == "--id") o.idColumn = v;
+        else o.writeInputsPath = v;
+    } else if (name == "--jobs") {
+        if (!value()) return false;
+        if (!ParseWholeNumber(v, 1, 1024, o.jobs)) {
+            error = "--jobs takes a whole number from 1 to 1024";
+            return false;
+        }
+    } else {
+        error = "unknown option " + name;
+        return false;
+    }
+    return true;
+}
+
+// The options that go together, once all are read; false, with `error` set,
+// when they do not.
+bool CheckCombination(const CliOptions& o, bool haveInputs, std::string& error)
+{
+    if (o.figureWidthMm != 160 && o.figurePath.empty()) {
+        error = "--figure-width goes with --figure";
+        return false;
+    }
+    const bool rawData = !o.controlsPath.empty();
+    const bool rawOption = !o.y1.empty() || !o.y2.empty() || !o.covariates.empty() || !o.caseScores.empty() ||
+                           !o.casesPath.empty() || !o.idColumn.empty() || !o.writeInputsPath.empty() || o.jobs != 0;
+    if (!rawData) {
+        if (rawOption) {
+            error = "--y1, --y2, --covariate, --case, --cases, --id, --jobs and --write-inputs need --controls";
+            return false;
+        }
+        if (!haveInputs) {
+            error = "no INPUTS file given";
+            return false;
+        }
+        return true;
+    }
+    if (haveInputs) {
+        error = "give either INPUTS or --controls, not both";
+    } else if (o.y1.empty() || o.y2.empty()) {
+        error = "--controls needs --y1 and --y2";
+    } else if (o.covariates.empty() || o.covariates.size() > static_cast<size_t>(kMaxCovariates)) {
+        error = "--controls needs from 1 to " + std::to_string(kMaxCovariates) + " --covariate columns";
+    } else if (o.caseScores.empty() == o.casesPath.empty()) {
+        error = "--controls needs either --case or --cases";
+    } else if (!o.idColumn.empty() && o.casesPath.empty()) {
+        error = "--id goes with --cases";
+    } else if (!o.writeInputsPath.empty() && o.caseScores.empty()) {
+        error = "--write-inputs goes with --case";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error)
 {
     CliOptions o;
@@ -130,118 +256,11 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             continue;
         }
         OptionArgument option(args, i);
-        const std::string name = option.Name();
-        const bool inlineValue = option.HasInlineValue();
-        std::string v;
-        auto value = [&]() { return option.Value(v, error); };
-        auto flag = [&]() {
-            if (inlineValue) error = "option " + name + " takes no value";
-            return !inlineValue;
-        };
-        if (name == "--help" || name == "-h") {
-            if (!flag()) return std::nullopt;
-            o.help = true;
-        } else if (name == "--version") {
-            if (!flag()) return std::nullopt;
-            o.version = true;
-        } else if (name == "--prior") {
-            const PriorRule* prior = value() ? Chosen(PriorNamed(v), "prior", v, error) : nullptr;
-            if (!prior) return std::nullopt;
-            o.prior = prior->kind;
-        } else if (name == "--limit") {
-            const LimitRule* limit = value() ? Chosen(LimitNamed(v), "limit", v, error) : nullptr;
-            if (!limit) return std::nullopt;
-            o.limit = limit->kind;
-        } else if (name == "--notes") {
-            if (!value()) return std::nullopt;
-            o.notes.push_back(v);
-        } else if (name == "--format") {
-            if (!value()) return std::nullopt;
-            if (!FormatNamed(v, o.format)) {
-                error = "unknown format '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (name == "--output") {
-            if (!value()) return std::nullopt;
-            if (v.empty()) {
-                error = "empty output file name";
-                return std::nullopt;
-            }
-            o.outputPath = v == "-" ? std::string() : v;
-        } else if (name == "--figure") {
-            if (!value()) return std::nullopt;
-            if (!IsFigureFileName(v)) {
-                error = "--figure takes a file name ending in .png, .svg or .pdf";
-                return std::nullopt;
-            }
-            o.figurePath = v;
-        } else if (name == "--figure-width") {
-            if (!value()) return std::nullopt;
-            if (!ParseWholeNumber(v, 80, 400, o.figureWidthMm)) {
-                error = "--figure-width takes a whole number of millimetres from 80 to 400";
-                return std::nullopt;
-            }
-        } else if (name == "--controls" || name == "--y1" || name == "--y2" || name == "--covariate" ||
-                   name == "--case" || name == "--cases" || name == "--id" || name == "--write-inputs") {
-            if (!value()) return std::nullopt;
-            if (v.empty()) {
-                error = "option " + name + " needs a value";
-                return std::nullopt;
-            }
-            if (name == "--controls") o.controlsPath = v;
-            else if (name == "--y1") o.y1 = v;
-            else if (name == "--y2") o.y2 = v;
-            else if (name == "--covariate") o.covariates.push_back(v);
-            else if (name == "--case") o.caseScores = v;
-            else if (name == "--cases") o.casesPath = v;
-            else if (name == "--id") o.idColumn = v;
-            else o.writeInputsPath = v;
-        } else if (name == "--jobs") {
-            if (!value()) return std::nullopt;
-            if (!ParseWholeNumber(v, 1, 1024, o.jobs)) {
-                error = "--jobs takes a whole number from 1 to 1024";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option " + name;
-            return std::nullopt;
-        }
+        if (!ReadOption(option, o, error)) return std::nullopt;
     }
     if (o.help || o.version) return o;
-    if (o.figureWidthMm != 160 && o.figurePath.empty()) {
-        error = "--figure-width goes with --figure";
-        return std::nullopt;
-    }
-    const bool rawData = !o.controlsPath.empty();
-    const bool rawOption = !o.y1.empty() || !o.y2.empty() || !o.covariates.empty() || !o.caseScores.empty() ||
-                           !o.casesPath.empty() || !o.idColumn.empty() || !o.writeInputsPath.empty() || o.jobs != 0;
-    if (!rawData) {
-        if (rawOption) {
-            error = "--y1, --y2, --covariate, --case, --cases, --id, --jobs and --write-inputs need --controls";
-            return std::nullopt;
-        }
-        if (!haveInputs) {
-            error = "no INPUTS file given";
-            return std::nullopt;
-        }
-        return o;
-    }
-    if (haveInputs) {
-        error = "give either INPUTS or --controls, not both";
-    } else if (o.y1.empty() || o.y2.empty()) {
-        error = "--controls needs --y1 and --y2";
-    } else if (o.covariates.empty() || o.covariates.size() > static_cast<size_t>(kMaxCovariates)) {
-        error = "--controls needs from 1 to " + std::to_string(kMaxCovariates) + " --covariate columns";
-    } else if (o.caseScores.empty() == o.casesPath.empty()) {
-        error = "--controls needs either --case or --cases";
-    } else if (!o.idColumn.empty() && o.casesPath.empty()) {
-        error = "--id goes with --cases";
-    } else if (!o.writeInputsPath.empty() && o.caseScores.empty()) {
-        error = "--write-inputs goes with --case";
-    } else {
-        return o;
-    }
-    return std::nullopt;
+    if (!CheckCombination(o, haveInputs, error)) return std::nullopt;
+    return o;
 }
 
 std::vector<std::string> CliArguments(const CliOptions& o)

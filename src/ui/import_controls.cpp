@@ -69,7 +69,7 @@ std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTab
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
-    const ControlColumns suggested = SuggestControlColumns(table, kMaxImportedCovariates);
+    const ControlColumns suggested = SuggestControlColumns(table, kMaxCovariates);
     int y1Preset = HeaderIndex(table, suggested.y1);
     int y2Preset = HeaderIndex(table, suggested.y2);
     // Where the file has fewer columns of scores than the two tasks need,
@@ -82,7 +82,7 @@ std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTab
     form->addRow("&First task (Y1):", y1);
     form->addRow("&Second task (Y2):", y2);
     std::vector<QComboBox*> boxes = {y1, y2};
-    for (int i = 1; i <= kMaxImportedCovariates; ++i) {
+    for (int i = 1; i <= kMaxCovariates; ++i) {
         const size_t s = static_cast<size_t>(i - 1);
         const int preset = s < suggested.covariates.size() ? HeaderIndex(table, suggested.covariates[s]) : -1;
         QComboBox* box = ColumnBox(&dialog, table, true, preset, QString("cboCovariate%1").arg(i));

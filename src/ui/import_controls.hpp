@@ -11,8 +11,6 @@
 
 class QWidget;
 
-inline constexpr int kMaxImportedCovariates = 5;
-
 // Shows the dialog, prefilled with the file's columns of scores in their
 // order (Y1, Y2, then the covariates while there are such columns), a column
 // chosen in one box not offered in the others; nothing when cancelled. The

@@ -841,14 +841,13 @@ void TfrmTemplate::cmdImportControlsClick()
 
 bool TfrmTemplate::ImportControlsFrom(const QString& path)
 {
-    constexpr qint64 kMaxBytes = 64 << 20;
     const std::string shownPath = Std(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowMessage(MsgType::Error, "Could not read \"" + shownPath + "\": " + Std(file.errorString()) + ".");
         return false;
     }
-    if (file.size() > kMaxBytes) {
+    if (file.size() > kMaxScoresFileBytes) {
         ShowMessage(MsgType::Error, "\"" + shownPath + "\" is too large for a file of controls' scores.");
         return false;
     }
