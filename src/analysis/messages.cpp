@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ostream>
 
 namespace {
 
@@ -63,4 +64,17 @@ MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons)
 unsigned long ShownMessageCount()
 {
     return g_shown;
+}
+
+StreamMessageSink::StreamMessageSink(std::ostream& out) : out_(out), previous_(SetMessageSink(this)) {}
+
+StreamMessageSink::~StreamMessageSink()
+{
+    SetMessageSink(previous_);
+}
+
+MsgResult StreamMessageSink::Show(MsgType type, const std::string& text, MsgButtons buttons)
+{
+    out_ << MessageLine(type, text);
+    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
 }

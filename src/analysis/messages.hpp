@@ -3,6 +3,7 @@
 // text and a set of buttons. The GUI installs a Qt implementation, the
 // command-line tool one that writes to standard error, tests a recorder.
 
+#include <iosfwd>
 #include <string>
 
 enum class MsgType { Warning, Error, Information, Confirm };
@@ -35,3 +36,19 @@ MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons 
 
 // How many messages have been shown so far, to tell whether a step showed one.
 unsigned long ShownMessageCount();
+
+// While it lives, the program's messages go to a stream as "Type: text"
+// lines; questions are answered No. Where there is no window: the tool, the
+// web entry.
+class StreamMessageSink final : public MessageSink {
+public:
+    explicit StreamMessageSink(std::ostream& out);
+    ~StreamMessageSink() override;
+    StreamMessageSink(const StreamMessageSink&) = delete;
+    StreamMessageSink& operator=(const StreamMessageSink&) = delete;
+    MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) override;
+
+private:
+    std::ostream& out_;
+    MessageSink* previous_;
+};

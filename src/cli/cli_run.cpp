@@ -38,26 +38,6 @@ std::string OutputIsAnInput(const std::string& output, const CliOptions& o)
 
 namespace {
 
-// Every message goes to the error stream with its type; questions (there are
-// none on this road) would be answered No.
-class StreamSink final : public MessageSink {
-public:
-    explicit StreamSink(std::ostream& err) : err_(err), previous_(SetMessageSink(this)) {}
-    ~StreamSink() override { SetMessageSink(previous_); }
-    StreamSink(const StreamSink&) = delete;
-    StreamSink& operator=(const StreamSink&) = delete;
-
-    MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) override
-    {
-        err_ << MessageLine(type, text);
-        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
-    }
-
-private:
-    std::ostream& err_;
-    MessageSink* previous_;
-};
-
 // The message for outputs (--output, --write-inputs, --figure) that would
 // land on an input, or empty.
 std::string OutputOverAnInput(const CliOptions& o)
@@ -108,7 +88,7 @@ int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (!args.empty() && args.front() == "calibrate") {
-        StreamSink sink(err);
+        StreamMessageSink sink(err);
         return RunCalibrate(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     }
     std::string usageError;
@@ -134,7 +114,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "tarnwick-cli: --figure is not available in this build\n";
         return kExitUsage;
     }
-    StreamSink sink(err);
+    StreamMessageSink sink(err);
     if (!options.controlsPath.empty()) return RunRawData(options, out, err);
     return Run(options, out, err);
 }

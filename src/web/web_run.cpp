@@ -15,25 +15,6 @@
 
 namespace {
 
-// The messages of one run, in the tool's lines.
-class CollectingSink final : public MessageSink {
-public:
-    explicit CollectingSink(std::ostream& out) : out_(out), previous_(SetMessageSink(this)) {}
-    ~CollectingSink() override { SetMessageSink(previous_); }
-    CollectingSink(const CollectingSink&) = delete;
-    CollectingSink& operator=(const CollectingSink&) = delete;
-
-    MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) override
-    {
-        out_ << MessageLine(type, text);
-        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
-    }
-
-private:
-    std::ostream& out_;
-    MessageSink* previous_;
-};
-
 // The JSON's count of trials for a prior that rejects none is the
 // analysis's million; a run with fewer states its own.
 std::string WithTrialCount(std::string json, int trials)
@@ -55,7 +36,7 @@ WebRunOutcome RunInputsText(const std::string& text, const std::string& name, in
 {
     WebRunOutcome outcome;
     std::ostringstream err;
-    CollectingSink sink(err);
+    StreamMessageSink sink(err);
     {
         std::ofstream file(kInputsFile, std::ios::binary | std::ios::trunc);
         file << text;
