@@ -26,7 +26,8 @@ std::string Estimate(LimitKind limit, long double estimate, long double lower, l
 
 } // namespace
 
-std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, const AnalysisResults& res)
+std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, const AnalysisResults& res,
+                         long long trialsRun)
 {
     const int k = r.n_covariates + 2;
     std::string j = "{\n  \"inputs\": {\n";
@@ -60,7 +61,7 @@ std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, con
     j += "    \"results_out\": " + Array(eight, kResultSlots) + ",\n";
     // An engine that keeps every trial made the analysis's number; one that
     // rejects some counts its attempts, rejected ones included.
-    const long long trials = RuleOf(r.prior).rejectsTrials ? res.trial_count : kAnalysisTrials;
+    const long long trials = RuleOf(r.prior).rejectsTrials ? res.trial_count : trialsRun;
     j += "    \"trial_count\": " + std::to_string(trials) + ",\n";
     j += "    \"z_difference_sd\": " + JsonNumber(std::sqrt(2.0L - 2.0L * res.partial_r_out)) + ",\n";
     const EngineResults& out = res.results_out;

@@ -6,5 +6,7 @@
 
 #include <string>
 
+// `trials`: the Monte Carlo trials the analysis ran, the count a prior that
+// rejects none reports (a calibrated run reports its attempts).
 std::string AnalysisJson(const WorksheetRecord& worksheet, const AnalysisRequest& request,
-                         const AnalysisResults& results);
+                         const AnalysisResults& results, long long trials = kAnalysisTrials);

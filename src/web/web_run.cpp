@@ -15,16 +15,6 @@
 
 namespace {
 
-// The JSON's count of trials for a prior that rejects none is the
-// analysis's million; a run with fewer states its own.
-std::string WithTrialCount(std::string json, int trials)
-{
-    const std::string standard = "\"trial_count\": " + std::to_string(kAnalysisTrials) + ",";
-    if (const size_t at = json.find(standard); at != std::string::npos)
-        json.replace(at, standard.size(), "\"trial_count\": " + std::to_string(trials) + ",");
-    return json;
-}
-
 // The text goes through the file road the tool reads (the program's
 // in-memory file system in the browser).
 constexpr const char* kInputsFile = "/tmp/tarnwick-inputs.txt";
@@ -58,9 +48,7 @@ WebRunOutcome RunInputsText(const std::string& text, const std::string& name, in
         EngineControl control;
         const auto results = RunAnalysis(request, memo, false, &control, &refusal, trials);
         if (results) {
-            outcome.json = AnalysisJson(prepared.worksheet, request, *results);
-            if (!RuleOf(request.prior).rejectsTrials && trials != kAnalysisTrials)
-                outcome.json = WithTrialCount(outcome.json, trials);
+            outcome.json = AnalysisJson(prepared.worksheet, request, *results, trials);
         } else if (refusal == AnalysisRefusal::NotPositiveDefinite) {
             err << "Where: " << MatrixLocation(name, prepared.details, valid.m + 2) << '\n';
             outcome.status = kExitRefused;
