@@ -10,6 +10,13 @@ enum class MsgType { Warning, Error, Information, Confirm };
 enum class MsgButtons { OK, YesNo };
 enum class MsgResult { OK, Yes, No };
 
+// A message the core gives as data, for the front end to show its own way.
+struct Message {
+    MsgType type = MsgType::Warning;
+    std::string text;
+    bool operator==(const Message&) const = default;
+};
+
 // The word that titles a message box of this type ("Warning", ...).
 const char* MsgTypeWord(MsgType type);
 // A message as a line of text where there is no window to show it in:

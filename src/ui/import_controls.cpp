@@ -1,6 +1,7 @@
 #include "import_controls.hpp"
 
 #include "column_suggestion.hpp"
+#include "imported_cell_text.hpp"
 
 #include <QComboBox>
 #include <QDialog>
@@ -109,14 +110,5 @@ std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTab
 
 QString ImportedCellText(double value)
 {
-    for (int decimals = 4; decimals >= 0; --decimals) {
-        QString text = QString::number(value, 'f', decimals);
-        if (text.size() > 6) continue;
-        if (text.contains('.')) {
-            while (text.endsWith('0')) text.chop(1);
-            if (text.endsWith('.')) text.chop(1);
-        }
-        return text == "-0" ? QStringLiteral("0") : text;
-    }
-    return QString::number(value, 'f', 0);
+    return QString::fromStdString(ExactValueCellText(value));
 }

@@ -4,12 +4,19 @@
 
 #include <QApplication>
 
+namespace {
+
+void Show(const Message& message)
+{
+    ShowMessage(message.type, message.text);
+}
+
+} // namespace
+
 QChar NumericKeyToInsert(QChar key)
 {
-    if (key == QChar(',')) return QChar('.');
-    const ushort c = key.unicode();
-    if (c == 8 || c == 9 || c == 13 || key == QChar('-') || key == QChar('.') || (c >= '0' && c <= '9')) return key;
-    return QChar(0);
+    const char32_t accepted = NumericCharacterToInsert(key.unicode());
+    return QChar(static_cast<char16_t>(accepted));
 }
 
 bool TypesCharacter(const QString& keyText)
@@ -23,13 +30,13 @@ bool TypesCharacter(const QString& keyText)
 void WarnRefusedKey()
 {
     QApplication::beep();
-    ShowMessage(MsgType::Warning, "INPUT ERROR\r\rEnter numeric data only.");
+    Show(RefusedKeyMessage());
 }
 
 void WarnOverLongEntry()
 {
     QApplication::beep();
-    ShowMessage(MsgType::Warning, "Maximum length of input is 6 characters.");
+    Show(OverLongEntryMessage());
 }
 
 QChar FilterNumericKey(QChar key)
@@ -47,24 +54,12 @@ QString TruncateEntry(const QString& text)
 
 QString KeepNumericCharacters(const QString& text, bool& refused)
 {
-    refused = false;
-    QString kept;
-    for (const QChar c : text) {
-        const QChar accepted = NumericKeyToInsert(c);
-        // Line ends and tabs of a pasted text are no part of a number.
-        if (accepted.isNull() || accepted.unicode() < ' ') {
-            refused = true;
-            continue;
-        }
-        kept += accepted;
-    }
-    return kept;
+    return QString::fromStdU32String(KeepNumericCharacters(text.toStdU32String(), refused));
 }
 
 bool ToWholeNumber(const QString& text, int& value)
 {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 10);
-    if (ok) value = v;
-    return ok;
+    const auto n = ToWholeNumber(text.toStdString());
+    if (n) value = *n;
+    return n.has_value();
 }

@@ -1,12 +1,12 @@
 #pragma once
-// Editing rules shared by the worksheet's numeric fields and grid cells.
+// The worksheet's typing rules (typing_rules.hpp) on Qt's characters and
+// texts, with the beep and the message box of a refusal.
+
+#include "typing_rules.hpp"
 
 #include <QString>
 
-inline constexpr int kMaxEntryLength = 6;
-
-// The character to insert for a typed one, or 0 to discard it: a comma
-// becomes a point; backspace, tab, enter, "-", "." and digits pass.
+// The character to insert for a typed one, or 0 to discard it.
 QChar NumericKeyToInsert(QChar key);
 // Whether a key's text is a character the numeric rules judge: a printable
 // one, or backspace, tab or enter. Delete and Escape carry a control

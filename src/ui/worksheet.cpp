@@ -548,15 +548,12 @@ void TfrmTemplate::SetCurrentCell(int column, int row)
 void TfrmTemplate::txtInput1Change()
 {
     const unsigned long messagesBefore = ShownMessageCount();
-    const long double value = ParseNumericText(Std(fields_[0]->text()));
-    if (value != 0) {
-        int n = 0;
-        if (!ToWholeNumber(fields_[0]->text(), n)) {
-            ShowMessage(MsgType::Error, "'" + Std(fields_[0]->text()) + "' is not a valid integer value");
-        } else {
-            SetGridRowCount(n + 2);
-            SizeGrid();
-        }
+    const std::string text = Std(fields_[0]->text());
+    const CovariateCountVerdict verdict = JudgeCovariateCount(text, ParseNumericText(text));
+    if (verdict.message) ShowMessage(verdict.message->type, verdict.message->text);
+    if (verdict.gridRows) {
+        SetGridRowCount(*verdict.gridRows);
+        SizeGrid();
     }
     // A message box takes the key's release: the release rule does not run
     // for this keystroke.
@@ -569,9 +566,10 @@ void TfrmTemplate::txtInput1KeyUp()
         messageDuringChange_ = false;
         return;
     }
-    if (ParseNumericText(Std(fields_[0]->text())) > MaxStoredCovariates) {
-        ShowMessage(MsgType::Warning, "Maximum size of grid is " + std::to_string(MaxStoredCovariates) + " rows.");
-        fields_[0]->setText(QString::number(MaxStoredCovariates));
+    if (CovariateCountAboveLimit(ParseNumericText(Std(fields_[0]->text())))) {
+        const Message warning = GridLimitMessage();
+        ShowMessage(warning.type, warning.text);
+        fields_[0]->setText(QString::fromStdString(GridLimitText()));
         fields_[0]->selectAll();
     }
 }

@@ -1,0 +1,831 @@
+// The page: a front end over the core compiled to WebAssembly (TarnwickModule).
+// Every rule, message and number comes from the core; this file places
+// them on the page, in the worksheet's order.
+(function () {
+  'use strict';
+  const $ = (id) => document.getElementById(id);
+  const STORAGE_KEY = 'tarnwick.savedInputs';
+  const KEPT_ROWS = 14; // the grid keeps the texts of rows beyond its count, for when it grows
+
+  let core = null;
+  let texts = null;
+  const sheet = {
+    rows: 4,
+    cells: [], // [row][0..3]: name, mean, SD, score
+    correlations: null, // (kMaxDim) x (kMaxDim), [i][j] from 0
+    correlationsKnown: false, // the matrix dialog starts from them
+    exactCells: new Map(), // "row,column" -> {text, value}: imported at full precision
+    controlsSource: '',
+    importedCorrelations: null,
+  };
+  const viewer = { lines: [], figures: [] }; // figures: {afterLine, svg}
+
+  // ---- Messages ------------------------------------------------------------------
+
+  let messageQueue = Promise.resolve();
+
+  // Shows a message of the core ({type, text}) in the page's dialog and
+  // resolves to 'ok', 'yes' or 'no' once it is closed. Messages wait their turn.
+  function showMessage(message, yesNo = false) {
+    const shown = messageQueue.then(() => new Promise((resolve) => {
+      const dialog = $('message-dialog');
+      $('message-title').textContent = message.type;
+      $('message-text').textContent = message.text.replace(/\r\n?/g, '\n');
+      $('message-ok').hidden = yesNo;
+      $('message-yes').hidden = !yesNo;
+      $('message-no').hidden = !yesNo;
+      const buttons = yesNo ? [$('message-yes'), $('message-no')] : [$('message-ok')];
+      const answers = yesNo ? ['yes', 'no'] : ['ok'];
+      let answer = yesNo ? 'no' : 'ok';
+      const clicks = buttons.map((button, k) => {
+        const click = () => { answer = answers[k]; dialog.close(); };
+        button.addEventListener('click', click);
+        return click;
+      });
+      const keys = (event) => {
+        if (!yesNo || event.altKey || event.ctrlKey || event.metaKey) return;
+        const key = event.key.toLowerCase();
+        if (key === 'y' || key === 'n') { event.preventDefault(); answer = key === 'y' ? 'yes' : 'no'; dialog.close(); }
+      };
+      dialog.addEventListener('keydown', keys);
+      dialog.addEventListener('close', () => {
+        buttons.forEach((button, k) => button.removeEventListener('click', clicks[k]));
+        dialog.removeEventListener('keydown', keys);
+        resolve(answer);
+      }, { once: true });
+      dialog.showModal();
+      buttons[0].focus();
+    }));
+    messageQueue = shown.catch(() => {});
+    return shown;
+  }
+
+  async function showMessages(messages) {
+    for (const message of messages) await showMessage(message);
+  }
+
+  // A per-key rule's message, beside its field, without taking the focus.
+  function note(element, message) {
+    element.textContent = message ? message.text.replace(/\r\n?/g, ' ').replace(/\s+/g, ' ') : '';
+  }
+
+  // ---- The worksheet -------------------------------------------------------------
+
+  function identity() {
+    const m = [];
+    for (let i = 0; i < 20; ++i) { m.push(new Array(20).fill(0)); m[i][i] = 1; }
+    return m;
+  }
+
+  function resetKeptRows() {
+    sheet.cells = [];
+    for (let r = 0; r < KEPT_ROWS; ++r) sheet.cells.push([texts.defaultNames[r] || '', '', '', '']);
+  }
+
+  function gridInput(row, column) {
+    return $('grid-body').querySelector(`input[data-row="${row}"][data-column="${column}"]`);
+  }
+
+  function readGridIntoSheet() {
+    for (let r = 0; r < sheet.rows; ++r)
+      for (let c = 1; c <= 4; ++c) {
+        const input = gridInput(r, c);
+        if (input) sheet.cells[r][c - 1] = input.value;
+      }
+  }
+
+  function buildGrid(rows) {
+    readGridIntoSheet();
+    rows = Math.max(0, Math.min(rows, KEPT_ROWS));
+    while (sheet.cells.length < rows) sheet.cells.push(['', '', '', '']);
+    sheet.rows = rows;
+    const body = $('grid-body');
+    body.textContent = '';
+    const headings = ['grid-name', 'grid-mean', 'grid-sd', 'grid-score'];
+    for (let r = 0; r < rows; ++r) {
+      const tr = document.createElement('tr');
+      const th = document.createElement('th');
+      th.scope = 'row';
+      th.id = `grid-row-${r}`;
+      th.textContent = String(r + 1);
+      tr.appendChild(th);
+      for (let c = 1; c <= 4; ++c) {
+        const td = document.createElement('td');
+        const input = document.createElement('input');
+        input.type = 'text';
+        input.autocomplete = 'off';
+        input.id = `cell-${r}-${c}`;
+        input.dataset.row = r;
+        input.dataset.column = c;
+        input.value = sheet.cells[r][c - 1];
+        input.setAttribute('aria-labelledby', `${headings[c - 1]} grid-row-${r}`);
+        if (c >= 2) input.inputMode = 'decimal';
+        td.appendChild(input);
+        tr.appendChild(td);
+      }
+      body.appendChild(tr);
+    }
+  }
+
+  function selectedIndex(name) {
+    return Number(document.querySelector(`input[name="${name}"]:checked`).value);
+  }
+
+  // The worksheet as the core reads it.
+  function worksheetObject() {
+    readGridIntoSheet();
+    const n = sheet.rows;
+    const exactCells = [];
+    let allAsImported = true;
+    for (const [key, shown] of sheet.exactCells) {
+      const [row, column] = key.split(',').map(Number);
+      if (row < n && sheet.cells[row][column - 1] === shown.text) exactCells.push([row, column, shown.value]);
+      else allAsImported = false;
+    }
+    let controlsSource = '';
+    if (sheet.controlsSource && allAsImported && sheet.exactCells.size === 2 * n) {
+      let same = true;
+      for (let i = 0; i < n; ++i)
+        for (let j = 0; j < n; ++j) if (sheet.correlations[i][j] !== sheet.importedCorrelations[i][j]) same = false;
+      if (same) controlsSource = sheet.controlsSource;
+    }
+    return {
+      fields: [$('field1').value, $('field2').value],
+      grid: sheet.cells.slice(0, n).map((row) => row.slice()),
+      notes: $('notes').value.replace(/\r\n?/g, '\n').replace(/\n$/, ''),
+      prior: selectedIndex('prior'),
+      limit: selectedIndex('limit'),
+      correlations: sheet.correlations.map((row) => row.slice()),
+      exactCells,
+      controlsSource,
+    };
+  }
+
+  function applyWorksheet(record) {
+    $('field1').value = record.fields[0];
+    $('field2').value = record.fields[1];
+    resetKeptRows();
+    record.grid.forEach((row, r) => { sheet.cells[r] = row.slice(); });
+    sheet.rows = 0;
+    buildGrid(record.grid.length);
+    sheet.correlations = identity();
+    record.correlations.forEach((row, i) => row.forEach((v, j) => { sheet.correlations[i][j] = v; }));
+    sheet.exactCells = new Map();
+    sheet.controlsSource = '';
+    for (const [row, column, value] of record.exactCells) {
+      const text = core.importedCellText(value);
+      sheet.exactCells.set(`${row},${column}`, { text, value });
+      gridInput(row, column).value = text;
+      sheet.cells[row][column - 1] = text;
+    }
+  }
+
+  // The focus rule of a shown worksheet: the number of covariates when it
+  // is empty, else the sample size.
+  function focusWorksheet() {
+    (($('field1').value === '') ? $('field1') : $('field2')).focus();
+  }
+
+  function showSection(id) {
+    for (const s of ['worksheet', 'matrix', 'results']) $(s).hidden = s !== id;
+  }
+
+  function showWorksheet() {
+    showSection('worksheet');
+    focusWorksheet();
+  }
+
+  // ---- Typing rules ------------------------------------------------------------
+
+  // What typing `data` in place of the selection would leave, with the
+  // characters the numeric rule refuses left out.
+  function filteredInsertion(data) {
+    let kept = '';
+    let refused = false;
+    for (const ch of data) {
+      const accepted = core.numericCharacter(ch.codePointAt(0));
+      if (accepted === 0 || accepted < 32) { refused = true; continue; }
+      kept += String.fromCodePoint(accepted);
+    }
+    return { kept, refused };
+  }
+
+  function noteFor(input) {
+    if (input === $('field1')) return $('note1');
+    if (input === $('field2')) return $('note2');
+    return $('grid-note');
+  }
+
+  function isNumeric(input) {
+    return input === $('field2') || (input.dataset.column !== undefined && Number(input.dataset.column) >= 2);
+  }
+
+  function onBeforeInput(event) {
+    const input = event.target;
+    if (!(input instanceof HTMLInputElement) || !isNumeric(input)) return;
+    if (!event.inputType.startsWith('insert') || event.data === null || event.data === undefined) return;
+    const { kept, refused } = filteredInsertion(event.data);
+    if (!refused && kept === event.data) return;
+    event.preventDefault();
+    if (kept) {
+      input.setRangeText(kept, input.selectionStart, input.selectionEnd, 'end');
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    }
+    if (refused) note(noteFor(input), texts.refusedKey);
+  }
+
+  function onInput(event) {
+    const input = event.target;
+    if (!(input instanceof HTMLInputElement) || input.type !== 'text') return;
+    if (input === $('field1')) { covariatesTyped(); return; }
+    const noteElement = noteFor(input);
+    if (input.dataset.column === '1') {
+      // A name is never cut; from six characters on it is told so.
+      note(noteElement, input.value.length >= texts.maxEntryLength ? texts.overLongEntry : null);
+      return;
+    }
+    if (!isNumeric(input)) return;
+    // A paste by the mouse meets the characters' rule here.
+    const { kept, refused } = filteredInsertion(input.value);
+    let text = kept;
+    const cut = text.length > texts.maxEntryLength;
+    if (cut) text = text.slice(0, texts.maxEntryLength);
+    if (text !== input.value) {
+      const caret = Math.min(input.selectionStart ?? text.length, text.length);
+      input.value = text;
+      input.setSelectionRange(caret, caret);
+    }
+    note(noteElement, cut ? texts.overLongEntry : refused ? texts.refusedKey : null);
+  }
+
+  function covariatesTyped() {
+    const field = $('field1');
+    const verdict = core.covariateCountTyped(field.value);
+    if (verdict.replaceText !== undefined) field.value = verdict.replaceText;
+    if (verdict.gridRows !== null) buildGrid(verdict.gridRows);
+    note($('note1'), verdict.messages.length ? verdict.messages[verdict.messages.length - 1] : null);
+  }
+
+  // ---- Continue: validation, the matrix, the run -------------------------------
+
+  let busy = false;
+
+  async function continueClicked() {
+    if (busy) return;
+    busy = true;
+    try {
+      let worksheet = worksheetObject();
+      let valid = core.validate(worksheet);
+      if (valid.passed && sheet.rows !== valid.m + 2) {
+        // A number of covariates the grid did not follow (typed as 3.0, say).
+        buildGrid(valid.m + 2);
+        worksheet = worksheetObject();
+        valid = core.validate(worksheet);
+      }
+      if (!valid.passed) {
+        await showMessages(valid.messages);
+        focusFailed(valid);
+        return;
+      }
+      const matrix = await matrixDialog(valid.m + 2, worksheet.grid.map((row) => row[0]));
+      if (!matrix) { showWorksheet(); return; }
+      for (let i = 0; i < valid.m + 2; ++i)
+        for (let j = 0; j < valid.m + 2; ++j) sheet.correlations[i][j] = matrix[i][j];
+      rememberInputs();
+      showSection('worksheet');
+      await analyse(valid.m, valid.N);
+    } finally {
+      busy = false;
+    }
+  }
+
+  function focusFailed(valid) {
+    showSection('worksheet');
+    if (valid.focus === 'field1') $('field1').focus();
+    else if (valid.focus === 'field2') $('field2').focus();
+    else if (valid.focus === 'grid') {
+      const input = gridInput(valid.row, valid.column);
+      if (input) input.focus();
+    }
+  }
+
+  // The matrix dialog for n variables named `names`: resolves to the
+  // accepted n x n matrix, or null for Return to Worksheet.
+  function matrixDialog(n, names) {
+    const seed = [];
+    for (let i = 0; i < n; ++i) {
+      seed.push([]);
+      for (let j = 0; j < n; ++j) seed[i].push(sheet.correlationsKnown ? sheet.correlations[i][j] : (i === j ? 1 : 0));
+    }
+    const buffer = seed.map((row) => row.slice());
+    const table = $('matrix-table');
+    const head = table.tHead;
+    const body = table.tBodies[0];
+    head.textContent = '';
+    body.textContent = '';
+    const headRow = document.createElement('tr');
+    headRow.appendChild(document.createElement('td'));
+    for (let c = 1; c <= n; ++c) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.id = `matrix-col-${c}`;
+      th.textContent = `${c} ${names[c - 1]}`;
+      headRow.appendChild(th);
+    }
+    head.appendChild(headRow);
+    const cells = [];
+    for (let r = 1; r <= n; ++r) {
+      const tr = document.createElement('tr');
+      const th = document.createElement('th');
+      th.scope = 'row';
+      th.id = `matrix-row-${r}`;
+      th.textContent = `${r} ${names[r - 1]}`;
+      tr.appendChild(th);
+      for (let c = 1; c <= n; ++c) {
+        const td = document.createElement('td');
+        if (c <= r) {
+          const input = document.createElement('input');
+          input.type = 'text';
+          input.autocomplete = 'off';
+          input.id = `mat${c}x${r}`;
+          input.maxLength = texts.maxEntryLength;
+          input.value = core.matrixCellText(seed[c - 1][r - 1]);
+          input.dataset.seededText = input.value;
+          input.dataset.confirmed = '0';
+          input.setAttribute('aria-labelledby', `matrix-row-${r} matrix-col-${c}`);
+          if (c === r) { input.readOnly = true; input.tabIndex = -1; }
+          td.appendChild(input);
+          cells.push({ c, r, input });
+        }
+        tr.appendChild(td);
+      }
+      body.appendChild(tr);
+    }
+    showSection('matrix');
+    const first = cells.find((cell) => cell.c !== cell.r);
+    (first ? first.input : $('matrix-continue')).focus();
+
+    return new Promise((resolve) => {
+      const form = $('matrix-form');
+      let judging = false;
+      const done = (value) => {
+        form.removeEventListener('submit', submit);
+        $('matrix-clear').removeEventListener('click', clear);
+        $('matrix-return').removeEventListener('click', back);
+        resolve(value);
+      };
+      const submit = async (event) => {
+        event.preventDefault();
+        if (judging) return;
+        judging = true;
+        try {
+          const ordered = cells.slice().sort((a, b) => a.c - b.c || a.r - b.r);
+          for (const { c, r, input } of ordered) {
+            const verdict = core.judgeMatrixCell(input.value, r, c, input.dataset.confirmed === '1',
+                                                 seed[c - 1][r - 1], input.dataset.seededText);
+            if (verdict.verdict === 'refuse') {
+              await showMessages(verdict.messages);
+              input.focus();
+              return;
+            }
+            if (verdict.verdict === 'ask') {
+              if (await showMessage(verdict.question, true) !== 'yes') { input.focus(); return; }
+              input.dataset.confirmed = '1';
+            }
+            buffer[c - 1][r - 1] = verdict.value;
+            buffer[r - 1][c - 1] = verdict.value;
+          }
+          done(buffer);
+        } finally {
+          judging = false;
+        }
+      };
+      const clear = async () => {
+        if (await showMessage(texts.clearMatrixQuestion, true) !== 'yes') { $('matrix-clear').focus(); return; }
+        for (const { c, r, input } of cells) {
+          if (r > c) { input.value = core.matrixCellText(0); buffer[c - 1][r - 1] = 0; }
+        }
+        $('matrix-clear').focus();
+      };
+      const back = () => done(null);
+      form.addEventListener('submit', submit);
+      $('matrix-clear').addEventListener('click', clear);
+      $('matrix-return').addEventListener('click', back);
+    });
+  }
+
+  // ---- The run, in a worker --------------------------------------------------------
+
+  let worker = null;
+
+  function workerMain() {
+    let module = null;
+    const ready = TarnwickModule().then((m) => { module = m; });
+    self.onmessage = async (event) => {
+      await ready;
+      const { worksheet, m, N, trials, earlier } = event.data;
+      let shown = -1;
+      const outcome = module.analyse(worksheet, m, N, trials, earlier, (done, total) => {
+        const step = Math.floor((100 * done) / total);
+        if (step !== shown) { shown = step; self.postMessage({ progress: done / total }); }
+        return true;
+      });
+      self.postMessage({ outcome });
+    };
+  }
+
+  function startWorker() {
+    const source = $('tarnwick-core').textContent + `\n(${workerMain.toString()})();\n`;
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    worker = new Worker(url);
+    URL.revokeObjectURL(url);
+  }
+
+  function runInWorker(job) {
+    if (!worker) startWorker();
+    const dialog = $('progress-dialog');
+    const bar = $('progress-bar');
+    bar.value = 0;
+    return new Promise((resolve) => {
+      const finish = (outcome) => {
+        worker.onmessage = null;
+        $('progress-cancel').onclick = null;
+        dialog.close();
+        resolve(outcome);
+      };
+      worker.onmessage = (event) => {
+        if (event.data.progress !== undefined) bar.value = event.data.progress;
+        else finish(event.data.outcome);
+      };
+      // The worker is busy with the run and hears nothing until it ends:
+      // Cancel stops it, and the next run starts a fresh one.
+      $('progress-cancel').onclick = () => {
+        worker.terminate();
+        worker = null;
+        finish(null);
+      };
+      dialog.addEventListener('cancel', (event) => event.preventDefault(), { once: true });
+      dialog.showModal();
+      $('progress-cancel').focus();
+      worker.postMessage(job);
+    });
+  }
+
+  async function analyse(m, N) {
+    const job = { worksheet: worksheetObject(), m, N, trials: 1000000, earlier: viewer.lines.length > 0 };
+    const outcome = await runInWorker(job);
+    if (!outcome || !outcome.lines) {
+      if (outcome) await showMessages(outcome.messages);
+      showWorksheet();
+      $('field1').focus();
+      return;
+    }
+    await showMessages(outcome.messages);
+    viewer.lines.push(...outcome.lines);
+    viewer.figures.push({ afterLine: viewer.lines.length, svg: figureSvg(outcome.figure, viewer.figures.length + 1) });
+    showResults();
+  }
+
+  // ---- The results ---------------------------------------------------------------
+
+  function showResults() {
+    $('results-heading').textContent = 'Results viewer: ' + texts.title;
+    $('report').textContent = viewer.lines.join('\n');
+    const figures = $('figures');
+    figures.textContent = '';
+    viewer.figures.forEach((f, k) => figures.appendChild(figureElement(f, k + 1)));
+    showSection('results');
+    $('results-return').focus();
+  }
+
+  function figureElement(f, number) {
+    const figure = document.createElement('figure');
+    const caption = document.createElement('figcaption');
+    caption.textContent = `Figure of report ${number}. `;
+    const svgButton = document.createElement('button');
+    svgButton.type = 'button';
+    svgButton.textContent = `Save figure ${number} as SVG`;
+    svgButton.addEventListener('click', () => download(new Blob([f.svg], { type: 'image/svg+xml' }), `figure${number}.svg`));
+    const pngButton = document.createElement('button');
+    pngButton.type = 'button';
+    pngButton.textContent = `Save figure ${number} as PNG`;
+    pngButton.addEventListener('click', () => savePng(f.svg, `figure${number}.png`));
+    const holder = document.createElement('div');
+    holder.innerHTML = f.svg;
+    figure.appendChild(holder);
+    const buttons = document.createElement('div');
+    buttons.className = 'commands';
+    buttons.append(svgButton, pngButton);
+    figure.append(caption, buttons);
+    return figure;
+  }
+
+  function download(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  function savePng(svg, name) {
+    const image = new Image();
+    const size = figureSize();
+    image.onload = () => {
+      const canvas = document.createElement('canvas');
+      canvas.width = size.width * 2;
+      canvas.height = size.height * 2;
+      const context = canvas.getContext('2d');
+      context.fillStyle = '#fff';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      context.drawImage(image, 0, 0, canvas.width, canvas.height);
+      canvas.toBlob((blob) => download(blob, name), 'image/png');
+    };
+    image.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svg);
+  }
+
+  function saveOutput() {
+    // The viewer's whole text, lines ended by CR LF.
+    const text = viewer.lines.map((line) => line + '\r\n').join('');
+    download(new Blob([bytesOf(text)], { type: 'text/plain' }), 'results.txt');
+  }
+
+  function bytesOf(text) {
+    return new TextEncoder().encode(text);
+  }
+
+  function printResults() {
+    const view = $('print-view');
+    view.textContent = '';
+    let from = 0;
+    viewer.figures.forEach((f) => {
+      const pre = document.createElement('pre');
+      pre.textContent = viewer.lines.slice(from, f.afterLine).join('\n');
+      const figure = document.createElement('figure');
+      figure.innerHTML = f.svg;
+      view.append(pre, figure);
+      from = f.afterLine;
+    });
+    if (from < viewer.lines.length) {
+      const pre = document.createElement('pre');
+      pre.textContent = viewer.lines.slice(from).join('\n');
+      view.append(pre);
+    }
+    window.print();
+  }
+
+  function clearResults() {
+    viewer.lines = [];
+    viewer.figures = [];
+    showResults();
+  }
+
+  // ---- The figure ----------------------------------------------------------------
+
+  function figureSize() { return { width: 960, height: 470 }; }
+
+  function escapeXml(text) {
+    return String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' }[c]));
+  }
+
+  // The figure of one analysis, drawn from the core's figure data: on the
+  // left the case against the controls' standard normal curve with its tail,
+  // on the right the trials' effect sizes.
+  function figureSvg(data, number) {
+    const { width, height } = figureSize();
+    const out = [];
+    const text = (x, y, t, attrs = '') => out.push(`<text x="${x.toFixed(1)}" y="${y.toFixed(1)}" ${attrs}>${escapeXml(t)}</text>`);
+    out.push(`<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${width} ${height}" width="${width}" height="${height}" role="img" aria-labelledby="fig${number}-title" font-family="DejaVu Sans, Arial, sans-serif" font-size="12">`);
+    out.push(`<title id="fig${number}-title">${escapeXml(data.leftTitle + '; ' + data.rightTitle)}</title>`);
+    out.push(`<rect width="${width}" height="${height}" fill="#fff"/>`);
+    const panels = [{ x: 60, w: 380 }, { x: 540, w: 380 }];
+    const top = 50, plotH = 260, base = top + plotH;
+    // Left panel: the standard normal density over -4..4.
+    const lx = (v) => panels[0].x + ((v + 4) / 8) * panels[0].w;
+    const density = (z) => Math.exp(-z * z / 2) / Math.sqrt(2 * Math.PI);
+    const ly = (d) => base - (d / 0.42) * plotH;
+    text(panels[0].x + panels[0].w / 2, 30, data.leftTitle, 'text-anchor="middle" font-weight="bold" font-size="13"');
+    const z = Math.max(-4, Math.min(4, data.effectSize));
+    const tail = [];
+    const from = data.caseBelow ? -4 : z, to = data.caseBelow ? z : 4;
+    tail.push(`${lx(from).toFixed(1)},${base}`);
+    for (let k = 0; k <= 100; ++k) { const v = from + (to - from) * k / 100; tail.push(`${lx(v).toFixed(1)},${ly(density(v)).toFixed(1)}`); }
+    tail.push(`${lx(to).toFixed(1)},${base}`);
+    out.push(`<polygon points="${tail.join(' ')}" fill="#9ab7d9"/>`);
+    const curve = [];
+    for (let k = 0; k <= 200; ++k) { const v = -4 + k / 25; curve.push(`${lx(v).toFixed(1)},${ly(density(v)).toFixed(1)}`); }
+    out.push(`<polyline points="${curve.join(' ')}" fill="none" stroke="#000" stroke-width="1.5"/>`);
+    out.push(`<line x1="${panels[0].x}" y1="${base}" x2="${panels[0].x + panels[0].w}" y2="${base}" stroke="#000"/>`);
+    for (let t = -4; t <= 4; ++t) {
+      out.push(`<line x1="${lx(t)}" y1="${base}" x2="${lx(t)}" y2="${base + 5}" stroke="#000"/>`);
+      text(lx(t), base + 18, String(t), 'text-anchor="middle"');
+    }
+    out.push(`<line x1="${lx(z).toFixed(1)}" y1="${top}" x2="${lx(z).toFixed(1)}" y2="${base}" stroke="#b00000" stroke-width="2"/>`);
+    text(lx(z) + (z > 2 ? -4 : 4), top + 12, data.caseMarkerText, `fill="#b00000" text-anchor="${z > 2 ? 'end' : 'start'}"`);
+    if (data.hasLower || data.hasUpper) {
+      const lo = data.hasLower ? Math.max(-4, data.effectLower) : -4;
+      const hi = data.hasUpper ? Math.min(4, data.effectUpper) : 4;
+      const y = base + 32;
+      out.push(`<line x1="${lx(lo).toFixed(1)}" y1="${y}" x2="${lx(hi).toFixed(1)}" y2="${y}" stroke="#b00000" stroke-width="2"/>`);
+      if (data.hasLower) out.push(`<line x1="${lx(lo).toFixed(1)}" y1="${y - 5}" x2="${lx(lo).toFixed(1)}" y2="${y + 5}" stroke="#b00000" stroke-width="2"/>`);
+      if (data.hasUpper) out.push(`<line x1="${lx(hi).toFixed(1)}" y1="${y - 5}" x2="${lx(hi).toFixed(1)}" y2="${y + 5}" stroke="#b00000" stroke-width="2"/>`);
+    }
+    text(panels[0].x, base + 56, data.effectSizeText);
+    text(panels[0].x, base + 74, data.percentText);
+    // Right panel: the histogram of the trials.
+    const h = data.histogram;
+    text(panels[1].x + panels[1].w / 2, 30, data.rightTitle, 'text-anchor="middle" font-weight="bold" font-size="13"');
+    if (h.counts.length) {
+      const rx = (v) => panels[1].x + ((v - h.low) / (h.high - h.low)) * panels[1].w;
+      const most = Math.max(...h.counts);
+      const binWidth = panels[1].w / h.counts.length;
+      const bars = [];
+      h.counts.forEach((count, k) => {
+        const barH = (count / most) * plotH;
+        bars.push(`M${(panels[1].x + k * binWidth).toFixed(2)},${base}v${(-barH).toFixed(2)}h${binWidth.toFixed(2)}v${barH.toFixed(2)}z`);
+      });
+      out.push(`<path d="${bars.join('')}" fill="#c9c9c9" stroke="#777" stroke-width="0.3"/>`);
+      out.push(`<line x1="${panels[1].x}" y1="${base}" x2="${panels[1].x + panels[1].w}" y2="${base}" stroke="#000"/>`);
+      const span = h.high - h.low;
+      const step = Math.pow(10, Math.floor(Math.log10(span / 4)));
+      const tickStep = span / step > 8 ? step * 2 : step;
+      for (let t = Math.ceil(h.low / tickStep) * tickStep; t <= h.high + 1e-12; t += tickStep) {
+        out.push(`<line x1="${rx(t).toFixed(1)}" y1="${base}" x2="${rx(t).toFixed(1)}" y2="${base + 5}" stroke="#000"/>`);
+        text(rx(t), base + 18, Number(t.toPrecision(6)).toString(), 'text-anchor="middle"');
+      }
+      const mark = (v, dash) => {
+        if (v < h.low || v > h.high) return;
+        out.push(`<line x1="${rx(v).toFixed(1)}" y1="${top}" x2="${rx(v).toFixed(1)}" y2="${base}" stroke="#b00000" stroke-width="2"${dash ? ' stroke-dasharray="6 4"' : ''}/>`);
+      };
+      mark(data.effectSize, false);
+      if (data.hasLower) mark(data.effectLower, true);
+      if (data.hasUpper) mark(data.effectUpper, true);
+    }
+    data.caption.forEach((line, k) => text(20, base + 104 + 18 * k, line));
+    out.push('</svg>');
+    return out.join('');
+  }
+
+  // ---- The inputs' file and local storage ------------------------------------------
+
+  function latin1(bytes) {
+    let s = '';
+    for (let k = 0; k < bytes.length; k += 8192) s += String.fromCharCode.apply(null, bytes.subarray(k, k + 8192));
+    return s;
+  }
+
+  function rememberInputs() {
+    const saved = core.saveInputs(worksheetObject());
+    if (!saved.bytes) return;
+    try { localStorage.setItem(STORAGE_KEY, latin1(saved.bytes)); } catch (e) { /* storage refused: nothing kept */ }
+  }
+
+  async function restore(bytes, name, fromStorage) {
+    const outcome = core.restoreInputs(bytes, name);
+    applyWorksheet(outcome.worksheet);
+    sheet.correlationsKnown = outcome.loaded;
+    if (outcome.error) await showMessage({ type: 'Error', text: outcome.error });
+    if (!fromStorage) focusWorksheet();
+  }
+
+  async function openInputs() {
+    const file = $('open-inputs').files[0];
+    if (!file) return;
+    await restore(new Uint8Array(await file.arrayBuffer()), file.name, false);
+    $('open-inputs').value = '';
+  }
+
+  function saveInputs() {
+    const saved = core.saveInputs(worksheetObject());
+    if (!saved.bytes) { showMessage({ type: 'Error', text: saved.error }); return; }
+    download(new Blob([saved.bytes], { type: 'text/plain' }), texts.savedInputsName);
+  }
+
+  function clearData() {
+    $('field1').value = '';
+    $('field2').value = '';
+    $('notes').value = '';
+    try { localStorage.removeItem(STORAGE_KEY); } catch (e) { /* nothing kept */ }
+    sheet.correlations = identity();
+    sheet.exactCells = new Map();
+    sheet.controlsSource = '';
+    resetKeptRows();
+    const rows = sheet.rows;
+    sheet.rows = 0;
+    buildGrid(rows);
+    for (const id of ['note1', 'note2', 'grid-note']) note($(id), null);
+    $('field1').focus();
+  }
+
+  // ---- Start ------------------------------------------------------------------------
+
+  async function start() {
+    core = await TarnwickModule();
+    texts = core.worksheetTexts();
+    document.title = 'Tarnwick';
+    $('program-title').textContent = texts.title;
+    $('description').textContent = texts.description;
+    $('label1').textContent = texts.labels[0];
+    $('label2').textContent = texts.labels[1];
+    $('grid-items').textContent = texts.itemsCaption;
+    $('grid-sd').textContent = texts.sdCaption;
+    $('notes-label').textContent = texts.notesCaption;
+    sheet.correlations = identity();
+    resetKeptRows();
+    sheet.rows = 0;
+    buildGrid(texts.defaultRows);
+    let stored = null;
+    try { stored = localStorage.getItem(STORAGE_KEY); } catch (e) { stored = null; }
+    if (stored !== null) {
+      const bytes = new Uint8Array(stored.length);
+      for (let k = 0; k < stored.length; ++k) bytes[k] = stored.charCodeAt(k);
+      await restore(bytes, texts.savedInputsName, true);
+    }
+
+    const ws = $('worksheet');
+    ws.addEventListener('beforeinput', onBeforeInput);
+    ws.addEventListener('input', onInput);
+    ws.addEventListener('focusout', (event) => {
+      if (event.target === $('field1') || event.target.dataset.column !== undefined) note(noteFor(event.target), null);
+    });
+    $('continue').addEventListener('click', continueClicked);
+    $('clear-data').addEventListener('click', clearData);
+    $('open-inputs').addEventListener('change', openInputs);
+    $('save-inputs').addEventListener('click', saveInputs);
+    // Import Controls needs the core's CSV reader.
+    $('import-controls').hidden = typeof core.openControls !== 'function';
+    $('import-controls').addEventListener('click', () => $('import-file').click());
+    $('import-file').addEventListener('change', importControls);
+    $('save-output').addEventListener('click', saveOutput);
+    $('print').addEventListener('click', printResults);
+    $('clear-results').addEventListener('click', clearResults);
+    $('results-return').addEventListener('click', showWorksheet);
+    $('continue').disabled = false;
+    focusWorksheet();
+    document.body.dataset.ready = 'true';
+  }
+
+  // ---- Import Controls ----------------------------------------------------------------
+
+  async function importControls() {
+    const file = $('import-file').files[0];
+    $('import-file').value = '';
+    if (!file) return;
+    const opened = core.openControls(new Uint8Array(await file.arrayBuffer()), file.name, file.size);
+    if (opened.message) { await showMessage(opened.message); return; }
+    const columns = await chooseColumns(opened, file.name);
+    if (!columns) { $('import-controls').focus(); return; }
+    const worksheet = worksheetObject();
+    const outcome = core.importControls(worksheet, columns, selectedIndex('prior'));
+    if (!outcome.worksheet) { await showMessages(outcome.messages); $('import-controls').focus(); return; }
+    applyWorksheet(outcome.worksheet);
+    sheet.controlsSource = outcome.worksheet.controlsSource;
+    sheet.importedCorrelations = sheet.correlations.map((row) => row.slice());
+    sheet.correlationsKnown = true;
+    await showMessages(outcome.messages);
+    gridInput(0, 4).focus();
+  }
+
+  // The column dialog: a choice of column for Y1, Y2 and each covariate,
+  // each column offered once. Resolves to {y1, y2, covariates} or null.
+  function chooseColumns(opened, fileName) {
+    const dialog = $('import-dialog');
+    $('import-intro').textContent = opened.intro;
+    const holder = $('import-columns');
+    holder.textContent = '';
+    const selects = opened.choices.map((choice, k) => {
+      const label = document.createElement('label');
+      label.textContent = choice.label;
+      const select = document.createElement('select');
+      select.id = `import-choice-${k}`;
+      if (choice.optional) select.add(new Option(opened.none, ''));
+      for (const header of opened.headers) select.add(new Option(header, header));
+      select.value = choice.preset;
+      label.appendChild(select);
+      holder.appendChild(label);
+      return select;
+    });
+    const offerOnce = () => {
+      for (const select of selects)
+        for (const option of select.options)
+          option.disabled = option.value !== '' && selects.some((other) => other !== select && other.value === option.value);
+    };
+    selects.forEach((select) => select.addEventListener('change', offerOnce));
+    offerOnce();
+    return new Promise((resolve) => {
+      dialog.addEventListener('close', () => {
+        if (dialog.returnValue !== 'ok') { resolve(null); return; }
+        const values = selects.map((s) => s.value);
+        resolve({ y1: values[0], y2: values[1], covariates: values.slice(2).filter((v) => v !== '') });
+      }, { once: true });
+      dialog.returnValue = '';
+      dialog.showModal();
+      selects[0].focus();
+    });
+  }
+
+  start();
+})();

@@ -1,0 +1,317 @@
+// The core's entries for the page: the worksheet's typing rules and
+// validation, the saved-inputs file, the analysis with its report and
+// figure data. Messages come back as data ({type, text}) for the page to
+// show in its own dialogs; a worksheet travels as a plain object:
+//   {fields: [covariates, N], grid: [[name, mean, SD, score], ...],
+//    notes: text, prior: index, limit: index, correlations: n x n rows,
+//    exactCells: [[row, column, value], ...], controlsSource: text}
+
+#include "correlation_cell.hpp"
+#include "figure_data.hpp"
+#include "imported_cell_text.hpp"
+#include "message_capture.hpp"
+#include "prior.hpp"
+#include "credible_limit.hpp"
+#include "readers.hpp"
+#include "report.hpp"
+#include "request.hpp"
+#include "run.hpp"
+#include "saved_inputs.hpp"
+#include "settings.hpp"
+#include "typing_rules.hpp"
+#include "worksheet_record.hpp"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <string>
+#include <vector>
+
+using emscripten::val;
+
+namespace {
+
+val MessageObject(const Message& message)
+{
+    val object = val::object();
+    object.set("type", std::string(MsgTypeWord(message.type)));
+    object.set("text", message.text);
+    return object;
+}
+
+val StringArray(const std::vector<std::string>& texts)
+{
+    val array = val::array();
+    for (const std::string& text : texts) array.call<void>("push", text);
+    return array;
+}
+
+std::string Text(const val& value)
+{
+    return value.isUndefined() || value.isNull() ? std::string() : value.as<std::string>();
+}
+
+WorksheetRecord RecordFromObject(const val& object)
+{
+    WorksheetRecord record;
+    const val fields = object["fields"];
+    for (int i = 0; i < SavedInputCount; ++i) record.fieldTexts[i] = Text(fields[i]);
+    const val grid = object["grid"];
+    const int rows = grid["length"].as<int>();
+    record.ResizeGrid(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 1; c < GridColumnCount; ++c) record.grid[r][c] = Text(grid[r][c - 1]);
+    std::string notes = Text(object["notes"]);
+    size_t from = 0;
+    while (from < notes.size()) {
+        const size_t end = notes.find('\n', from);
+        record.notes.push_back(notes.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    record.prior = PriorRules()[object["prior"].as<int>()].kind;
+    record.limit = LimitRules()[object["limit"].as<int>()].kind;
+    const val matrix = object["correlations"];
+    const int n = matrix.isUndefined() ? 0 : matrix["length"].as<int>();
+    for (int i = 0; i < n && i < kMaxDim; ++i)
+        for (int j = 0; j < n && j < kMaxDim; ++j) record.correlations(i + 1, j + 1) = matrix[i][j].as<double>();
+    const val exact = object["exactCells"];
+    const int exactCount = exact.isUndefined() ? 0 : exact["length"].as<int>();
+    for (int k = 0; k < exactCount; ++k)
+        record.exactCells[{exact[k][0].as<int>(), exact[k][1].as<int>()}] = exact[k][2].as<double>();
+    record.controlsSource = Text(object["controlsSource"]);
+    return record;
+}
+
+val RecordObject(const WorksheetRecord& record)
+{
+    val object = val::object();
+    val fields = val::array();
+    for (int i = 0; i < SavedInputCount; ++i) fields.call<void>("push", record.fieldTexts[i]);
+    object.set("fields", fields);
+    val grid = val::array();
+    for (const auto& row : record.grid)
+        grid.call<void>("push", StringArray({row[1], row[2], row[3], row[4]}));
+    object.set("grid", grid);
+    const int n = static_cast<int>(record.grid.size());
+    val matrix = val::array();
+    for (int i = 1; i <= n && i <= kMaxDim; ++i) {
+        val row = val::array();
+        for (int j = 1; j <= n && j <= kMaxDim; ++j) row.call<void>("push", record.correlations(i, j));
+        matrix.call<void>("push", row);
+    }
+    object.set("correlations", matrix);
+    val exact = val::array();
+    for (const auto& [cell, value] : record.exactCells) {
+        val entry = val::array();
+        entry.call<void>("push", cell.first);
+        entry.call<void>("push", cell.second);
+        entry.call<void>("push", value);
+        exact.call<void>("push", entry);
+    }
+    object.set("exactCells", exact);
+    object.set("controlsSource", record.controlsSource);
+    return object;
+}
+
+val Bytes(const std::string& bytes)
+{
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())))
+        .call<val>("slice");
+}
+
+// ---- Texts and typing rules --------------------------------------------------
+
+val WorksheetTexts()
+{
+    val texts = val::object();
+    texts.set("title", std::string(ProgramTitle));
+    texts.set("labels", StringArray({Label1Caption, Label2Caption}));
+    texts.set("itemsCaption", std::string(ItemsCaption));
+    texts.set("sdCaption", std::string(SdColumnCaption));
+    texts.set("notesCaption", std::string(CommentsCaption));
+    texts.set("description", DescriptionText());
+    texts.set("savedInputsName", std::string(DataFileName));
+    std::vector<std::string> names;
+    for (int r = 0; r < 7; ++r) names.push_back(DefaultRowName(r));
+    texts.set("defaultNames", StringArray(names));
+    texts.set("defaultRows", DefaultGridRowCount);
+    texts.set("maxEntryLength", kMaxEntryLength);
+    texts.set("refusedKey", MessageObject(RefusedKeyMessage()));
+    texts.set("overLongEntry", MessageObject(OverLongEntryMessage()));
+    texts.set("clearMatrixQuestion", MessageObject(ClearMatrixQuestion()));
+    return texts;
+}
+
+// The character a key inserts in a numeric field or number cell, or 0.
+int NumericCharacter(int typed)
+{
+    return static_cast<int>(NumericCharacterToInsert(static_cast<char32_t>(typed)));
+}
+
+// The number of covariates as typed: the rows the grid takes, the messages,
+// and the text the field takes instead of a count above the grid's limit.
+val CovariateCountTyped(const std::string& text)
+{
+    MessageCapture capture;
+    val outcome = val::object();
+    const CovariateCountVerdict verdict = JudgeCovariateCount(text, ParseNumericText(text));
+    if (verdict.message) ShowMessage(verdict.message->type, verdict.message->text);
+    std::optional<int> rows = verdict.gridRows;
+    if (capture.Count() == 0 && CovariateCountAboveLimit(ParseNumericText(text))) {
+        const Message warning = GridLimitMessage();
+        ShowMessage(warning.type, warning.text);
+        outcome.set("replaceText", GridLimitText());
+        rows = JudgeCovariateCount(GridLimitText(), ParseNumericText(GridLimitText())).gridRows;
+    }
+    outcome.set("gridRows", rows ? val(*rows) : val::null());
+    outcome.set("messages", capture.Messages());
+    return outcome;
+}
+
+// ---- Continue --------------------------------------------------------------------
+
+val Validate(const val& worksheet)
+{
+    MessageCapture capture;
+    const ValidationOutcome valid = ValidateInputs(RecordFromObject(worksheet));
+    val outcome = val::object();
+    outcome.set("passed", valid.passed);
+    outcome.set("m", valid.m);
+    outcome.set("N", valid.N);
+    const char* focus = valid.focus == FocusTarget::Field1   ? "field1"
+                        : valid.focus == FocusTarget::Field2 ? "field2"
+                        : valid.focus == FocusTarget::GridCell ? "grid"
+                                                               : "none";
+    outcome.set("focus", std::string(focus));
+    outcome.set("column", valid.column);
+    outcome.set("row", valid.row);
+    outcome.set("messages", capture.Messages());
+    return outcome;
+}
+
+std::string MatrixCellText(double value)
+{
+    return Format("%5.3f", value);
+}
+
+val JudgeMatrixCell(const std::string& text, int row, int column, bool confirmed, double seeded,
+                    const std::string& seededText)
+{
+    MessageCapture capture;
+    const CorrelationCellVerdict verdict = JudgeCorrelationCell(text, row, column, confirmed, seeded, seededText);
+    val outcome = val::object();
+    outcome.set("verdict", std::string(verdict.kind == CorrelationCellVerdict::Accept   ? "accept"
+                                       : verdict.kind == CorrelationCellVerdict::Refuse ? "refuse"
+                                                                                        : "ask"));
+    outcome.set("value", verdict.value);
+    if (verdict.question) outcome.set("question", MessageObject(*verdict.question));
+    outcome.set("messages", capture.Messages());
+    return outcome;
+}
+
+// One analysis of a validated worksheet: the report's lines (after the rule
+// that separates it from earlier reports, when `earlier`), the figure's data,
+// or the messages of a refusal. `progress(done, total)` is called every few
+// thousand trials; its false cancels the run.
+val Analyse(const val& worksheet, int m, int N, int trials, bool earlier, val progress)
+{
+    MessageCapture capture;
+    const WorksheetRecord record = RecordFromObject(worksheet);
+    const AnalysisRequest request = AssembleRequest(record, m, N);
+    EngineControl control;
+    TrialHistogram histogram;
+    histogram.bins = kTrialHistogramBins;
+    control.histogram = &histogram;
+    if (!progress.isUndefined() && !progress.isNull())
+        control.progress = [&progress](long long done, long long total) {
+            return progress(static_cast<double>(done), static_cast<double>(total)).as<bool>();
+        };
+    ReportLines engineLines;
+    AnalysisRefusal refusal = AnalysisRefusal::None;
+    const auto results = RunAnalysis(request, engineLines, false, &control, &refusal, trials);
+    val outcome = val::object();
+    outcome.set("refusal", std::string(refusal == AnalysisRefusal::None                  ? "none"
+                                       : refusal == AnalysisRefusal::NotPositiveDefinite ? "notPositiveDefinite"
+                                       : refusal == AnalysisRefusal::Cancelled           ? "cancelled"
+                                                                                         : "numericalFault"));
+    if (results) {
+        // A line before the report stands for the viewer's earlier reports.
+        ReportLines lines(earlier ? 1 : 0);
+        lines.insert(lines.end(), engineLines.begin(), engineLines.end());
+        WriteReport(request, *results, record, lines);
+        outcome.set("lines", StringArray(ReportLines(lines.begin() + (earlier ? 1 : 0), lines.end())));
+        std::vector<std::string> names;
+        for (const auto& row : record.grid) names.push_back(row[1]);
+        const CaseFigureData figure = MakeCaseFigureData(request, *results, names);
+        val data = val::object();
+        data.set("effectSize", static_cast<double>(figure.effectSize));
+        data.set("caseBelow", figure.caseBelow);
+        data.set("hasLower", figure.hasLower);
+        data.set("hasUpper", figure.hasUpper);
+        data.set("effectLower", static_cast<double>(figure.effectLower));
+        data.set("effectUpper", static_cast<double>(figure.effectUpper));
+        data.set("shadedTailPercent", static_cast<double>(ShadedTailPercent(figure)));
+        val bins = val::object();
+        bins.set("low", static_cast<double>(figure.histogram.low));
+        bins.set("high", static_cast<double>(figure.histogram.high));
+        val counts = val::array();
+        for (const long long count : figure.histogram.counts) counts.call<void>("push", static_cast<double>(count));
+        bins.set("counts", counts);
+        bins.set("total", static_cast<double>(figure.histogram.total));
+        data.set("histogram", bins);
+        data.set("leftTitle", LeftPanelTitle());
+        data.set("rightTitle", RightPanelTitle());
+        data.set("percentText", PercentText(figure));
+        data.set("effectSizeText", EffectSizeText(figure));
+        data.set("caseMarkerText", CaseMarkerText(figure));
+        data.set("caption", StringArray(CaptionLines(figure)));
+        outcome.set("figure", data);
+    }
+    outcome.set("messages", capture.Messages());
+    return outcome;
+}
+
+// ---- The saved-inputs file -----------------------------------------------------
+
+val RestoreInputs(const std::string& bytes, const std::string& name)
+{
+    WorksheetRecord record;
+    std::string error;
+    RestoreDetails details;
+    const LoadOutcome loaded = RestoreSavedInputs(bytes, name, record, error, details);
+    val outcome = val::object();
+    outcome.set("loaded", loaded == LoadOutcome::Loaded);
+    outcome.set("error", error);
+    outcome.set("worksheet", RecordObject(record));
+    return outcome;
+}
+
+val SaveInputs(const val& worksheet)
+{
+    const WorksheetRecord record = RecordFromObject(worksheet);
+    std::string text, error;
+    val outcome = val::object();
+    // The matrix has a row and a column for each of the grid's variables.
+    const bool saved = SavedInputsText(record, static_cast<int>(record.grid.size()), text, error);
+    outcome.set("bytes", saved ? Bytes(text) : val::null());
+    outcome.set("error", error);
+    return outcome;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(tarnwick_page)
+{
+    emscripten::function("worksheetTexts", &WorksheetTexts);
+    emscripten::function("numericCharacter", &NumericCharacter);
+    emscripten::function("covariateCountTyped", &CovariateCountTyped);
+    emscripten::function("validate", &Validate);
+    emscripten::function("matrixCellText", &MatrixCellText);
+    emscripten::function("importedCellText", &ExactValueCellText);
+    emscripten::function("judgeMatrixCell", &JudgeMatrixCell);
+    emscripten::function("analyse", &Analyse);
+    emscripten::function("restoreInputs", &RestoreInputs);
+    emscripten::function("saveInputs", &SaveInputs);
+}

@@ -1,0 +1,52 @@
+#include "typing_rules.hpp"
+
+#include <gtest/gtest.h>
+
+TEST(TypingRules, NumericCharacters)
+{
+    const struct {
+        char32_t typed, inserted;
+    } cases[] = {
+        {U'0', U'0'}, {U'9', U'9'}, {U'.', U'.'}, {U'-', U'-'}, {U',', U'.'}, {8, 8}, {9, 9}, {13, 13},
+        {U'a', 0},    {U'+', 0},    {U'e', 0},    {U' ', 0},    {U'é', 0},  {3, 0}, {22, 0}, {10, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumericCharacterToInsert(c.typed), c.inserted) << int(c.typed);
+}
+
+TEST(TypingRules, Messages)
+{
+    EXPECT_EQ(RefusedKeyMessage(), (Message{MsgType::Warning, "INPUT ERROR\r\rEnter numeric data only."}));
+    EXPECT_EQ(OverLongEntryMessage(), (Message{MsgType::Warning, "Maximum length of input is 6 characters."}));
+    EXPECT_EQ(GridLimitMessage(), (Message{MsgType::Warning, "Maximum size of grid is 12 rows."}));
+    EXPECT_EQ(GridLimitText(), "12");
+    EXPECT_EQ(kMaxEntryLength, 6);
+}
+
+TEST(TypingRules, PastedTextKeepsWhatKeysWouldType)
+{
+    bool refused = true;
+    EXPECT_EQ(KeepNumericCharacters(U"-1,25", refused), U"-1.25");
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(KeepNumericCharacters(U"1 2\t3\r\n4x", refused), U"1234");
+    EXPECT_TRUE(refused);
+}
+
+TEST(TypingRules, WholeNumbers)
+{
+    EXPECT_EQ(ToWholeNumber("3"), 3);
+    EXPECT_EQ(ToWholeNumber("  -2 "), -2);
+    EXPECT_EQ(ToWholeNumber("+007"), 7);
+    for (const char* text : {"", " ", "-", "2.5", "3.0", "1 2", "x", "99999999999"})
+        EXPECT_FALSE(ToWholeNumber(text).has_value()) << text;
+}
+
+TEST(TypingRules, CovariateCount)
+{
+    EXPECT_FALSE(JudgeCovariateCount("", 0).gridRows);
+    EXPECT_EQ(JudgeCovariateCount("3", 3).gridRows, 5);
+    const CovariateCountVerdict fraction = JudgeCovariateCount("2.5", 2.5L);
+    EXPECT_FALSE(fraction.gridRows);
+    EXPECT_EQ(fraction.message, (Message{MsgType::Error, "'2.5' is not a valid integer value"}));
+    EXPECT_TRUE(CovariateCountAboveLimit(13));
+    EXPECT_FALSE(CovariateCountAboveLimit(12));
+}
