@@ -24,6 +24,11 @@ PACKAGES += qt6-svg-dev fonts-dejavu-core cups poppler-utils
 # The calibration grid's Slurm job is tested on a private single-node Slurm
 # (controller and node daemons) with its own munge daemon and key.
 PACKAGES += slurm-wlm munge
+# The browser edition: the core in WebAssembly with Emscripten (whose optimiser
+# needs Debian's acorn), and the page's tests in headless Chromium driven by
+# chromedriver from Python; axe-core, for the accessibility check, from npm
+# (tests/web/package.json).
+PACKAGES += emscripten node-acorn chromium chromium-driver python3-selenium
 
 .PHONY: run test build deps clean
 
@@ -37,12 +42,16 @@ deps:
 	fi
 	@# The tests write files under a locale whose decimal separator is a comma.
 	@locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$$' || localedef -i de_DE -f UTF-8 de_DE.UTF-8
+	@command -v npm >/dev/null || (apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y npm)
+	@test -f tests/web/node_modules/axe-core/axe.min.js || npm ci --prefix tests/web --no-audit --no-fund
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR)
 
-test: build
+# The page's tests need the WebAssembly build; configuring again registers them.
+test: build web
+	cmake -S . -B $(BUILD_DIR) -DTARNWICK_WEB_DIR=$(abspath $(WEB_DIR))
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
 run: build
@@ -97,18 +106,19 @@ test-sanitize: deps
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt ctest --output-on-failure
 
-# The browser edition's core, in WebAssembly (optional, in progress; not part
-# of make test): build-web/tarnwick.js, one file with the WebAssembly inside,
-# for node and the browser. Emscripten's optimiser needs Debian's acorn, which
-# lives under /usr/share/nodejs.
-#   make web       builds it
-#   make web-test  builds it and the native tool, and compares them in node
+# The browser edition: build-web/tarnwick.html, the page with the core in
+# WebAssembly inside, and build-web/tarnwick.js, the core alone for node and
+# scripts. Emscripten's optimiser needs Debian's acorn, which lives under
+# /usr/share/nodejs. Part of make test.
+#   make web       builds them
+#   make web-test  builds them and the native tool, and runs the node tests
+#                  and the page's tests in Chromium
 #   make web-bench times one analysis natively and in node
 WEB_DIR ?= build-web
 WEB_PACKAGES := emscripten node-acorn
 
 .PHONY: web web-deps web-test web-bench
-web web-test web-bench: export NODE_PATH := /usr/share/nodejs
+web web-test web-bench test: export NODE_PATH := /usr/share/nodejs
 
 web-deps:
 	@missing=""; for p in $(WEB_PACKAGES); do \

@@ -241,7 +241,7 @@
     const noteElement = noteFor(input);
     if (input.dataset.column === '1') {
       // A name is never cut; from six characters on it is told so.
-      note(noteElement, input.value.length >= texts.maxEntryLength ? texts.overLongEntry : null);
+      if (input.value.length >= texts.maxEntryLength) note(noteElement, texts.overLongEntry);
       return;
     }
     if (!isNumeric(input)) return;
@@ -255,7 +255,7 @@
       input.value = text;
       input.setSelectionRange(caret, caret);
     }
-    note(noteElement, cut ? texts.overLongEntry : refused ? texts.refusedKey : null);
+    if (cut || refused) note(noteElement, cut ? texts.overLongEntry : texts.refusedKey);
   }
 
   function covariatesTyped() {
@@ -362,8 +362,10 @@
       body.appendChild(tr);
     }
     showSection('matrix');
+    // The first cell to type in takes the focus with its text selected, as
+    // Tab leaves a cell.
     const first = cells.find((cell) => cell.c !== cell.r);
-    (first ? first.input : $('matrix-continue')).focus();
+    if (first) { first.input.focus(); first.input.select(); } else $('matrix-continue').focus();
 
     return new Promise((resolve) => {
       const form = $('matrix-form');
@@ -448,7 +450,7 @@
     bar.value = 0;
     return new Promise((resolve) => {
       const finish = (outcome) => {
-        worker.onmessage = null;
+        if (worker) worker.onmessage = null;
         $('progress-cancel').onclick = null;
         dialog.close();
         resolve(outcome);
@@ -720,6 +722,21 @@
     $('field1').focus();
   }
 
+  // Alt and a button's underlined letter press it, in the view that is shown,
+  // as the desktop's accelerators do; a dialog that is open keeps the keys.
+  function onAccelerator(event) {
+    if (!event.altKey || event.ctrlKey || event.metaKey || event.key.length !== 1) return;
+    if (document.querySelector('dialog[open]')) return;
+    const wanted = 'Alt+' + event.key.toUpperCase();
+    const view = ['worksheet', 'matrix', 'results'].map($).find((s) => !s.hidden);
+    const button = view && [...view.querySelectorAll('button[aria-keyshortcuts]')]
+      .find((b) => b.getAttribute('aria-keyshortcuts') === wanted && !b.disabled && !b.hidden);
+    if (!button) return;
+    event.preventDefault();
+    button.focus();
+    button.click();
+  }
+
   // ---- Start ------------------------------------------------------------------------
 
   async function start() {
@@ -745,6 +762,7 @@
       await restore(bytes, texts.savedInputsName, true);
     }
 
+    document.addEventListener('keydown', onAccelerator);
     const ws = $('worksheet');
     ws.addEventListener('beforeinput', onBeforeInput);
     ws.addEventListener('input', onInput);

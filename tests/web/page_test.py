@@ -1,0 +1,265 @@
+"""The page (build-web/tarnwick.html) in a real browser: Debian's Chromium,
+headless, driven by chromedriver, opened from file:// with the network cut
+off (a proxy that does not exist). Every test also checks that the page
+asked for nothing but its own file.
+
+Environment: TARNWICK_HTML (the page), TARNWICK_CLI (the native tool),
+TARNWICK_FIXTURES_DIR, TARNWICK_EXAMPLES_DIR, AXE_JS (axe-core's axe.min.js).
+"""
+
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+PAGE = pathlib.Path(os.environ["TARNWICK_HTML"]).resolve()
+CLI = os.environ.get("TARNWICK_CLI", "")
+FIXTURES = pathlib.Path(os.environ["TARNWICK_FIXTURES_DIR"])
+EXAMPLES = pathlib.Path(os.environ.get("TARNWICK_EXAMPLES_DIR", FIXTURES))
+AXE_JS = os.environ.get("AXE_JS", "")
+
+# Long enough for a million trials on a busy machine; no test depends on it.
+RUN_WAIT = 120
+
+
+def start_browser(download_dir, width=1280, height=800):
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     f"--window-size={width},{height}",
+                     # No network: every request would go to a proxy that is not there.
+                     "--proxy-server=http://127.0.0.1:9", "--proxy-bypass-list=<-loopback>",
+                     "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--disable-default-apps", "--no-default-browser-check"):
+        options.add_argument(argument)
+    options.add_experimental_option("prefs", {
+        "download.default_directory": str(download_dir),
+        "download.prompt_for_download": False,
+    })
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
+                              options=options)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(download_dir)})
+    return driver
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.downloads = pathlib.Path(tempfile.mkdtemp(prefix="tarnwick-page-"))
+        self.driver = start_browser(self.downloads)
+        self.open_page()
+
+    def tearDown(self):
+        try:
+            self.assertEqual(self.requests_beyond_the_page(), [])
+            errors = [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+            self.assertEqual(errors, [])
+        finally:
+            self.driver.quit()
+            shutil.rmtree(self.downloads, ignore_errors=True)
+
+    # ---- helpers -------------------------------------------------------------------
+
+    def open_page(self):
+        self.driver.get(PAGE.as_uri())
+        self.wait_for(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+
+    def wait_for(self, condition, timeout=30):
+        return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(condition)
+
+    def requests_beyond_the_page(self):
+        urls = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                url = message["params"]["request"]["url"]
+                if not url.startswith(("file:", "data:", "blob:")):
+                    urls.append(url)
+        return urls
+
+    def by_id(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def active_id(self):
+        return self.driver.execute_script("return document.activeElement && document.activeElement.id")
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def alt(self, key):
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys(key).key_up(Keys.ALT).perform()
+
+    def visible(self, element_id):
+        return self.by_id(element_id).is_displayed()
+
+    def message_open(self):
+        return self.driver.execute_script("return document.getElementById('message-dialog').open")
+
+    def wait_for_message(self):
+        self.wait_for(lambda d: self.message_open())
+        return (self.by_id("message-title").text, self.driver.execute_script(
+            "return document.getElementById('message-text').textContent"))
+
+    def open_inputs(self, path):
+        self.by_id("open-inputs").send_keys(str(path))
+        expected = path.read_text().splitlines()
+        self.wait_for(lambda d: self.by_id("field2").get_attribute("value") == expected[1])
+
+    def wait_for_report(self):
+        self.wait_for(lambda d: self.visible("results"), RUN_WAIT)
+        return self.driver.execute_script("return document.getElementById('report').textContent")
+
+    def reference_lines(self):
+        """The program's own reference lines, which the fixtures hold as placeholders."""
+        report = subprocess.run([CLI, str(FIXTURES / "example1.txt")], check=True, capture_output=True,
+                                text=True).stdout.splitlines()
+        return report[4:7]
+
+    def fixture_report(self, name):
+        lines = (FIXTURES / name).read_text().splitlines()
+        lines[4:7] = self.reference_lines()
+        return lines
+
+    # ---- tests -----------------------------------------------------------------------
+
+    def test_worked_example_typed_by_keyboard_gives_the_fixture_report(self):
+        self.assertEqual(self.active_id(), "field1")
+        # Names are left as the grid offers them; Tab passes over them.
+        self.keys("1", Keys.TAB, "20", Keys.TAB,
+                  Keys.TAB, "100", Keys.TAB, "15", Keys.TAB, "85", Keys.TAB,
+                  Keys.TAB, "50", Keys.TAB, "10", Keys.TAB, "55", Keys.TAB,
+                  Keys.TAB, "30", Keys.TAB, "5", Keys.TAB, "28")
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 3)
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.assertEqual(self.active_id(), "mat1x2")
+        headers = [th.text for th in self.driver.find_elements(By.CSS_SELECTOR, "#matrix-table th")]
+        self.assertEqual(headers, ["1 Y1", "2 Y2", "3 Cov 1", "1 Y1", "2 Y2", "3 Cov 1"])
+        self.keys("0.6", Keys.TAB, "0.4", Keys.TAB, "0.3", Keys.ENTER)
+        report = self.wait_for_report()
+        self.assertEqual(report.split("\n"), self.fixture_report("example1.calibrated.two.report.txt"))
+        self.assertEqual(self.active_id(), "results-return")
+
+    def test_refused_inputs_show_the_message_and_focus_the_field(self):
+        cases = [
+            # (field texts, grid edits {(row, column): text}, title, the text's end, focused element)
+            (("", "20"), {}, "Warning",
+             "INPUT ERROR\n\n(  Number of covariates :   )\n\nData have not been entered in this field.", "field1"),
+            (("1", "4"), {}, "Warning", "integer greater than 4.", "field2"),
+            (("1", "20"), {(1, 3): "0"}, "Warning", "Standard deviations must have a positive value.", "cell-1-3"),
+        ]
+        self.open_inputs(FIXTURES / "example1.txt")
+        for fields, cells, title, text, focused in cases:
+            with self.subTest(focused=focused):
+                self.driver.execute_script(
+                    "document.getElementById('field1').value = arguments[0];"
+                    "document.getElementById('field2').value = arguments[1];", *fields)
+                for (row, column), value in cells.items():
+                    self.driver.execute_script("arguments[0].value = arguments[1]",
+                                               self.by_id(f"cell-{row}-{column}"), value)
+                self.by_id("continue").click()
+                shown_title, shown_text = self.wait_for_message()
+                self.assertEqual(shown_title, title)
+                self.assertTrue(shown_text.endswith(text), shown_text)
+                self.assertEqual(self.active_id(), "message-ok")
+                self.keys(Keys.ENTER)
+                self.wait_for(lambda d: not self.message_open())
+                self.assertEqual(self.active_id(), focused)
+                self.assertTrue(self.visible("worksheet"))
+                self.open_inputs(FIXTURES / "example1.txt")
+
+    def test_per_key_rules_are_shown_beside_the_field_without_taking_the_focus(self):
+        self.by_id("field2").click()
+        self.keys("2a0,5")
+        self.assertEqual(self.by_id("field2").get_attribute("value"), "20.5")
+        self.assertEqual(self.by_id("note2").text, "INPUT ERROR Enter numeric data only.")
+        self.assertEqual(self.active_id(), "field2")
+        self.assertFalse(self.message_open())
+        self.keys("1234")
+        self.assertEqual(self.by_id("field2").get_attribute("value"), "20.512")
+        self.assertEqual(self.by_id("note2").text, "Maximum length of input is 6 characters.")
+        self.by_id("cell-0-1").click()
+        self.keys(Keys.END, "abcdef")
+        self.assertEqual(self.by_id("cell-0-1").get_attribute("value"), "Y1abcdef")
+        self.assertEqual(self.by_id("grid-note").text, "Maximum length of input is 6 characters.")
+
+    def test_cancel_stops_the_run(self):
+        self.open_inputs(FIXTURES / "example1.txt")
+        self.by_id("continue").click()
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.by_id("matrix-continue").click()
+        self.wait_for(lambda d: d.execute_script("return document.getElementById('progress-dialog').open"))
+        self.assertEqual(self.active_id(), "progress-cancel")
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: not d.execute_script("return document.getElementById('progress-dialog').open"))
+        self.assertTrue(self.visible("worksheet"))
+        self.assertFalse(self.visible("results"))
+        self.assertEqual(self.active_id(), "field1")
+        self.assertEqual(self.by_id("report").text, "")
+        # A new run after a cancelled one completes.
+        self.by_id("continue").click()
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.by_id("matrix-continue").click()
+        self.assertEqual(self.wait_for_report().split("\n"),
+                         self.fixture_report("example1.calibrated.two.report.txt"))
+
+    def test_opened_inputs_save_output_downloads_the_report_and_storage_keeps_the_inputs(self):
+        self.open_inputs(FIXTURES / "small_n3.txt")
+        self.driver.find_element(By.CSS_SELECTOR, "input[name=prior][value='1']").click()
+        self.by_id("continue").click()
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        report = self.wait_for_report()
+        self.assertEqual(report.split("\n"), self.fixture_report("small_n3.standard.two.report.txt"))
+        self.by_id("save-output").click()
+        saved = self.downloads / "results.txt"
+        self.wait_for(lambda d: saved.exists() and saved.stat().st_size > 0)
+        self.assertEqual(saved.read_bytes(), "".join(line + "\r\n" for line in report.split("\n")).encode())
+        # The next visit starts from the last inputs.
+        self.open_page()
+        self.assertEqual(self.by_id("field2").get_attribute("value"), "3")
+        self.assertEqual(self.active_id(), "field2")
+
+    def test_accessibility_of_each_view(self):
+        if not AXE_JS:
+            self.skipTest("axe-core is not installed (make deps)")
+        axe = pathlib.Path(AXE_JS).read_text()
+
+        def violations():
+            self.driver.execute_script(axe)
+            result = self.driver.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})"
+                ".then((r) => done(r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))))"
+                ".catch((e) => done(['axe failed: ' + e]));")
+            return result
+
+        self.driver.set_script_timeout(60)
+        self.assertEqual(violations(), [], "worksheet")
+        self.open_inputs(FIXTURES / "example1.txt")
+        self.by_id("continue").click()
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.assertEqual(violations(), [], "matrix")
+        self.by_id("matrix-clear").click()
+        self.wait_for_message()
+        self.assertEqual(violations(), [], "message")
+        self.by_id("message-no").click()
+        self.by_id("matrix-continue").click()
+        self.wait_for_report()
+        self.assertEqual(violations(), [], "results")
+
+
+if __name__ == "__main__":
+    unittest.main()
