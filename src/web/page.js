@@ -535,7 +535,7 @@
 
   function savePng(svg, name) {
     const image = new Image();
-    const size = figureSize();
+    const size = { width: figureSize().width, height: Number(/height="(\d+)"/.exec(svg)[1]) };
     image.onload = () => {
       const canvas = document.createElement('canvas');
       canvas.width = size.width * 2;
@@ -588,6 +588,7 @@
   // ---- The figure ----------------------------------------------------------------
 
   function figureSize() { return { width: 960, height: 470 }; }
+  const CAPTION_COLUMNS = 135; // characters of 12-pixel text across the figure
 
   function escapeXml(text) {
     return String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' }[c]));
@@ -666,7 +667,24 @@
       if (data.hasLower) mark(data.effectLower, true);
       if (data.hasUpper) mark(data.effectUpper, true);
     }
-    data.caption.forEach((line, k) => text(20, base + 104 + 18 * k, line));
+    // The caption's lines, wrapped at blanks to the figure's width.
+    const wrapped = [];
+    for (const line of data.caption) {
+      let rest = line;
+      while (rest.length > CAPTION_COLUMNS) {
+        const cut = rest.lastIndexOf(' ', CAPTION_COLUMNS);
+        const at = cut > 0 ? cut : CAPTION_COLUMNS;
+        wrapped.push(rest.slice(0, at));
+        rest = rest.slice(at).trimStart();
+      }
+      wrapped.push(rest);
+    }
+    const captionTop = base + 104;
+    wrapped.forEach((line, k) => text(20, captionTop + 18 * k, line));
+    const fullHeight = Math.max(height, captionTop + 18 * wrapped.length);
+    out[0] = out[0].replace(`viewBox="0 0 ${width} ${height}" width="${width}" height="${height}"`,
+                            `viewBox="0 0 ${width} ${fullHeight}" width="${width}" height="${fullHeight}"`);
+    out[2] = `<rect width="${width}" height="${fullHeight}" fill="#fff"/>`;
     out.push('</svg>');
     return out.join('');
   }
