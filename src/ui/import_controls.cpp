@@ -2,6 +2,7 @@
 
 #include "column_suggestion.hpp"
 #include "imported_cell_text.hpp"
+#include "import_texts.hpp"
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,15 +16,7 @@
 
 namespace {
 
-const QString kNone = QStringLiteral("(none)");
-
-// The column of `name` among the headers, or -1.
-int HeaderIndex(const CsvTable& table, const std::string& name)
-{
-    for (size_t i = 0; i < table.header.size(); ++i)
-        if (table.header[i] == name) return static_cast<int>(i);
-    return -1;
-}
+const QString kNone = QString::fromUtf8(kNoColumnChoice);
 
 QComboBox* ColumnBox(QWidget* parent, const CsvTable& table, bool optional, int preset, const QString& name)
 {
@@ -59,35 +52,24 @@ std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTab
 {
     QDialog dialog(parent);
     dialog.setObjectName("dlgImportControls");
-    dialog.setWindowTitle("Import Controls");
+    dialog.setWindowTitle(kImportTitle);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* intro = new QLabel(QString("Columns of %1 for each variable (%2 rows):")
-                                 .arg(fileName)
-                                 .arg(table.rows.size()),
-                             &dialog);
+    auto* intro = new QLabel(QString::fromStdString(ImportIntro(fileName.toStdString(), table.rows.size())), &dialog);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
-    const ControlColumns suggested = SuggestControlColumns(table, kMaxCovariates);
-    int y1Preset = HeaderIndex(table, suggested.y1);
-    int y2Preset = HeaderIndex(table, suggested.y2);
-    // Where the file has fewer columns of scores than the two tasks need,
-    // the tasks start at columns of their own all the same.
-    if (y1Preset < 0) y1Preset = y2Preset == 0 ? 1 : 0;
-    if (y2Preset < 0) y2Preset = y1Preset == 0 ? 1 : 0;
-    QComboBox* y1 = ColumnBox(&dialog, table, false, y1Preset, "cboY1");
-    QComboBox* y2 = ColumnBox(&dialog, table, false, y2Preset, "cboY2");
-    // Mnemonics of their own: the covariates take the digits.
-    form->addRow("&First task (Y1):", y1);
-    form->addRow("&Second task (Y2):", y2);
+    const std::vector<int> presets = ImportPresets(table);
+    QComboBox* y1 = ColumnBox(&dialog, table, false, presets[0], "cboY1");
+    QComboBox* y2 = ColumnBox(&dialog, table, false, presets[1], "cboY2");
+    form->addRow(QString::fromStdString(ImportChoiceLabel(0)), y1);
+    form->addRow(QString::fromStdString(ImportChoiceLabel(1)), y2);
     std::vector<QComboBox*> boxes = {y1, y2};
     for (int i = 1; i <= kMaxCovariates; ++i) {
-        const size_t s = static_cast<size_t>(i - 1);
-        const int preset = s < suggested.covariates.size() ? HeaderIndex(table, suggested.covariates[s]) : -1;
-        QComboBox* box = ColumnBox(&dialog, table, true, preset, QString("cboCovariate%1").arg(i));
-        form->addRow(QString("Covariate &%1:").arg(i), box);
+        QComboBox* box = ColumnBox(&dialog, table, true, presets[static_cast<size_t>(i + 1)],
+                                   QString("cboCovariate%1").arg(i));
+        form->addRow(QString::fromStdString(ImportChoiceLabel(i + 1)), box);
         boxes.push_back(box);
     }
     OfferEachColumnOnce(boxes);

@@ -4,6 +4,7 @@
 #include "TemplateResults.hpp"
 #include "fonts.hpp"
 #include "import_controls.hpp"
+#include "import_texts.hpp"
 #include "input_rules.hpp"
 #include "messages.hpp"
 #include "readers.hpp"
@@ -842,18 +843,21 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     const std::string shownPath = Std(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(MsgType::Error, "Could not read \"" + shownPath + "\": " + Std(file.errorString()) + ".");
+        const Message unreadable = ScoresFileUnreadableMessage(shownPath, Std(file.errorString()));
+        ShowMessage(unreadable.type, unreadable.text);
         return false;
     }
     if (file.size() > kMaxScoresFileBytes) {
-        ShowMessage(MsgType::Error, "\"" + shownPath + "\" is too large for a file of controls' scores.");
+        const Message tooLarge = ScoresFileTooLargeMessage(shownPath);
+        ShowMessage(tooLarge.type, tooLarge.text);
         return false;
     }
     const QByteArray bytes = file.readAll();
     std::string error;
     const auto table = ParseCsv(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
     if (!table) {
-        ShowMessage(MsgType::Error, "Could not read \"" + shownPath + "\" as CSV: " + error + ".");
+        const Message notCsv = NotCsvMessage(shownPath, error);
+        ShowMessage(notCsv.type, notCsv.text);
         return false;
     }
     const QString fileName = QFileInfo(path).fileName();

@@ -89,8 +89,8 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
 
 // A decimal number as from_chars reads one: no leading space or '+', no
 // hexadecimal; "inf" and "nan" are read; out of range leaves `value` alone.
-inline from_chars_result from_chars(const char* first, const char* last, double& value,
-                                    chars_format format = chars_format::general)
+template <typename Real, Real (*read)(const char*, char**)>
+inline from_chars_result FromChars(const char* first, const char* last, Real& value, chars_format format)
 {
     const string text(first, last);
     const char* s = text.c_str();
@@ -101,12 +101,24 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     if (refused || format == chars_format::hex) return {first, errc::invalid_argument};
     char* end = nullptr;
     errno = 0;
-    const double read = strtod(s, &end);
+    const Real got = read(s, &end);
     if (end == s) return {first, errc::invalid_argument};
     const char* ptr = first + (end - s);
     if (errno == ERANGE) return {ptr, errc::result_out_of_range};
-    value = read;
+    value = got;
     return {ptr, errc()};
+}
+
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format format = chars_format::general)
+{
+    return FromChars<double, strtod>(first, last, value, format);
+}
+
+inline from_chars_result from_chars(const char* first, const char* last, long double& value,
+                                    chars_format format = chars_format::general)
+{
+    return FromChars<long double, strtold>(first, last, value, format);
 }
 
 } // namespace std

@@ -791,8 +791,6 @@
     $('clear-data').addEventListener('click', clearData);
     $('open-inputs').addEventListener('change', openInputs);
     $('save-inputs').addEventListener('click', saveInputs);
-    // Import Controls needs the core's CSV reader.
-    $('import-controls').hidden = typeof core.openControls !== 'function';
     $('import-controls').addEventListener('click', () => $('import-file').click());
     $('import-file').addEventListener('change', importControls);
     $('save-output').addEventListener('click', saveOutput);
@@ -810,12 +808,12 @@
     const file = $('import-file').files[0];
     $('import-file').value = '';
     if (!file) return;
-    const opened = core.openControls(new Uint8Array(await file.arrayBuffer()), file.name, file.size);
-    if (opened.message) { await showMessage(opened.message); return; }
-    const columns = await chooseColumns(opened, file.name);
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const opened = core.openControls(bytes, file.name);
+    if (opened.message) { await showMessage(opened.message); $('import-controls').focus(); return; }
+    const columns = await chooseColumns(opened);
     if (!columns) { $('import-controls').focus(); return; }
-    const worksheet = worksheetObject();
-    const outcome = core.importControls(worksheet, columns, selectedIndex('prior'));
+    const outcome = core.importControls(worksheetObject(), bytes, file.name, columns, selectedIndex('prior'));
     if (!outcome.worksheet) { await showMessages(outcome.messages); $('import-controls').focus(); return; }
     applyWorksheet(outcome.worksheet);
     sheet.controlsSource = outcome.worksheet.controlsSource;
@@ -827,14 +825,15 @@
 
   // The column dialog: a choice of column for Y1, Y2 and each covariate,
   // each column offered once. Resolves to {y1, y2, covariates} or null.
-  function chooseColumns(opened, fileName) {
+  function chooseColumns(opened) {
     const dialog = $('import-dialog');
+    $('import-title').textContent = opened.title;
     $('import-intro').textContent = opened.intro;
     const holder = $('import-columns');
     holder.textContent = '';
     const selects = opened.choices.map((choice, k) => {
       const label = document.createElement('label');
-      label.textContent = choice.label;
+      label.textContent = choice.label.replace('&', '');
       const select = document.createElement('select');
       select.id = `import-choice-${k}`;
       if (choice.optional) select.add(new Option(opened.none, ''));
@@ -851,8 +850,14 @@
     };
     selects.forEach((select) => select.addEventListener('change', offerOnce));
     offerOnce();
+    // Enter on a choice accepts the dialog, as its default button.
+    const enter = (event) => {
+      if (event.key === 'Enter' && event.target instanceof HTMLSelectElement) { event.preventDefault(); $('import-ok').click(); }
+    };
+    dialog.addEventListener('keydown', enter);
     return new Promise((resolve) => {
       dialog.addEventListener('close', () => {
+        dialog.removeEventListener('keydown', enter);
         if (dialog.returnValue !== 'ok') { resolve(null); return; }
         const values = selects.map((s) => s.value);
         resolve({ y1: values[0], y2: values[1], covariates: values.slice(2).filter((v) => v !== '') });

@@ -7,7 +7,10 @@
 //    exactCells: [[row, column, value], ...], controlsSource: text}
 
 #include "correlation_cell.hpp"
+#include "control_summary.hpp"
+#include "csv_table.hpp"
 #include "figure_data.hpp"
+#include "import_texts.hpp"
 #include "imported_cell_text.hpp"
 #include "message_capture.hpp"
 #include "prior.hpp"
@@ -300,6 +303,104 @@ val SaveInputs(const val& worksheet)
     return outcome;
 }
 
+// ---- Import Controls -----------------------------------------------------------------
+
+// A file of the controls' scores as a table, or the message that refuses it.
+std::optional<CsvTable> ReadControlsTable(const std::string& bytes, const std::string& name, Message& refusal)
+{
+    if (static_cast<long long>(bytes.size()) > kMaxScoresFileBytes) {
+        refusal = ScoresFileTooLargeMessage(name);
+        return std::nullopt;
+    }
+    std::string error;
+    auto table = ParseCsv(bytes, error);
+    if (!table) refusal = NotCsvMessage(name, error);
+    return table;
+}
+
+// What the column dialog shows for a file: its title, introduction, the
+// headers and, for each choice, its label and the column it starts from.
+val OpenControls(const std::string& bytes, const std::string& name)
+{
+    Message refusal;
+    const auto table = ReadControlsTable(bytes, name, refusal);
+    val outcome = val::object();
+    if (!table) {
+        outcome.set("message", MessageObject(refusal));
+        return outcome;
+    }
+    outcome.set("title", std::string(kImportTitle));
+    outcome.set("intro", ImportIntro(name, table->rows.size()));
+    outcome.set("none", std::string(kNoColumnChoice));
+    outcome.set("headers", StringArray(table->header));
+    val choices = val::array();
+    const std::vector<int> presets = ImportPresets(*table);
+    for (size_t k = 0; k < presets.size(); ++k) {
+        val choice = val::object();
+        choice.set("label", ImportChoiceLabel(static_cast<int>(k)));
+        choice.set("optional", k >= 2);
+        choice.set("preset", presets[k] >= 0 ? table->header[static_cast<size_t>(presets[k])] : std::string());
+        choices.call<void>("push", choice);
+    }
+    outcome.set("choices", choices);
+    return outcome;
+}
+
+// The worksheet with the controls' summary in place of its fields, names,
+// means, SDs and correlations, as the desktop's import fills it: the means
+// and SDs at full precision behind their texts, the case's scores kept only
+// when the grid already named the same variables.
+val ImportControls(const val& worksheet, const std::string& bytes, const std::string& name, const val& columns,
+                   int priorIndex)
+{
+    MessageCapture capture;
+    val outcome = val::object();
+    Message refusal;
+    const auto table = ReadControlsTable(bytes, name, refusal);
+    if (!table) {
+        ShowMessage(refusal.type, refusal.text);
+        outcome.set("messages", capture.Messages());
+        return outcome;
+    }
+    ControlColumns chosen;
+    chosen.y1 = Text(columns["y1"]);
+    chosen.y2 = Text(columns["y2"]);
+    const int covariates = columns["covariates"]["length"].as<int>();
+    for (int k = 0; k < covariates; ++k) chosen.covariates.push_back(Text(columns["covariates"][k]));
+    const SummaryOutcome summary = SummarizeControls(*table, name, chosen, PriorRules()[priorIndex].kind);
+    if (!summary.summary) {
+        ShowMessage(MsgType::Error, summary.error);
+        outcome.set("messages", capture.Messages());
+        return outcome;
+    }
+    const ControlSummary& s = *summary.summary;
+    WorksheetRecord record = RecordFromObject(worksheet);
+    const int k = static_cast<int>(s.names.size());
+    bool sameNames = static_cast<int>(record.grid.size()) == k;
+    for (int v = 0; sameNames && v < k; ++v) sameNames = record.grid[v][1] == s.names[v];
+    record.fieldTexts[0] = std::to_string(k - 2);
+    record.fieldTexts[1] = std::to_string(s.N);
+    record.ResizeGrid(k);
+    record.exactCells.clear();
+    record.correlations = tStoredMatrix::Identity();
+    for (int v = 0; v < k; ++v) {
+        record.grid[v][1] = s.names[v];
+        if (!sameNames) record.grid[v][4].clear();
+        const double stats[2] = {static_cast<double>(s.means[v]), static_cast<double>(s.sds[v])};
+        for (int i = 0; i < 2; ++i) {
+            record.grid[v][2 + i] = ExactValueCellText(stats[i]);
+            record.exactCells[{v, 2 + i}] = stats[i];
+        }
+        for (int w = 0; w < k; ++w) record.correlations(v + 1, w + 1) = static_cast<double>(s.corr[v][w]);
+    }
+    record.controlsSource = ControlsSourceLine(s);
+    for (const std::string& warning : summary.warnings) ShowMessage(MsgType::Information, warning);
+    outcome.set("worksheet", RecordObject(record));
+    outcome.set("caseScoresCleared", !sameNames);
+    outcome.set("messages", capture.Messages());
+    return outcome;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(tarnwick_page)
@@ -314,4 +415,6 @@ EMSCRIPTEN_BINDINGS(tarnwick_page)
     emscripten::function("analyse", &Analyse);
     emscripten::function("restoreInputs", &RestoreInputs);
     emscripten::function("saveInputs", &SaveInputs);
+    emscripten::function("openControls", &OpenControls);
+    emscripten::function("importControls", &ImportControls);
 }

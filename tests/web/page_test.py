@@ -232,6 +232,30 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.by_id("field2").get_attribute("value"), "3")
         self.assertEqual(self.active_id(), "field2")
 
+    def test_imported_controls_give_the_tools_report(self):
+        self.by_id("import-file").send_keys(str(EXAMPLES / "controls.csv"))
+        self.wait_for(lambda d: d.execute_script("return document.getElementById('import-dialog').open"))
+        self.assertEqual(self.by_id("import-intro").text, "Columns of controls.csv for each variable (30 rows):")
+        chosen = self.driver.execute_script(
+            "return [...document.querySelectorAll('#import-columns select')].map((s) => s.value)")
+        self.assertEqual(chosen, ["recall", "naming", "age", "education", "", "", ""])
+        self.keys(Keys.ENTER)
+        title, text = self.wait_for_message()
+        self.assertEqual(title, "Information")
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: not self.message_open())
+        self.assertEqual(self.active_id(), "cell-0-4")
+        self.assertEqual([self.by_id(f"field{k}").get_attribute("value") for k in (1, 2)], ["2", "29"])
+        self.keys("20", Keys.TAB * 4, "40", Keys.TAB * 4, "70", Keys.TAB * 4, "12")
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        report = self.wait_for_report().split("\n")
+        tool = subprocess.run([CLI, "--controls", "controls.csv", "--y1", "recall", "--y2", "naming",
+                               "--covariate", "age", "--covariate", "education", "--case", "20,40,70,12"],
+                              cwd=EXAMPLES, check=True, capture_output=True, text=True).stdout.splitlines()
+        self.assertEqual(report, tool)
+
     def test_accessibility_of_each_view(self):
         if not AXE_JS:
             self.skipTest("axe-core is not installed (make deps)")
