@@ -139,8 +139,10 @@ web-test: deps web
 	cmake --build $(BUILD_DIR) -j2 --target tarnwick-cli
 	cd $(BUILD_DIR) && ctest -R '^Web' --output-on-failure
 
-# One analysis natively and in node on the same WebAssembly (bench/web_bench.js).
+# One analysis natively and in node on the same WebAssembly (bench/web_bench.js),
+# and the page's load and run in Chromium (bench/web_page_bench.py).
 web-bench: deps web
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j2 --target tarnwick-cli
 	TARNWICK_JS=$(abspath $(WEB_DIR))/tarnwick.js TARNWICK_CLI=$(abspath $(BUILD_DIR))/src/cli/tarnwick-cli node bench/web_bench.js
+	TARNWICK_HTML=$(abspath $(WEB_DIR))/tarnwick.html /usr/bin/python3 bench/web_page_bench.py

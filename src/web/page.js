@@ -798,6 +798,8 @@
     $('clear-results').addEventListener('click', clearResults);
     $('results-return').addEventListener('click', showWorksheet);
     $('continue').disabled = false;
+    $('loading').remove();
+    $('worksheet').hidden = false;
     focusWorksheet();
     document.body.dataset.ready = 'true';
   }
