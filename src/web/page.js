@@ -559,7 +559,10 @@
     return new TextEncoder().encode(text);
   }
 
-  function printResults() {
+  // What the browser prints: each report in the viewer's font, its figure
+  // after it. Built whenever printing starts, by the Print button or the
+  // browser's own command.
+  function buildPrintView() {
     const view = $('print-view');
     view.textContent = '';
     let from = 0;
@@ -576,7 +579,6 @@
       pre.textContent = viewer.lines.slice(from).join('\n');
       view.append(pre);
     }
-    window.print();
   }
 
   function clearResults() {
@@ -794,7 +796,8 @@
     $('import-controls').addEventListener('click', () => $('import-file').click());
     $('import-file').addEventListener('change', importControls);
     $('save-output').addEventListener('click', saveOutput);
-    $('print').addEventListener('click', printResults);
+    $('print').addEventListener('click', () => window.print());
+    window.addEventListener('beforeprint', buildPrintView);
     $('clear-results').addEventListener('click', clearResults);
     $('results-return').addEventListener('click', showWorksheet);
     $('continue').disabled = false;

@@ -7,6 +7,7 @@ Environment: TARNWICK_HTML (the page), TARNWICK_CLI (the native tool),
 TARNWICK_FIXTURES_DIR, TARNWICK_EXAMPLES_DIR, AXE_JS (axe-core's axe.min.js).
 """
 
+import base64
 import json
 import os
 import pathlib
@@ -223,10 +224,34 @@ class PageTest(unittest.TestCase):
         self.keys(Keys.ENTER)
         report = self.wait_for_report()
         self.assertEqual(report.split("\n"), self.fixture_report("small_n3.standard.two.report.txt"))
+        # A second report follows the first after the rule, as in the viewer.
+        self.alt("r")
+        self.wait_for(lambda d: self.visible("worksheet"))
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: len(d.find_elements(By.CSS_SELECTOR, "#figures figure")) == 2, RUN_WAIT)
+        first = self.fixture_report("small_n3.standard.two.report.txt")
+        report = self.by_id("report").get_attribute("textContent")
+        self.assertEqual(report.split("\n"), first + ["_" * 102] + first)
         self.by_id("save-output").click()
         saved = self.downloads / "results.txt"
         self.wait_for(lambda d: saved.exists() and saved.stat().st_size > 0)
         self.assertEqual(saved.read_bytes(), "".join(line + "\r\n" for line in report.split("\n")).encode())
+        # Each figure saves as SVG, with the core's texts, and as PNG.
+        buttons = self.driver.find_elements(By.CSS_SELECTOR, "#figures button")
+        self.assertEqual([b.text for b in buttons], ["Save figure 1 as SVG", "Save figure 1 as PNG",
+                                                     "Save figure 2 as SVG", "Save figure 2 as PNG"])
+        buttons[2].click()
+        buttons[3].click()
+        svg, png = self.downloads / "figure2.svg", self.downloads / "figure2.png"
+        self.wait_for(lambda d: svg.exists() and png.exists() and png.stat().st_size > 0)
+        self.assertIn("How unusual is the case?", svg.read_text())
+        self.assertIn("N = 3 controls; standard-theory prior", svg.read_text())
+        self.assertEqual(png.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+        self.by_id("clear-results").click()
+        self.assertEqual(self.by_id("report").get_attribute("textContent"), "")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#figures figure"), [])
         # The next visit starts from the last inputs.
         self.open_page()
         self.assertEqual(self.by_id("field2").get_attribute("value"), "3")
@@ -255,6 +280,26 @@ class PageTest(unittest.TestCase):
                                "--covariate", "age", "--covariate", "education", "--case", "20,40,70,12"],
                               cwd=EXAMPLES, check=True, capture_output=True, text=True).stdout.splitlines()
         self.assertEqual(report, tool)
+
+    def test_print_shows_each_report_followed_by_its_figure(self):
+        self.open_inputs(FIXTURES / "example1.txt")
+        for _ in range(2):
+            self.alt("c")
+            self.wait_for(lambda d: self.visible("matrix"))
+            self.keys(Keys.ENTER)
+            self.wait_for_report()
+            self.alt("r")
+            self.wait_for(lambda d: self.visible("worksheet"))
+        pdf = self.downloads / "print.pdf"
+        pdf.write_bytes(base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {})["data"]))
+        printed = subprocess.run(["pdftotext", str(pdf), "-"], check=True, capture_output=True, text=True).stdout
+        title = self.fixture_report("example1.calibrated.two.report.txt")[1]
+        reports = [i for i in range(len(printed)) if printed.startswith(title, i)]
+        figures = [i for i in range(len(printed)) if printed.startswith("How unusual is the case?", i)]
+        self.assertEqual(len(reports), 2)
+        self.assertEqual(len(figures), 2)
+        self.assertTrue(reports[0] < figures[0] < reports[1] < figures[1])
+        self.assertNotIn("Everything runs on this computer", printed)
 
     def test_accessibility_of_each_view(self):
         if not AXE_JS:
