@@ -22,7 +22,7 @@ constexpr const char* kInputsFile = "/tmp/tarnwick-inputs.txt";
 } // namespace
 
 WebRunOutcome RunInputsText(const std::string& text, const std::string& name, int priorIndex, int limitIndex,
-                            int trials)
+                            int trials, const std::function<bool(long long done, long long total)>& progress)
 {
     WebRunOutcome outcome;
     std::ostringstream err;
@@ -46,9 +46,12 @@ WebRunOutcome RunInputsText(const std::string& text, const std::string& name, in
         ReportLines memo;
         AnalysisRefusal refusal = AnalysisRefusal::None;
         EngineControl control;
+        control.progress = progress;
         const auto results = RunAnalysis(request, memo, false, &control, &refusal, trials);
         if (results) {
             outcome.json = AnalysisJson(prepared.worksheet, request, *results, trials);
+        } else if (refusal == AnalysisRefusal::Cancelled) {
+            outcome.status = kExitStopped;
         } else if (refusal == AnalysisRefusal::NotPositiveDefinite) {
             err << "Where: " << MatrixLocation(name, prepared.details, valid.m + 2) << '\n';
             outcome.status = kExitRefused;

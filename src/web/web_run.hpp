@@ -2,6 +2,7 @@
 // One analysis from a saved-inputs text, as the tool runs it with
 // --format json: the front end for scripts and for the browser's page.
 
+#include <functional>
 #include <string>
 
 struct WebRunOutcome {
@@ -15,5 +16,8 @@ struct WebRunOutcome {
 // order, that of PriorRules() and LimitRules() (0 calibrated, 1 standard;
 // 0 two-sided, 1 lower, 2 upper); `trials` is the number of Monte Carlo
 // trials, the analysis's million unless a study of the method asks for fewer.
+// `progress`, when given, is called every few thousand trials with the trials
+// done and their total; its false cancels the run (status kExitStopped, no
+// message).
 WebRunOutcome RunInputsText(const std::string& text, const std::string& name, int priorIndex, int limitIndex,
-                            int trials);
+                            int trials, const std::function<bool(long long done, long long total)>& progress = {});

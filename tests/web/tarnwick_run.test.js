@@ -143,3 +143,16 @@ test('fewer trials for a study of the method count as run', async () => {
   const calibrated = await Tarnwick.run(text, { trials: 2000 });
   assert.ok(calibrated.results.trial_count > 2000, 'the calibrated engine counts its rejected draws too');
 });
+
+test('progress reports the trials done, and its false cancels the run', async () => {
+  const text = edited(-1, '');
+  const seen = [];
+  const json = await Tarnwick.run(text, { prior: 'standard', onProgress: (done, total) => { seen.push([done, total]); } });
+  assert.ok(seen.length > 10, `${seen.length} progress calls`);
+  assert.ok(seen.every(([done, total], k) => total === 1000000 && done <= total && (k === 0 || done >= seen[k - 1][0])));
+  assert.strictEqual(json.results.trial_count, 1000000);
+  let calls = 0;
+  await assert.rejects(Tarnwick.run(text, { onProgress: () => ++calls < 3 }), (e) => e.status === 130 && e.message === '');
+  assert.strictEqual(calls, 3);
+  await assert.rejects(Tarnwick.run(text, { onProgress: 1 }), TypeError);
+});
