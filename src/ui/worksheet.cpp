@@ -5,6 +5,7 @@
 #include "fonts.hpp"
 #include "import_controls.hpp"
 #include "import_texts.hpp"
+#include "worksheet_captions.hpp"
 #include "input_rules.hpp"
 #include "messages.hpp"
 #include "readers.hpp"
@@ -45,7 +46,6 @@ constexpr int kRowHeight = 20;   // and row height
 constexpr int kVisibleRows = 6;
 constexpr int kNotesIdleHeight = 25;
 constexpr int kNotesActiveHeight = 70;
-constexpr int kMaxNotesLength = 250;
 constexpr int kScrolledDescriptionLength = 550;
 constexpr int kStoredRows = MaxStoredCovariates + 2;
 
@@ -69,8 +69,9 @@ Widget* Named(Widget* widget, const QString& name)
 
 // A titled group of radio buttons, one under another 24 pixels apart, the
 // first one chosen; items[i] receives button i, named "<name>_item<i>".
+template <size_t n>
 QGroupBox* RadioGroup(QWidget* parent, const QString& title, const QString& name, const QRect& geometry,
-                      std::initializer_list<const char*> texts, QRadioButton** items)
+                      const std::array<const char*, n>& texts, QRadioButton** items)
 {
     auto* group = Named(new QGroupBox(title, parent), name);
     group->setGeometry(geometry);
@@ -252,11 +253,10 @@ void TfrmTemplate::BuildGrid()
 
 void TfrmTemplate::BuildPriorAndLimitChoices()
 {
-    Prior_radio_ = RadioGroup(this, "Choose form of prior...", "Prior_radio", QRect(16, 212, 330, 74),
-                              {"Calibrated Prior (Recommended)", "Standard Theory (Jeffreys prior)"},
+    Prior_radio_ = RadioGroup(this, PriorGroupCaption, "Prior_radio", QRect(16, 212, 330, 74), PriorItemCaptions,
                               priorItems_.data());
-    RadioGroup1_ = RadioGroup(this, "95% credible limit required...", "RadioGroup1", QRect(16, 296, 330, 98),
-                              {"Two-sided", "One-sided  lower", "One-sided upper"}, limitItems_.data());
+    RadioGroup1_ = RadioGroup(this, LimitGroupCaption, "RadioGroup1", QRect(16, 296, 330, 98), LimitItemCaptions,
+                              limitItems_.data());
 }
 
 void TfrmTemplate::BuildNotes()

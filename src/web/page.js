@@ -757,6 +757,22 @@
     button.click();
   }
 
+  // A group of radio buttons, the first one chosen; their values are the
+  // core's indices of the choices.
+  function choices(name, caption, items) {
+    $(`${name}-caption`).textContent = caption;
+    items.forEach((item, k) => {
+      const label = document.createElement('label');
+      const radio = document.createElement('input');
+      radio.type = 'radio';
+      radio.name = name;
+      radio.value = String(k);
+      radio.checked = k === 0;
+      label.append(radio, ' ' + item);
+      $(`${name}-group`).appendChild(label);
+    });
+  }
+
   // ---- Start ------------------------------------------------------------------------
 
   async function start() {
@@ -770,6 +786,9 @@
     $('grid-items').textContent = texts.itemsCaption;
     $('grid-sd').textContent = texts.sdCaption;
     $('notes-label').textContent = texts.notesCaption;
+    $('notes').maxLength = texts.maxNotesLength;
+    choices('prior', texts.priorCaption, texts.priorItems);
+    choices('limit', texts.limitCaption, texts.limitItems);
     sheet.correlations = identity();
     resetKeptRows();
     sheet.rows = 0;

@@ -22,6 +22,7 @@
 #include "saved_inputs.hpp"
 #include "settings.hpp"
 #include "typing_rules.hpp"
+#include "worksheet_captions.hpp"
 #include "worksheet_record.hpp"
 
 #include <emscripten/bind.h>
@@ -134,6 +135,11 @@ val WorksheetTexts()
     texts.set("itemsCaption", std::string(ItemsCaption));
     texts.set("sdCaption", std::string(SdColumnCaption));
     texts.set("notesCaption", std::string(CommentsCaption));
+    texts.set("maxNotesLength", kMaxNotesLength);
+    texts.set("priorCaption", std::string(PriorGroupCaption));
+    texts.set("priorItems", StringArray({PriorItemCaptions.begin(), PriorItemCaptions.end()}));
+    texts.set("limitCaption", std::string(LimitGroupCaption));
+    texts.set("limitItems", StringArray({LimitItemCaptions.begin(), LimitItemCaptions.end()}));
     texts.set("description", DescriptionText());
     texts.set("savedInputsName", std::string(DataFileName));
     std::vector<std::string> names;
