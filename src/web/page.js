@@ -14,9 +14,7 @@
     cells: [], // [row][0..3]: name, mean, SD, score
     correlations: null, // (kMaxDim) x (kMaxDim), [i][j] from 0
     correlationsKnown: false, // the matrix dialog starts from them
-    exactCells: new Map(), // "row,column" -> {text, value}: imported at full precision
-    controlsSource: '',
-    importedCorrelations: null,
+    imported: null, // values imported or restored at full precision (the core keeps those that stand)
   };
   const viewer = { lines: [], figures: [] }; // figures: {afterLine, svg}
 
@@ -135,20 +133,6 @@
   function worksheetObject() {
     readGridIntoSheet();
     const n = sheet.rows;
-    const exactCells = [];
-    let allAsImported = true;
-    for (const [key, shown] of sheet.exactCells) {
-      const [row, column] = key.split(',').map(Number);
-      if (row < n && sheet.cells[row][column - 1] === shown.text) exactCells.push([row, column, shown.value]);
-      else allAsImported = false;
-    }
-    let controlsSource = '';
-    if (sheet.controlsSource && allAsImported && sheet.exactCells.size === 2 * n) {
-      let same = true;
-      for (let i = 0; i < n; ++i)
-        for (let j = 0; j < n; ++j) if (sheet.correlations[i][j] !== sheet.importedCorrelations[i][j]) same = false;
-      if (same) controlsSource = sheet.controlsSource;
-    }
     return {
       fields: [$('field1').value, $('field2').value],
       grid: sheet.cells.slice(0, n).map((row) => row.slice()),
@@ -156,8 +140,7 @@
       prior: selectedIndex('prior'),
       limit: selectedIndex('limit'),
       correlations: sheet.correlations.map((row) => row.slice()),
-      exactCells,
-      controlsSource,
+      imported: sheet.imported,
     };
   }
 
@@ -170,14 +153,14 @@
     buildGrid(record.grid.length);
     sheet.correlations = identity();
     record.correlations.forEach((row, i) => row.forEach((v, j) => { sheet.correlations[i][j] = v; }));
-    sheet.exactCells = new Map();
-    sheet.controlsSource = '';
-    for (const [row, column, value] of record.exactCells) {
-      const text = core.importedCellText(value);
-      sheet.exactCells.set(`${row},${column}`, { text, value });
+    // Values known more precisely than shown: each cell shows what fits, and
+    // the value stands while the cell is left so.
+    const cells = record.exactCells.map(([row, column, value]) => [row, column, core.importedCellText(value), value]);
+    for (const [row, column, text] of cells) {
       gridInput(row, column).value = text;
       sheet.cells[row][column - 1] = text;
     }
+    sheet.imported = { cells, source: record.controlsSource, correlations: sheet.correlations.map((r) => r.slice()) };
   }
 
   // The focus rule of a shown worksheet: the number of covariates when it
@@ -732,8 +715,7 @@
     $('notes').value = '';
     try { localStorage.removeItem(STORAGE_KEY); } catch (e) { /* nothing kept */ }
     sheet.correlations = identity();
-    sheet.exactCells = new Map();
-    sheet.controlsSource = '';
+    sheet.imported = null;
     resetKeptRows();
     const rows = sheet.rows;
     sheet.rows = 0;
@@ -840,8 +822,6 @@
     const outcome = core.importControls(worksheetObject(), bytes, file.name, columns, selectedIndex('prior'));
     if (!outcome.worksheet) { await showMessages(outcome.messages); $('import-controls').focus(); return; }
     applyWorksheet(outcome.worksheet);
-    sheet.controlsSource = outcome.worksheet.controlsSource;
-    sheet.importedCorrelations = sheet.correlations.map((row) => row.slice());
     sheet.correlationsKnown = true;
     await showMessages(outcome.messages);
     gridInput(0, 4).focus();

@@ -4,7 +4,9 @@
 // show in its own dialogs; a worksheet travels as a plain object:
 //   {fields: [covariates, N], grid: [[name, mean, SD, score], ...],
 //    notes: text, prior: index, limit: index, correlations: n x n rows,
-//    exactCells: [[row, column, value], ...], controlsSource: text}
+//    imported: {cells: [[row, column, text, value], ...], source, correlations}}
+// and comes back with exactCells: [[row, column, value], ...] and
+// controlsSource in place of `imported`.
 
 #include "correlation_cell.hpp"
 #include "control_summary.hpp"
@@ -12,6 +14,7 @@
 #include "figure_data.hpp"
 #include "import_texts.hpp"
 #include "imported_cell_text.hpp"
+#include "imported_values.hpp"
 #include "message_capture.hpp"
 #include "prior.hpp"
 #include "credible_limit.hpp"
@@ -79,11 +82,21 @@ WorksheetRecord RecordFromObject(const val& object)
     const int n = matrix.isUndefined() ? 0 : matrix["length"].as<int>();
     for (int i = 0; i < n && i < kMaxDim; ++i)
         for (int j = 0; j < n && j < kMaxDim; ++j) record.correlations(i + 1, j + 1) = matrix[i][j].as<double>();
-    const val exact = object["exactCells"];
-    const int exactCount = exact.isUndefined() ? 0 : exact["length"].as<int>();
-    for (int k = 0; k < exactCount; ++k)
-        record.exactCells[{exact[k][0].as<int>(), exact[k][1].as<int>()}] = exact[k][2].as<double>();
-    record.controlsSource = Text(object["controlsSource"]);
+    // The values imported or restored at full precision, that stand while
+    // their cells show what they showed: {cells: [[row, column, text, value]],
+    // source, correlations}.
+    const val imported = object["imported"];
+    if (!imported.isUndefined() && !imported.isNull()) {
+        ImportedValues values;
+        const val cells = imported["cells"];
+        for (int k = 0; k < cells["length"].as<int>(); ++k)
+            values.cells[{cells[k][0].as<int>(), cells[k][1].as<int>()}] = {Text(cells[k][2]), cells[k][3].as<double>()};
+        values.source = Text(imported["source"]);
+        const val m = imported["correlations"];
+        for (int i = 0; i < m["length"].as<int>() && i < kMaxDim; ++i)
+            for (int j = 0; j < m["length"].as<int>() && j < kMaxDim; ++j) values.correlations(i + 1, j + 1) = m[i][j].as<double>();
+        KeepImportedValues(record, values);
+    }
     return record;
 }
 
