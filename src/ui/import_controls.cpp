@@ -106,17 +106,3 @@ std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTab
         if (boxes[i]->currentIndex() > 0) columns.covariates.push_back(boxes[i]->currentText().toStdString());
     return columns;
 }
-
-QString ImportedCellText(double value)
-{
-    for (int decimals = 4; decimals >= 0; --decimals) {
-        QString text = QString::number(value, 'f', decimals);
-        if (text.size() > 6) continue;
-        if (text.contains('.')) {
-            while (text.endsWith('0')) text.chop(1);
-            if (text.endsWith('.')) text.chop(1);
-        }
-        return text == "-0" ? QStringLiteral("0") : text;
-    }
-    return QString::number(value, 'f', 0);
-}
