@@ -3,7 +3,6 @@
 // each prior.
 
 #include "messages.hpp"
-#include "silent_sink.hpp"
 #include "run.hpp"
 #include "case_series.hpp"
 
@@ -20,8 +19,6 @@
 #include <thread>
 
 namespace {
-
-SilentSink gSilentSink;
 
 struct Variable {
     long double mean, sd, case_score;
@@ -118,7 +115,6 @@ double PeakResidentMiB(bool wasReset)
 // as the desktop program's runs do.
 void RunWhole(benchmark::State& state, const AnalysisRequest& request, bool histogram = false)
 {
-    MessageSink* previous = SetMessageSink(&gSilentSink);
     const bool peakWasReset = ResetPeakResident();
     long long attempts = 0;
     std::vector<double> runMs; // wall time of each run, for the median
@@ -129,7 +125,7 @@ void RunWhole(benchmark::State& state, const AnalysisRequest& request, bool hist
         TrialHistogram bins;
         bins.bins = kTrialHistogramBins;
         if (histogram) control.histogram = &bins;
-        std::optional<AnalysisResults> results = RunAnalysis(request, memo, false, &control);
+        AnalysisOutcome results = RunAnalysis(request, memo, false, &control);
         benchmark::DoNotOptimize(results);
         benchmark::DoNotOptimize(memo);
         benchmark::ClobberMemory();
@@ -140,7 +136,6 @@ void RunWhole(benchmark::State& state, const AnalysisRequest& request, bool hist
         }
         attempts = results->trial_count;
     }
-    SetMessageSink(previous);
     if (!runMs.empty()) {
         std::sort(runMs.begin(), runMs.end());
         const std::size_t h = runMs.size() / 2;

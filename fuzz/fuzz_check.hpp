@@ -2,7 +2,7 @@
 // What the fuzz targets share: a property check that stops the run with a
 // message, and a message sink that keeps quiet.
 
-#include "messages.hpp"
+#include "message_port.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -57,16 +57,15 @@ bool Same(long double a, long double b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QuietSink quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    const long double lenient = ParseNumericText(text);
-    const bool lenientError = InputError;
+    const NumberReading lenientReading = ParseNumericText(text);
+    const long double lenient = lenientReading.value;
+    const bool lenientError = lenientReading.Refused();
     FUZZ_CHECK(lenientError == !Acceptable(text, true));
-    FUZZ_CHECK(quiet.count == (lenientError ? 1 : 0));
 
-    const long double strict = ReadNumericField(text, "label");
-    const bool strictError = InputError;
+    const NumberReading strictReading = ReadNumericField(text, "label");
+    const bool strictError = strictReading.Refused();
     FUZZ_CHECK(strictError == (text.empty() || !Acceptable(text, false)));
 
     // Without a comma the two readers read the same; with one decimal comma
@@ -76,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (comma != std::string::npos && pointed.find(',', comma + 1) == std::string::npos &&
         pointed.find('.') == std::string::npos)
         pointed[comma] = '.';
-    const long double strictPointed = pointed == text ? strict : ReadNumericField(pointed, "label");
-    if (!lenientError && !text.empty()) FUZZ_CHECK(!InputError && Same(lenient, strictPointed));
+    const NumberReading strictPointed = pointed == text ? strictReading : ReadNumericField(pointed, "label");
+    if (!lenientError && !text.empty()) FUZZ_CHECK(!strictPointed.Refused() && Same(lenient, strictPointed.value));
     if (lenientError) return 0;
 
     // The sign is the leading minus; a value is never NaN.
@@ -106,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // shows: the shown text must come back the same.
     if (std::fabs(lenient) < 2147483648.0L) {
         const std::string shown = Format("%5.3f", static_cast<double>(lenient));
-        const long double back = ParseNumericText(shown);
-        FUZZ_CHECK(!InputError);
-        FUZZ_CHECK(Format("%5.3f", static_cast<double>(back)) == shown);
+        const NumberReading back = ParseNumericText(shown);
+        FUZZ_CHECK(!back.Refused());
+        FUZZ_CHECK(Format("%5.3f", static_cast<double>(back.value)) == shown);
     }
     return 0;
 }

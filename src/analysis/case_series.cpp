@@ -1,27 +1,10 @@
 #include "case_series.hpp"
 
-#include "messages.hpp"
-
 #include <algorithm>
 #include <mutex>
 #include <thread>
 
 namespace {
-
-// Keeps a case's messages with the case instead of showing them.
-class CaseMessages final : public MessageSink {
-public:
-    MsgResult Show(MsgType, const std::string& text, MsgButtons buttons) override
-    {
-        if (first.empty()) {
-            first = text;
-            for (char& c : first)
-                if (c == '\r') c = ' ';
-        }
-        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
-    }
-    std::string first;
-};
 
 SeriesOutcome RunOne(const ControlSummary& controls, const SeriesCase& c, PriorKind prior, LimitKind limit,
                      const std::atomic<bool>* stop, int histogramBins)
@@ -34,23 +17,22 @@ SeriesOutcome RunOne(const ControlSummary& controls, const SeriesCase& c, PriorK
                    std::to_string(controls.names.size()) + " are needed (Y1, Y2 and each covariate)";
         return o;
     }
-    CaseMessages messages;
-    MessageSink* previous = SetThreadMessageSink(&messages);
     EngineControl control;
     control.progress = [stop](long long, long long) { return !(stop && stop->load()); };
     TrialHistogram histogram;
     histogram.bins = histogramBins;
     if (histogramBins > 0) control.histogram = &histogram;
     ReportLines memo;
-    o.results = RunAnalysis(o.request, memo, false, &control);
-    SetThreadMessageSink(previous);
+    AnalysisOutcome run = RunAnalysis(o.request, memo, false, &control);
+    o.results = std::move(run.results);
     if (o.results) {
         o.status = "ok";
     } else if (stop && stop->load()) {
         o.cancelled = true;
         o.status = "cancelled";
     } else {
-        o.status = messages.first.empty() ? "refused" : messages.first;
+        o.status = run.messages.empty() ? "refused" : run.messages.front().text;
+        std::replace(o.status.begin(), o.status.end(), '\r', ' ');
     }
     return o;
 }

@@ -5,9 +5,12 @@
 namespace {
 
 constexpr std::array<LimitRule, 3> kLimitRules{{
-    {LimitKind::TwoSided, "two-sided", " 95% Credible limit required: Two-sided", true, true},
-    {LimitKind::OneSidedLower, "lower", " 95% Credible limit required: One-sided lower", true, false},
-    {LimitKind::OneSidedUpper, "upper", " 95% Credible limit required: One-sided upper", false, true},
+    {LimitKind::TwoSided, "two-sided", "Two-sided", " 95% Credible limit required: Two-sided", "two-sided 95% credible interval",
+     true, true},
+    {LimitKind::OneSidedLower, "lower", "One-sided  lower", " 95% Credible limit required: One-sided lower",
+     "one-sided lower 95% credible limit", true, false},
+    {LimitKind::OneSidedUpper, "upper", "One-sided upper", " 95% Credible limit required: One-sided upper",
+     "one-sided upper 95% credible limit", false, true},
 }};
 
 } // namespace

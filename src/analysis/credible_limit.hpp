@@ -11,8 +11,12 @@ struct LimitRule {
     LimitKind kind;
     // Its word on the tool's command line and in the JSON.
     const char* name;
+    // Its choice on the worksheet.
+    const char* choiceCaption;
     // The report's line naming it.
     const char* reportLine;
+    // The figure's caption naming it.
+    const char* figureCaption;
     bool hasLower, hasUpper; // which limits it gives; both when two-sided
 };
 

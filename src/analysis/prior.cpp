@@ -11,12 +11,12 @@ namespace {
 const std::array<PriorRule, 2>& Rules()
 {
     static const std::array<PriorRule, 2> rules{{
-        {PriorKind::Calibrated, "calibrated",
+        {PriorKind::Calibrated, "calibrated", "Calibrated Prior (Recommended)",
          " Prior selected: Analysis is to be performed using a prior CALIBRATED to confer frequentist properties",
-         4, CheckSampleSizeAbove4, kSampleSizeAbove4Reason, CalibratedPriorEngine, true},
-        {PriorKind::StandardTheory, "standard",
+         "calibrated prior", 4, CheckSampleSizeAbove4, kSampleSizeAbove4Reason, CalibratedPriorEngine, true},
+        {PriorKind::StandardTheory, "standard", "Standard Theory (Jeffreys prior)",
          " Prior selected: Analysis is to be performed using a prior derived from STANDARD THEORY (Jeffreys prior)",
-         2, CheckSampleSizeAbove2, kSampleSizeAbove2Reason, StandardTheoryEngine, false},
+         "standard-theory prior", 2, CheckSampleSizeAbove2, kSampleSizeAbove2Reason, StandardTheoryEngine, false},
     }};
     return rules;
 }

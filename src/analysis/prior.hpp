@@ -4,6 +4,7 @@
 
 #include "Bayes_Engines.hpp"
 #include "prior_kind.hpp"
+#include "readers.hpp"
 
 #include <span>
 #include <string>
@@ -14,13 +15,17 @@ struct PriorRule {
     PriorKind kind;
     // Its word on the tool's command line, in the JSON and in the study's files.
     const char* name;
+    // Its choice on the worksheet.
+    const char* choiceCaption;
     // The report's line naming it.
     const char* reportLine;
+    // The figure's caption naming it.
+    const char* figureCaption;
     // The sample must exceed `reserve`, and it admits at most N - reserve
     // covariates: N must be at least m + reserve.
     int reserve;
     // The worksheet's check of the sample size, and the reason it gives.
-    bool (*checkSampleSize)(const std::string& label, long double value);
+    RangeCheck checkSampleSize;
     const char* sampleSizeReason;
     EngineFunction engine;
     // Whether its engine rejects trials (and counts its attempts).

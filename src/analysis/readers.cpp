@@ -1,13 +1,10 @@
 #include "readers.hpp"
 
 #include "analysis_request.hpp"
-#include "messages.hpp"
 #include "report_lines.hpp"
 
 #include <cmath>
 #include <limits>
-
-bool InputError = false;
 
 namespace {
 
@@ -58,11 +55,9 @@ ScanResult Scan(const std::string& text, bool commaIsPoint, double& value, bool&
     return ScanResult::Ok;
 }
 
-bool RangeFailure(const std::string& label, long double value, const char* reason)
+Message RangeFailure(const std::string& label, long double value, const char* reason)
 {
-    ShowMessage(MsgType::Warning,
-                "INPUT ERROR\r(  " + label + "  " + Format("%3.3Lf", value) + "  )\r" + reason);
-    return false;
+    return {MsgType::Warning, "INPUT ERROR\r(  " + label + "  " + Format("%3.3Lf", value) + "  )\r" + reason};
 }
 
 bool IsWhole(long double value)
@@ -72,66 +67,68 @@ bool IsWhole(long double value)
 
 } // namespace
 
-long double ReadNumericField(const std::string& text, const std::string& label)
+const char* const kInvalidEntryMessage =
+    "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter.";
+
+NumberReading ReadNumericField(const std::string& text, const std::string& label)
 {
-    if (text.empty()) {
-        InputError = true;
-        ShowMessage(MsgType::Warning,
-                    "INPUT ERROR\r\r(  " + label + "  )\r\rData have not been entered in this field.");
-        return 0;
-    }
+    if (text.empty())
+        return {0, Message{MsgType::Warning,
+                           "INPUT ERROR\r\r(  " + label + "  )\r\rData have not been entered in this field."}};
     double value;
     bool negative;
-    InputError = Scan(text, false, value, negative) == ScanResult::Failed;
-    if (InputError)
-        ShowMessage(MsgType::Warning, "INPUT ERROR\r(  " + label + "  " + text + "  )\r\rEnter numeric data only.");
-    return negative ? -static_cast<long double>(value) : value;
+    NumberReading reading;
+    if (Scan(text, false, value, negative) == ScanResult::Failed)
+        reading.refusal = Message{MsgType::Warning,
+                                  "INPUT ERROR\r(  " + label + "  " + text + "  )\r\rEnter numeric data only."};
+    reading.value = negative ? -static_cast<long double>(value) : value;
+    return reading;
 }
 
-long double ParseNumericText(const std::string& text)
+NumberReading ParseNumericText(const std::string& text)
 {
     double value;
     bool negative;
-    InputError = Scan(text, true, value, negative) == ScanResult::Failed;
-    if (InputError)
-        ShowMessage(MsgType::Warning, "There is an invalid data entry, which will be highlighted once you "
-                                      "click 'OK', please re-enter.");
-    return negative ? -static_cast<long double>(value) : value;
+    NumberReading reading;
+    if (Scan(text, true, value, negative) == ScanResult::Failed)
+        reading.refusal = Message{MsgType::Warning, kInvalidEntryMessage};
+    reading.value = negative ? -static_cast<long double>(value) : value;
+    return reading;
 }
 
-bool CheckCovariateCount(const std::string& label, long double value)
+std::optional<Message> CheckCovariateCount(const std::string& label, long double value)
 {
     const long double whole = std::trunc(value);
-    if (IsWhole(value) && whole >= 1 && whole <= kMaxCovariates) return true;
+    if (IsWhole(value) && whole >= 1 && whole <= kMaxCovariates) return std::nullopt;
     static const std::string reason =
         "The value must be a positive integer and be less than " + std::to_string(kMaxCovariates + 1) + ".";
     return RangeFailure(label, value, reason.c_str());
 }
 
 // The sample size is held as an int from here on.
-bool CheckSampleSizeFits(const std::string& label, long double value)
+static std::optional<Message> CheckSampleSizeFits(const std::string& label, long double value)
 {
-    if (value <= std::numeric_limits<int>::max()) return true;
+    if (value <= std::numeric_limits<int>::max()) return std::nullopt;
     return RangeFailure(label, value, "The value for sample size must be at most 2147483647.");
 }
 
 const char* const kSampleSizeAbove2Reason = "The value for sample size must be an integer greater than 2.";
 const char* const kSampleSizeAbove4Reason = "The value for sample size must be an integer greater than 4.";
 
-bool CheckSampleSizeAbove2(const std::string& label, long double value)
+std::optional<Message> CheckSampleSizeAbove2(const std::string& label, long double value)
 {
     if (IsWhole(value) && std::trunc(value) > 2) return CheckSampleSizeFits(label, value);
     return RangeFailure(label, value, kSampleSizeAbove2Reason);
 }
 
-bool CheckSampleSizeAbove4(const std::string& label, long double value)
+std::optional<Message> CheckSampleSizeAbove4(const std::string& label, long double value)
 {
     if (IsWhole(value) && std::trunc(value) > 4) return CheckSampleSizeFits(label, value);
     return RangeFailure(label, value, kSampleSizeAbove4Reason);
 }
 
-bool CheckPositiveSD(const std::string& label, long double value)
+std::optional<Message> CheckPositiveSD(const std::string& label, long double value)
 {
-    if (value > 0) return true;
+    if (value > 0) return std::nullopt;
     return RangeFailure(label, value, "Standard deviations must have a positive value.");
 }

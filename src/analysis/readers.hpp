@@ -1,23 +1,36 @@
 #pragma once
 // The program's own digit-by-digit readers of typed numbers, and the range
-// checks on the number of covariates, the sample size and the SDs.
+// checks on the number of covariates, the sample size and the SDs. A refused
+// text or value comes back with the warning the user is to see.
 
+#include "messages.hpp"
+
+#include <optional>
 #include <string>
 
-// Set by every call of either reader: true when the text held a character
-// that is not allowed (or, for the strict reader, was empty).
-extern bool InputError;
+// What a reader made of a text: the value read (as far as it got, when
+// refused) and, when the text is refused, the warning.
+struct NumberReading {
+    long double value = 0;
+    std::optional<Message> refusal;
+    bool Refused() const { return refusal.has_value(); }
+};
 
-// Strict reader for validation: quotes the field's label in its warnings.
-long double ReadNumericField(const std::string& text, const std::string& label);
+// Strict reader for validation: refuses an empty text or a character that is
+// not allowed, quoting the field's label.
+NumberReading ReadNumericField(const std::string& text, const std::string& label);
 // Lenient reader: a comma counts as the decimal point, an empty text is 0.
-long double ParseNumericText(const std::string& text);
+NumberReading ParseNumericText(const std::string& text);
+// The lenient reader's warning.
+extern const char* const kInvalidEntryMessage;
 
-bool CheckCovariateCount(const std::string& label, long double value);
+// Each check gives nothing for a value it accepts, else its warning.
+using RangeCheck = std::optional<Message> (*)(const std::string& label, long double value);
+std::optional<Message> CheckCovariateCount(const std::string& label, long double value);
 // The reasons the sample-size checks give, for the standard-theory prior
 // (N above 2) and the calibrated one (N above 4).
 extern const char* const kSampleSizeAbove2Reason;
 extern const char* const kSampleSizeAbove4Reason;
-bool CheckSampleSizeAbove2(const std::string& label, long double value);
-bool CheckSampleSizeAbove4(const std::string& label, long double value);
-bool CheckPositiveSD(const std::string& label, long double value);
+std::optional<Message> CheckSampleSizeAbove2(const std::string& label, long double value);
+std::optional<Message> CheckSampleSizeAbove4(const std::string& label, long double value);
+std::optional<Message> CheckPositiveSD(const std::string& label, long double value);

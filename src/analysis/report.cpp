@@ -36,9 +36,9 @@ std::string Trim(const std::string& s)
     return s.substr(first, last - first);
 }
 
-void AddCitation(ReportLines& lines)
+void AddCitation(bool thesisCitation, ReportLines& lines)
 {
-    if (ThesisCitation) {
+    if (thesisCitation) {
         lines.push_back(" THIS PROGRAM IMPLEMENTS STATISTICAL METHODS DEVELOPED IN THE FOLLOWING THESIS:");
         for (const char* line : ThesisReferenceLines) lines.push_back(line);
     } else {
@@ -174,7 +174,7 @@ void WriteReport(const AnalysisRequest& request, const AnalysisResults& results,
     lines.push_back(ProgramTitle);
     lines.push_back("");
 
-    AddCitation(lines);
+    AddCitation(worksheet.thesisCitation, lines);
     AddNotes(worksheet, lines);
 
     lines.push_back(" INPUTS:");

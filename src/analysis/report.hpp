@@ -10,7 +10,7 @@
 #include <string>
 
 // The reference lines printed under the citation heading: three for the
-// paper, two for the thesis (when ThesisCitation is set). Each begins with
+// paper, two for the thesis (when the worksheet cites it). Each begins with
 // one blank.
 inline constexpr int PaperReferenceLineCount = 3;
 inline constexpr int ThesisReferenceLineCount = 2;

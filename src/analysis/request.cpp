@@ -1,6 +1,5 @@
 #include "request.hpp"
 
-#include "messages.hpp"
 #include "prior.hpp"
 #include "readers.hpp"
 #include "report_lines.hpp"
@@ -9,9 +8,10 @@
 
 namespace {
 
-ValidationOutcome Fail(FocusTarget focus, int column = 0, int row = 0)
+ValidationOutcome Fail(Message refusal, FocusTarget focus, int column = 0, int row = 0)
 {
     ValidationOutcome o;
+    o.refusal = std::move(refusal);
     o.focus = focus;
     o.column = column;
     o.row = row;
@@ -20,47 +20,34 @@ ValidationOutcome Fail(FocusTarget focus, int column = 0, int row = 0)
 
 } // namespace
 
-bool CorrelationInRange(long double value, bool offDiagonal)
-{
-    return !((offDiagonal && value >= 1) || value <= -1);
-}
-
-void ShowCorrelationOutOfRange()
-{
-    ShowMessage(MsgType::Information, "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");
-}
-
-bool HasMoreDecimalsThanShown(double correlation)
-{
-    return std::nearbyint(correlation * 1000) / 1000 != correlation;
-}
-
 ValidationOutcome ValidateInputs(const WorksheetRecord& w)
 {
     const PriorRule& prior = RuleOf(w.prior);
 
-    const long double covariates = ReadNumericField(w.fieldTexts[0], w.labelCaptions[0]);
-    if (InputError || !CheckCovariateCount(w.labelCaptions[0], covariates)) return Fail(FocusTarget::Field1);
-    const int m = static_cast<int>(std::trunc(covariates));
+    const NumberReading covariates = ReadNumericField(w.fieldTexts[0], w.labelCaptions[0]);
+    if (covariates.Refused()) return Fail(*covariates.refusal, FocusTarget::Field1);
+    if (auto refusal = CheckCovariateCount(w.labelCaptions[0], covariates.value))
+        return Fail(*refusal, FocusTarget::Field1);
+    const int m = static_cast<int>(std::trunc(covariates.value));
 
-    const long double sampleSize = ReadNumericField(w.fieldTexts[1], w.labelCaptions[1]);
-    if (InputError) return Fail(FocusTarget::Field2);
-    if (!prior.checkSampleSize(w.labelCaptions[1], sampleSize)) return Fail(FocusTarget::Field2);
-    const int N = static_cast<int>(std::trunc(sampleSize));
+    const NumberReading sampleSize = ReadNumericField(w.fieldTexts[1], w.labelCaptions[1]);
+    if (sampleSize.Refused()) return Fail(*sampleSize.refusal, FocusTarget::Field2);
+    if (auto refusal = prior.checkSampleSize(w.labelCaptions[1], sampleSize.value))
+        return Fail(*refusal, FocusTarget::Field2);
+    const int N = static_cast<int>(std::trunc(sampleSize.value));
 
-    if (const std::string tooMany = TooManyCovariatesMessage(N, m, w.prior); !tooMany.empty()) {
-        ShowMessage(MsgType::Error, tooMany);
-        return Fail(FocusTarget::Field2);
-    }
+    if (const std::string tooMany = TooManyCovariatesMessage(N, m, w.prior); !tooMany.empty())
+        return Fail({MsgType::Error, tooMany}, FocusTarget::Field2);
 
     const int rows = static_cast<int>(w.grid.size());
     for (int column = 2; column <= 4; ++column)
         for (int row = 0; row < rows; ++row) {
             const auto& cells = w.grid[static_cast<size_t>(row)];
-            const long double value = ReadNumericField(cells[column], w.itemsCaption + cells[0]);
-            if (InputError) return Fail(FocusTarget::GridCell, column, row);
-            if (column == 3 && !CheckPositiveSD(w.sdCaption, value))
-                return Fail(FocusTarget::GridCell, column, row);
+            const NumberReading value = ReadNumericField(cells[column], w.itemsCaption + cells[0]);
+            if (value.Refused()) return Fail(*value.refusal, FocusTarget::GridCell, column, row);
+            if (column == 3)
+                if (auto refusal = CheckPositiveSD(w.sdCaption, value.value))
+                    return Fail(*refusal, FocusTarget::GridCell, column, row);
         }
 
     ValidationOutcome passed;
@@ -80,7 +67,7 @@ AnalysisRequest AssembleRequest(const WorksheetRecord& w, int m, int N)
         const auto& cells = w.grid[static_cast<size_t>(i - 1)];
         auto value = [&](int column) -> long double {
             const auto exact = w.exactCells.find({i - 1, column});
-            return exact != w.exactCells.end() ? exact->second : ParseNumericText(cells[static_cast<size_t>(column)]);
+            return exact != w.exactCells.end() ? exact->second : ParseNumericText(cells[static_cast<size_t>(column)]).value;
         };
         r.means[i] = value(2);
         r.sds[i] = value(3);

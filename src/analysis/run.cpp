@@ -1,7 +1,6 @@
 #include "run.hpp"
 
 #include "distrib.hpp"
-#include "messages.hpp"
 #include "prior.hpp"
 
 const char* const kNotPositiveDefiniteMessage =
@@ -30,17 +29,15 @@ tVector Standardize(const tVector& x, const tVector& mean, const tVector& sd, in
     return out;
 }
 
-std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing,
-                                           EngineControl* control, AnalysisRefusal* refusal, int trials)
+AnalysisOutcome RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing, EngineControl* control,
+                            int trials)
 {
-    AnalysisRefusal ignored;
-    AnalysisRefusal& why = refusal ? *refusal : ignored;
-    why = AnalysisRefusal::None;
+    AnalysisOutcome outcome;
     const int k = request.n_covariates + 2;
     if (!IsPositiveDefinite(k, request.corr)) {
-        ShowMessage(MsgType::Error, kNotPositiveDefiniteMessage);
-        why = AnalysisRefusal::NotPositiveDefinite;
-        return std::nullopt;
+        outcome.messages.push_back({MsgType::Error, kNotPositiveDefiniteMessage});
+        outcome.refusal = AnalysisRefusal::NotPositiveDefinite;
+        return outcome;
     }
 
     AnalysisResults r;
@@ -49,30 +46,41 @@ std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, Repor
     EngineControl localControl;
     EngineControl& ctl = control ? *control : localControl;
     ctl.scale_factor_failure = {};
-    if (!ctl.notice) ctl.notice = [](const std::string& text) { ShowMessage(MsgType::Information, text); };
+    // Without a caller's own, the testing notices join the outcome's messages
+    // for the length of the run.
+    struct NoticesToOutcome {
+        EngineControl& ctl;
+        const bool active = !ctl.notice;
+        ~NoticesToOutcome()
+        {
+            if (active) ctl.notice = nullptr;
+        }
+    } notices{ctl};
+    if (notices.active)
+        ctl.notice = [&outcome](const std::string& text) { outcome.messages.push_back({MsgType::Information, text}); };
     bool testingFlag = testing;
     const EngineFunction engine = RuleOf(request.prior).engine;
-    EngineOutcome outcome;
+    EngineOutcome ran;
     try {
-        outcome = engine(request.n_covariates, request.n_controls, trials, true, request.limit == LimitKind::TwoSided,
-                         kCredibleLevel, request.sds, request.means, request.case_scores, request.corr,
-                         r.cond_means_out, r.cond_sds_out, r.partial_r_out, r.z_y1_out, r.z_y2_out,
-                         r.results_out, memo, testingFlag, &ctl);
+        ran = engine(request.n_covariates, request.n_controls, trials, true, request.limit == LimitKind::TwoSided,
+                     kCredibleLevel, request.sds, request.means, request.case_scores, request.corr, r.cond_means_out,
+                     r.cond_sds_out, r.partial_r_out, r.z_y1_out, r.z_y2_out, r.results_out, memo, testingFlag, &ctl);
     } catch (const EArgumentError&) {
-        outcome = EngineOutcome::NumericalFault;
+        ran = EngineOutcome::NumericalFault;
     }
-    if (outcome == EngineOutcome::Cancelled) {
-        why = AnalysisRefusal::Cancelled;
-        return std::nullopt;
+    if (ran == EngineOutcome::Cancelled) {
+        outcome.refusal = AnalysisRefusal::Cancelled;
+        return outcome;
     }
-    if (outcome == EngineOutcome::NumericalFault) {
+    if (ran == EngineOutcome::NumericalFault) {
         if (!ctl.scale_factor_failure)
-            ShowMessage(MsgType::Information, FactorFailureMessage(ctl.scale_factor_failure));
-        ShowMessage(MsgType::Error, kNumericalFaultMessage);
-        why = AnalysisRefusal::NumericalFault;
-        return std::nullopt;
+            outcome.messages.push_back({MsgType::Information, FactorFailureMessage(ctl.scale_factor_failure)});
+        outcome.messages.push_back({MsgType::Error, kNumericalFaultMessage});
+        outcome.refusal = AnalysisRefusal::NumericalFault;
+        return outcome;
     }
     r.trial_count = ctl.trial_count;
     if (ctl.histogram) r.trial_histogram = *ctl.histogram;
-    return r;
+    outcome.results = std::move(r);
+    return outcome;
 }

@@ -3,9 +3,11 @@
 
 #include "Bayes_Engines.hpp"
 #include "analysis_request.hpp"
+#include "messages.hpp"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct AnalysisResults {
     tVector CaseZ;
@@ -35,13 +37,25 @@ tVector Standardize(const tVector& x, const tVector& mean, const tVector& sd, in
 // Why an analysis gave no results.
 enum class AnalysisRefusal { None, NotPositiveDefinite, NumericalFault, Cancelled };
 
-// Runs one analysis. Returns nothing when the request is refused (a matrix
-// that is not positive definite, a numerical fault, or a cancelled run);
-// it shows its message itself, and sets `refusal`, when given, to the
-// reason (None when there are results). `memo` receives the engines'
-// testing output; their testing notices are shown as information, unless
-// the caller's control takes them itself. `trials` is the engines' number of Monte Carlo trials:
-// the analysis's million, fewer only for studies of the method itself.
-std::optional<AnalysisResults> RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing = false,
-                                           EngineControl* control = nullptr, AnalysisRefusal* refusal = nullptr,
-                                           int trials = kAnalysisTrials);
+// What a run gives: the results, or why there are none; and what the user is
+// to be told, in order (a refusal's messages, the engines' testing notices as
+// information), for the front end to show its own way.
+struct AnalysisOutcome {
+    std::optional<AnalysisResults> results;
+    AnalysisRefusal refusal = AnalysisRefusal::None;
+    std::vector<Message> messages;
+
+    explicit operator bool() const { return results.has_value(); }
+    const AnalysisResults& operator*() const { return *results; }
+    const AnalysisResults* operator->() const { return &*results; }
+};
+
+// Runs one analysis: refused when the matrix is not positive definite, on a
+// numerical fault, or when `control` cancels it. `memo` receives the engines'
+// testing output. `control`, when given, reports progress, cancels and asks
+// for the trials' histogram; its notice callback, when set, takes the
+// testing notices instead of the outcome. `trials` is the engines' number of
+// Monte Carlo trials: the analysis's million, fewer only for studies of the
+// method itself.
+AnalysisOutcome RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing = false,
+                            EngineControl* control = nullptr, int trials = kAnalysisTrials);

@@ -1,6 +1,6 @@
 #include "saved_inputs.hpp"
 
-#include "request.hpp"
+#include "correlation_cells.hpp"
 
 #include "atomic_file.hpp"
 

@@ -2,9 +2,6 @@
 
 #include <cctype>
 
-bool ThesisCitation = false;
-bool TestingMode = false;
-
 tStoredMatrix tStoredMatrix::Identity()
 {
     tStoredMatrix m;
@@ -12,9 +9,9 @@ tStoredMatrix tStoredMatrix::Identity()
     return m;
 }
 
-std::string DescriptionText()
+std::string DescriptionText(bool thesisCitation)
 {
-    if (ThesisCitation) return "xxx";
+    if (thesisCitation) return "xxx";
     std::string t;
     t += "This computer program (Tarnwick.exe) is one of six programs accompanying the paper by";
     t += "  ";

@@ -26,9 +26,6 @@ struct tStoredMatrix {
     static tStoredMatrix Identity();
 };
 
-extern bool ThesisCitation;       // cite the thesis instead of the paper
-extern bool TestingMode;          // engines write diagnostics; never set by the program
-
 // Captions of the worksheet's labels that the validation and the report quote.
 inline constexpr const char* Label1Caption = "Number of covariates : ";
 inline constexpr const char* Label2Caption = "Sample size (N) of control sample:";
@@ -37,7 +34,7 @@ inline constexpr const char* SdColumnCaption = "SD";        // lblCol3
 inline constexpr const char* CommentsCaption = "User's Notes:"; // lblComments
 
 // The worksheet's description memo (one paragraph), or "xxx" with the thesis citation.
-std::string DescriptionText();
+std::string DescriptionText(bool thesisCitation);
 
 // The folder of the saved-inputs file for an executable at `executablePath`,
 // without a trailing separator.

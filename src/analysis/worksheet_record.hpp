@@ -34,6 +34,8 @@ struct WorksheetRecord {
     PriorKind prior = PriorKind::Calibrated; // Prior_radio
     LimitKind limit = LimitKind::TwoSided;   // RadioGroup1
     tStoredMatrix correlations = tStoredMatrix::Identity();
+    // The report cites the thesis instead of the paper.
+    bool thesisCitation = false;
 
     // An empty worksheet of `rows` grid rows with the default names.
     static WorksheetRecord Empty(int rows = DefaultGridRowCount);

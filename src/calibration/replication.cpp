@@ -2,7 +2,7 @@
 
 #include "control_summary.hpp"
 #include "distrib.hpp"
-#include "messages.hpp"
+#include "prior.hpp"
 #include "run.hpp"
 
 #include <charconv>
@@ -10,16 +10,6 @@
 namespace {
 
 // Keeps the first message of an analysis with its record instead of showing it.
-class FirstMessage final : public MessageSink {
-public:
-    MsgResult Show(MsgType, const std::string& text, MsgButtons buttons) override
-    {
-        if (first.empty()) first = text;
-        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
-    }
-    std::string first;
-};
-
 std::string Text(long double x)
 {
     char buffer[64];
@@ -85,9 +75,13 @@ ReplicationRecord RunReplication(const StudyDesign& design, const RealMatrix& fa
     record.trueEffect = StandingOf(population, caseScores).effect;
 
     // The sample-size rule of the strictest prior asked for.
-    PriorKind strictest = PriorKind::StandardTheory;
+    PriorKind strictest = PriorRules().front().kind;
+    int largestReserve = -1;
     for (const PriorKind p : design.priors)
-        if (p == PriorKind::Calibrated) strictest = p;
+        if (RuleOf(p).reserve > largestReserve) {
+            strictest = p;
+            largestReserve = RuleOf(p).reserve;
+        }
     const CsvTable table = SampleTable(sample, population.m);
     const SummaryOutcome summary = SummarizeControls(table, "the simulated controls", Columns(table), strictest);
 
@@ -99,13 +93,10 @@ ReplicationRecord RunReplication(const StudyDesign& design, const RealMatrix& fa
             continue;
         }
         const AnalysisRequest request = RequestFromControls(*summary.summary, caseScores, prior, LimitKind::TwoSided);
-        FirstMessage messages;
-        MessageSink* previous = SetThreadMessageSink(&messages);
         ReportLines memo;
-        const auto results = RunAnalysis(request, memo, false, nullptr, nullptr, design.trials);
-        SetThreadMessageSink(previous);
+        const AnalysisOutcome results = RunAnalysis(request, memo, false, nullptr, design.trials);
         if (!results) {
-            r.status = messages.first.empty() ? "refused" : messages.first;
+            r.status = results.messages.empty() ? "refused" : results.messages.front().text;
             record.priors.push_back(r);
             continue;
         }

@@ -1,6 +1,7 @@
 #include "shard_file.hpp"
 
 #include "csv_table.hpp"
+#include "prior.hpp"
 #include "study.hpp"
 
 #include <algorithm>
@@ -65,18 +66,12 @@ std::vector<long double> ReadReals(const std::string& text, bool& ok)
 
 bool ReadPrior(const std::string& name, PriorKind& prior)
 {
-    if (name == "calibrated") prior = PriorKind::Calibrated;
-    else if (name == "standard") prior = PriorKind::StandardTheory;
-    else return false;
-    return true;
+    const PriorRule* rule = PriorNamed(name);
+    if (rule) prior = rule->kind;
+    return rule != nullptr;
 }
 
 } // namespace
-
-std::string PriorName(PriorKind prior)
-{
-    return prior == PriorKind::Calibrated ? "calibrated" : "standard";
-}
 
 std::string ShardFileText(const ShardFile& file)
 {
@@ -85,7 +80,7 @@ std::string ShardFileText(const ShardFile& file)
     t += "m," + std::to_string(d.population.m) + "\n";
     t += "N," + std::to_string(d.N) + "\n";
     std::string priors;
-    for (const PriorKind p : d.priors) priors += (priors.empty() ? "" : " ") + PriorName(p);
+    for (const PriorKind p : d.priors) priors += (priors.empty() ? "" : " ") + std::string(RuleOf(p).name);
     t += "priors," + priors + "\n";
     t += "trials," + std::to_string(d.trials) + "\n";
     t += "reps," + std::to_string(d.reps) + "\n";
@@ -99,7 +94,7 @@ std::string ShardFileText(const ShardFile& file)
     for (const ReplicationRecord& r : file.records)
         for (size_t p = 0; p < r.priors.size(); ++p) {
             const PriorRecord& a = r.priors[p];
-            t += std::to_string(r.index) + "," + PriorName(d.priors[p]) + "," + Field(a.status) + "," +
+            t += std::to_string(r.index) + "," + RuleOf(d.priors[p]).name + "," + Field(a.status) + "," +
                  Text(r.trueEffect);
             if (a.Analysed())
                 t += "," + Text(a.pTwoTailed) + "," + Text(a.pOneTailed) + "," + (a.upperTail ? "upper" : "lower") +
@@ -234,7 +229,7 @@ bool ReadRecord(LineReader& in, const std::vector<std::string>& cells, size_t ro
     if (!ReadWhole(cells[0], index) || index != range.first + static_cast<long long>(row / priors.size()))
         return in.Fail("the record's index " + cells[0] + " is not the next one of the shard");
     if (!ReadPrior(cells[1], prior) || prior != priors[p])
-        return in.Fail("the record's prior \"" + cells[1] + "\" is not " + PriorName(priors[p]));
+        return in.Fail("the record's prior \"" + cells[1] + "\" is not " + RuleOf(priors[p]).name);
     if (p == 0) {
         f.records.emplace_back();
         f.records.back().index = index;

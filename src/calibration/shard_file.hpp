@@ -23,7 +23,6 @@ extern const char* const kShardFileTitle;
 // formats are read; shards of different formats are not one study.
 constexpr int kShardFormat = 2;
 
-std::string PriorName(PriorKind prior); // "calibrated" or "standard"
 
 struct ShardFile {
     StudyDesign design;

@@ -3,7 +3,7 @@
 #include "cli_inputs.hpp"
 #include "cli_run.hpp"
 #include "control_summary.hpp"
-#include "messages.hpp"
+#include "message_port.hpp"
 #include "request.hpp"
 #include "shard_file.hpp"
 
@@ -65,7 +65,7 @@ int DesignFromOptions(const CalibrateOptions& o, StudyDesign& design, std::ostre
         if (const std::string refusal = SampleSizeMessage(design.N, design.population.m, prior); !refusal.empty()) {
             ShowMessage(MsgType::Error, refusal);
             err << "Where: --n " << design.N << ", " << design.population.m << " covariates, the "
-                << PriorName(prior) << " prior\n";
+                << RuleOf(prior).name << " prior\n";
             return kExitRefused;
         }
     return kExitDone;

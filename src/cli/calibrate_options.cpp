@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cmath>
 
-const char* const kCalibrateUsage =
-    "usage: tarnwick-cli calibrate (--m M --n N [--r-tasks R] [--r-task-covariate R]\n"
+const std::string kCalibrateUsage =
+    std::string("usage: tarnwick-cli calibrate (--m M --n N [--r-tasks R] [--r-task-covariate R]\n"
     "                               [--r-covariates R] | --population INPUTS [--n N])\n"
     "                              [--prior calibrated|standard|both] [--trials T]\n"
     "                              [--reps R] [--seed S] [--case-shift D] [--jobs J]\n"
@@ -25,7 +25,8 @@ const char* const kCalibrateUsage =
     "(its standardized difference given its covariates, known from the population),\n"
     "and the intervals' mean widths.\n"
     "\n"
-    "  --m               covariates, 1 to 5\n"
+    "  --m               covariates, 1 to ")
+    + std::to_string(kMaxCovariates) + "\n"
     "  --n               controls in each sample\n"
     "  --r-tasks         population correlation of Y1 and Y2 (default 0.6)\n"
     "  --r-task-covariate  of each task with each covariate (default 0.4)\n"

@@ -28,7 +28,7 @@ struct CalibrateOptions {
     bool Merging() const { return !mergeFiles.empty(); }
 };
 
-extern const char* const kCalibrateUsage;
+extern const std::string kCalibrateUsage;
 
 // Parses the arguments after "calibrate", in the tool's conventions (a value
 // as the next argument or after "="). On a usage error returns nothing and

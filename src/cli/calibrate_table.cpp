@@ -1,6 +1,7 @@
 #include "calibrate_table.hpp"
 
 #include "json_text.hpp"
+#include "prior.hpp"
 #include "shard_file.hpp"
 
 #include <cstdio>
@@ -23,7 +24,7 @@ struct Column {
 std::vector<Column> Columns(const StudyDesign& d, const PriorFigures& f)
 {
     return {
-        {"prior", PriorName(f.prior)},
+        {"prior", RuleOf(f.prior).name},
         {"m", std::to_string(d.population.m)},
         {"N", std::to_string(d.N)},
         {"reps", std::to_string(d.reps)},

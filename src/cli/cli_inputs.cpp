@@ -1,20 +1,19 @@
 #include "cli_inputs.hpp"
 
-#include <cmath>
-
 #include "cli_run.hpp"
+#include "correlation_cells.hpp"
 #include "inputs_location.hpp"
-#include "messages.hpp"
-#include "readers.hpp"
+#include "message_port.hpp"
 #include "report_lines.hpp"
 #include "request.hpp"
 
 namespace {
 
-// The matrix dialog's accepting rules for a restored matrix: the lower
-// triangle mirrored into a full symmetric matrix, each cell as the dialog
-// would show and read it, off-diagonal values strictly between -1 and +1.
-// On refusal, `row` and `column` are the refused cell.
+// The matrix dialog's rules for a restored matrix: the lower triangle
+// mirrored into a full symmetric matrix, each cell taken as the dialog takes
+// it when shown as restored. A zero the file holds was kept by the user when
+// it was saved. On refusal, its message is shown, and `row` and `column` are
+// the refused cell.
 bool AcceptRestoredMatrix(tStoredMatrix& corr, int n, int& row, int& column)
 {
     for (int c = 1; c <= n; ++c)
@@ -22,18 +21,19 @@ bool AcceptRestoredMatrix(tStoredMatrix& corr, int n, int& row, int& column)
             row = r;
             column = c;
             // The restore fills the upper half: row c, column r.
-            const double shown = corr(c, r);
-            // As the dialog does, a correlation with more decimals than it
-            // shows (computed from raw data) keeps them.
-            const bool exact = HasMoreDecimalsThanShown(shown);
-            const long double value = exact ? shown : ParseNumericText(Format("%5.3f", shown));
-            if (!exact && InputError) return false;
-            if (!CorrelationInRange(value, r != c)) {
-                ShowCorrelationOutOfRange();
+            CorrelationCell cell;
+            cell.seeded = corr(c, r);
+            cell.text = cell.seededText = Format("%5.3f", cell.seeded);
+            cell.row = r;
+            cell.column = c;
+            cell.zeroKept = true;
+            const CellJudgement judgement = JudgeCorrelationCell(cell);
+            if (judgement.verdict == CellVerdict::Refused) {
+                ShowMessage(judgement.message);
                 return false;
             }
-            corr(r, c) = static_cast<double>(value);
-            corr(c, r) = static_cast<double>(value);
+            corr(r, c) = judgement.value;
+            corr(c, r) = judgement.value;
         }
     return true;
 }
@@ -106,6 +106,7 @@ int PrepareInputs(const std::string& path, const std::string& file, const CliOpt
 
     const ValidationOutcome& valid = prepared.valid = ValidateInputs(worksheet);
     if (!valid.passed) {
+        ShowMessage(*valid.refusal);
         const std::string where =
             valid.focus == FocusTarget::GridCell
                 ? GridCellLocation(file, details, worksheet, valid.row, valid.column)

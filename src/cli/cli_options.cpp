@@ -5,8 +5,8 @@
 #include <array>
 #include <cctype>
 
-const char* const kCliUsage =
-    "usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
+const std::string kCliUsage =
+    std::string("usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
     "                    [--notes TEXT]... [--format report|json|csv] [--output FILE]\n"
     "                    [--figure FILE.png|.svg|.pdf [--figure-width MM]] [--] INPUTS\n"
     "       tarnwick-cli [options] --controls FILE.csv --y1 NAME --y2 NAME --covariate NAME...\n"
@@ -25,7 +25,8 @@ const char* const kCliUsage =
     "missing and leaves its row out) and each case is analysed against them:\n"
     "  --controls      the controls' CSV file\n"
     "  --y1, --y2      the columns of the two tasks\n"
-    "  --covariate     the column of a covariate; repeat for each (1 to 5)\n"
+    "  --covariate     the column of a covariate; repeat for each (1 to ")
+    + std::to_string(kMaxCovariates) + ")\n"
     "  --case          one case's scores: Y1, Y2, then each covariate, by commas\n"
     "  --cases         a CSV file of cases, one a row, columns found by the same names\n"
     "  --id            the column of --cases that identifies each case (default: its row)\n"
@@ -52,7 +53,7 @@ const char* const kCliUsage =
     "INPUTS has the layout of the file the desktop program keeps its last inputs\n"
     "in (Tarnwick.txt: in ~/.local/share/Tarnwick/ for an installed program,\n"
     "else beside the program): plain text, one value per line, in this order:\n"
-    "the number of covariates m (1 to 5), the control sample size N; four lines\n"
+    "the number of covariates m (1 to " + std::to_string(kMaxCovariates) + "), the control sample size N; four lines\n"
     "for each of Y1, Y2 and covariates 1..m (name, mean, SD, case's score); then\n"
     "the correlations of the m + 2 variables, lower triangle by rows (row i,\n"
     "columns 1..i, the diagonal 1.000).\n"

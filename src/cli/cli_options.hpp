@@ -37,7 +37,7 @@ struct CliOptions {
     bool operator==(const CliOptions&) const = default;
 };
 
-extern const char* const kCliUsage;
+extern const std::string kCliUsage;
 
 // `text` as a whole number from `low` to `high`, all of it digits; false,
 // with `out` untouched, otherwise.

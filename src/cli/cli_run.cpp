@@ -7,7 +7,7 @@
 #include "cli_options.hpp"
 #include "cli_output.hpp"
 #include "inputs_location.hpp"
-#include "messages.hpp"
+#include "message_port.hpp"
 #include "output_format.hpp"
 #include "raw_data_run.hpp"
 #include "request.hpp"
@@ -60,14 +60,14 @@ int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
 
     const AnalysisRequest request = AssembleRequest(worksheet, valid.m, valid.N);
     ReportLines engineLines;
-    AnalysisRefusal refusal = AnalysisRefusal::None;
     EngineControl control;
     TrialHistogram histogram;
     histogram.bins = kTrialHistogramBins;
     if (!options.figurePath.empty()) control.histogram = &histogram;
-    const auto results = RunAnalysis(request, engineLines, false, &control, &refusal);
+    const AnalysisOutcome results = RunAnalysis(request, engineLines, false, &control);
+    for (const Message& message : results.messages) ShowMessage(message);
     if (!results) {
-        if (refusal != AnalysisRefusal::NotPositiveDefinite) return kExitNumerical;
+        if (results.refusal != AnalysisRefusal::NotPositiveDefinite) return kExitNumerical;
         err << "Where: " << MatrixLocation(file, details, valid.m + 2) << '\n';
         return kExitRefused;
     }

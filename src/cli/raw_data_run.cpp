@@ -7,8 +7,10 @@
 #include "json_text.hpp"
 #include "output_format.hpp"
 #include "progress_bar.hpp"
+#include "readers.hpp"
 #include "report.hpp"
 #include "saved_inputs.hpp"
+#include "summary_worksheet.hpp"
 
 #include <atomic>
 #include <charconv>
@@ -50,7 +52,8 @@ std::optional<CsvTable> ReadCsvFile(const std::string& path, std::ostream& err, 
     return table;
 }
 
-// "V1,V2,C1,...": the case's scores, or false with `error` set.
+// "V1,V2,C1,...": the case's scores, each read as the worksheet reads a
+// score typed in its grid; or false with `error` set.
 bool ParseCaseScores(const std::string& text, std::vector<long double>& scores, std::string& error)
 {
     scores.clear();
@@ -58,12 +61,12 @@ bool ParseCaseScores(const std::string& text, std::vector<long double>& scores, 
     for (;;) {
         const size_t comma = text.find(',', start);
         const std::string cell = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        long double v = 0;
-        if (!ParseCsvNumber(cell, false, v)) {
+        const NumberReading score = ReadNumericField(cell, "--case");
+        if (score.Refused()) {
             error = "\"" + cell + "\" in --case is not a number";
             return false;
         }
-        scores.push_back(v);
+        scores.push_back(score.value);
         if (comma == std::string::npos) return true;
         start = comma + 1;
     }
@@ -125,26 +128,18 @@ WorksheetRecord RecordFor(const ControlSummary& s, const CliOptions& o, const Se
 {
     const int k = static_cast<int>(s.names.size());
     WorksheetRecord w = WorksheetRecord::Empty(k);
-    w.fieldTexts[0] = std::to_string(k - 2);
-    w.fieldTexts[1] = std::to_string(s.N);
+    PlaceControlSummary(s, w);
     for (int i = 0; i < k; ++i) {
-        w.grid[static_cast<size_t>(i)][1] = s.names[static_cast<size_t>(i)];
-        const double values[3] = {static_cast<double>(s.means[static_cast<size_t>(i)]),
-                                  static_cast<double>(s.sds[static_cast<size_t>(i)]),
-                                  i < static_cast<int>(c.scores.size()) ? static_cast<double>(c.scores[static_cast<size_t>(i)]) : 0.0};
-        for (int j = 0; j < 3; ++j) {
-            char buffer[64];
-            const auto r = std::to_chars(buffer, buffer + sizeof buffer, values[j]);
-            w.grid[static_cast<size_t>(i)][static_cast<size_t>(2 + j)] = std::string(buffer, r.ptr);
-            w.exactCells[{i, 2 + j}] = values[j];
-        }
-        for (int j = 0; j < k; ++j)
-            w.correlations(i + 1, j + 1) = static_cast<double>(s.corr[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+        const double score =
+            i < static_cast<int>(c.scores.size()) ? static_cast<double>(c.scores[static_cast<size_t>(i)]) : 0.0;
+        char buffer[64];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, score);
+        w.grid[static_cast<size_t>(i)][4] = std::string(buffer, r.ptr);
+        w.exactCells[{i, 4}] = score;
     }
     w.notes = o.notes;
     w.prior = o.prior;
     w.limit = o.limit;
-    w.controlsSource = ControlsSourceLine(s);
     return w;
 }
 

@@ -1,5 +1,7 @@
 #include "figure_data.hpp"
 
+#include "credible_limit.hpp"
+#include "prior.hpp"
 #include "report_lines.hpp"
 
 #include <cmath>
@@ -14,15 +16,6 @@ std::string NameOf(const std::vector<std::string>& names, size_t i)
     return "Covariate " + std::to_string(i - 1);
 }
 
-std::string LimitKindText(LimitKind limit)
-{
-    switch (limit) {
-    case LimitKind::OneSidedLower: return "one-sided lower 95% credible limit";
-    case LimitKind::OneSidedUpper: return "one-sided upper 95% credible limit";
-    case LimitKind::TwoSided: break;
-    }
-    return "two-sided 95% credible interval";
-}
 
 // 1000000 as "1,000,000".
 std::string Grouped(long long n)
@@ -41,8 +34,8 @@ CaseFigureData MakeCaseFigureData(const AnalysisRequest& request, const Analysis
     CaseFigureData f;
     f.effectSize = out[kEffectSize];
     f.caseBelow = !(f.effectSize > 0);
-    f.hasLower = request.limit != LimitKind::OneSidedUpper;
-    f.hasUpper = request.limit != LimitKind::OneSidedLower;
+    f.hasLower = RuleOf(request.limit).hasLower;
+    f.hasUpper = RuleOf(request.limit).hasUpper;
     f.effectLower = out[kEffectSizeLower];
     f.effectUpper = out[kEffectSizeUpper];
     f.percent = out[kPercentMoreExtreme];
@@ -77,23 +70,21 @@ std::string RightPanelTitle()
 std::string PercentText(const CaseFigureData& f)
 {
     const std::string estimate = Format("Estimated %.3Lf%% of controls more extreme", f.percent);
-    switch (f.limit) {
-    case LimitKind::OneSidedLower: return estimate + Format(" (95%% lower limit %.3Lf%%)", f.percentLower);
-    case LimitKind::OneSidedUpper: return estimate + Format(" (95%% upper limit %.3Lf%%)", f.percentUpper);
-    case LimitKind::TwoSided: break;
-    }
-    return estimate + Format(" (95%% CI %.3Lf%% to %.3Lf%%)", f.percentLower, f.percentUpper);
+    const LimitRule& limit = RuleOf(f.limit);
+    if (limit.hasLower && limit.hasUpper)
+        return estimate + Format(" (95%% CI %.3Lf%% to %.3Lf%%)", f.percentLower, f.percentUpper);
+    if (limit.hasLower) return estimate + Format(" (95%% lower limit %.3Lf%%)", f.percentLower);
+    return estimate + Format(" (95%% upper limit %.3Lf%%)", f.percentUpper);
 }
 
 std::string EffectSizeText(const CaseFigureData& f)
 {
     const std::string estimate = Format("Z-DCCC %.3Lf (solid)", f.effectSize);
-    switch (f.limit) {
-    case LimitKind::OneSidedLower: return estimate + Format("; 95%% lower limit %.3Lf (dashed)", f.effectLower);
-    case LimitKind::OneSidedUpper: return estimate + Format("; 95%% upper limit %.3Lf (dashed)", f.effectUpper);
-    case LimitKind::TwoSided: break;
-    }
-    return estimate + Format("; 95%% CI %.3Lf to %.3Lf (dashed)", f.effectLower, f.effectUpper);
+    const LimitRule& limit = RuleOf(f.limit);
+    if (limit.hasLower && limit.hasUpper)
+        return estimate + Format("; 95%% CI %.3Lf to %.3Lf (dashed)", f.effectLower, f.effectUpper);
+    if (limit.hasLower) return estimate + Format("; 95%% lower limit %.3Lf (dashed)", f.effectLower);
+    return estimate + Format("; 95%% upper limit %.3Lf (dashed)", f.effectUpper);
 }
 
 std::string CaseMarkerText(const CaseFigureData& f)
@@ -110,8 +101,8 @@ std::vector<std::string> CaptionLines(const CaseFigureData& f)
         head += f.names[i];
     }
     head += Format(". N = %d controls; ", f.controls);
-    head += f.prior == PriorKind::StandardTheory ? "standard-theory prior" : "calibrated prior";
-    head += "; " + LimitKindText(f.limit) + ".";
+    head += RuleOf(f.prior).figureCaption;
+    head += "; " + std::string(RuleOf(f.limit).figureCaption) + ".";
     std::string shading = Format("Left: the controls' standardized differences (standard normal); shaded, the tail "
                                  "beyond the case (%.3Lf%%). The estimate averages that tail over the uncertainty "
                                  "about the controls' statistics; the bracket is the effect size's limit(s).",

@@ -1,10 +1,9 @@
 #include "Metrics_Papers.hpp"
 
+#include "correlation_cells.hpp"
 #include "fonts.hpp"
-#include "messages.hpp"
-#include "readers.hpp"
+#include "message_port.hpp"
 #include "report_lines.hpp"
-#include "request.hpp"
 
 #include <QApplication>
 #include <QDialog>
@@ -462,37 +461,29 @@ void MatrixButton::Click()
             if (shape.lowerOnly && r < c) continue;
             QLineEdit* cell = dialog.Cell(c, r);
             if (!cell) continue;
-            // A correlation computed from raw data is shown with three
-            // decimals; left as shown, it keeps its full precision.
-            const double seeded = buffer.at(c, r);
-            if (cell->text() == cell->property(kSeededTextProperty).toString() && HasMoreDecimalsThanShown(seeded)) {
-                if (shape.lowerOnly) buffer.at(r, c) = seeded;
-                continue;
-            }
-            const std::string text = cell->text().toStdString();
-            const long double value = ParseNumericText(text);
-            if (InputError) {
+            CorrelationCell entered;
+            entered.text = cell->text().toStdString();
+            entered.seededText = cell->property(kSeededTextProperty).toString().toStdString();
+            entered.seeded = buffer.at(c, r);
+            entered.row = r;
+            entered.column = c;
+            entered.zeroKept = cell->property(kMarkProperty).toInt() != 0;
+            const CellJudgement judgement = JudgeCorrelationCell(entered);
+            if (judgement.verdict == CellVerdict::Refused) {
+                ShowMessage(judgement.message);
                 FocusCell(cell);
                 return;
             }
-            if (!CorrelationInRange(value, OffDiagonal(c, r))) {
-                ShowCorrelationOutOfRange();
-                FocusCell(cell);
-                return;
-            }
-            // A cell shows its seeded zero with the locale's decimal separator.
-            const bool defaultZero = text == "0.000" || text == Format("%5.3f", 0.0);
-            if (OffDiagonal(c, r) && defaultZero && cell->property(kMarkProperty).toInt() == 0) {
-                const std::string question = "Do you want continue with cell (" + std::to_string(r) + "," +
-                                             std::to_string(c) + ") set to the default value of '0.000'?";
-                if (ShowMessage(MsgType::Confirm, question, MsgButtons::YesNo) == MsgResult::No) {
+            if (judgement.verdict == CellVerdict::AskAboutZero) {
+                if (ShowMessage(judgement.message.type, judgement.message.text, MsgButtons::YesNo) == MsgResult::No) {
                     FocusCell(cell);
                     return;
                 }
                 cell->setProperty(kMarkProperty, 1);
             }
-            buffer.at(c, r) = static_cast<double>(value);
-            if (shape.lowerOnly) buffer.at(r, c) = static_cast<double>(value);
+            const double value = judgement.value;
+            buffer.at(c, r) = value;
+            if (shape.lowerOnly) buffer.at(r, c) = value;
         }
     }
     CloseDialogOf(this, QDialog::Accepted);

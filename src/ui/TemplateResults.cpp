@@ -4,7 +4,7 @@
 #include "figure_window.hpp"
 #include "default_printer.hpp"
 #include "fonts.hpp"
-#include "messages.hpp"
+#include "message_port.hpp"
 #include "save_file_dialog.hpp"
 
 #include <QAction>

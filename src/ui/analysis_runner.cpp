@@ -1,8 +1,6 @@
 #include "analysis_runner.hpp"
 
-#include "messages.hpp"
-#include "qt_message_sink.hpp"
-#include "settings.hpp"
+#include "message_port.hpp"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -30,20 +28,20 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
         return !cancelled.load();
     };
 
-    std::optional<AnalysisResults> results;
+    AnalysisOutcome results;
     QEventLoop loop;
     std::unique_ptr<QProgressDialog> progress;
 
     std::string failure;
     std::thread worker([&] {
         try {
-            results = RunAnalysis(request, memo, TestingMode, &control);
+            results = RunAnalysis(request, memo, false, &control);
         } catch (const std::exception& e) {
             // Out of memory, say: reported on the GUI thread below.
-            results.reset();
+            results = {};
             failure = e.what();
         } catch (...) {
-            results.reset();
+            results = {};
             failure = "unknown failure";
         }
         finished = true;
@@ -57,11 +55,6 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
     showProgress.setSingleShot(true);
     QObject::connect(&showProgress, &QTimer::timeout, [&] {
         if (finished) return;
-        // A message raised by the run is up: the dialog would cover it.
-        if (QtMessageSink::Showing()) {
-            showProgress.start(ProgressDialogDelayMs);
-            return;
-        }
         progress = std::make_unique<QProgressDialog>("Computing the analysis...", "Cancel", 0, kAnalysisTrials,
                                                      parent);
         progress->setObjectName("progressDialog");
@@ -89,6 +82,7 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
     worker.join();
     showProgress.stop();
     if (progress) progress->hide();
+    for (const Message& message : results.messages) ShowMessage(message);
     if (!failure.empty()) ShowMessage(MsgType::Error, "Analysis cannot proceed: the computation failed (" + failure + ")");
-    return results;
+    return std::move(results.results);
 }

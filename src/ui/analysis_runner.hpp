@@ -1,8 +1,8 @@
 #pragma once
 // Runs one analysis on a worker thread while the windows stay painted. A run
 // still going after about a second shows a modal progress dialog with the
-// share of trials done and Cancel. Messages raised during the run are shown
-// on the GUI thread by the message sink.
+// share of trials done and Cancel. The run's messages are shown once it has
+// ended.
 
 #include "run.hpp"
 

@@ -6,6 +6,7 @@
 #include "Metrics_Papers.hpp"
 #include "TemplateResults.hpp"
 #include "analysis_runner.hpp"
+#include "message_port.hpp"
 #include "report.hpp"
 #include "request.hpp"
 
@@ -66,6 +67,7 @@ void TfrmTemplate::cmdComputeClick()
         valid = ValidateInputs(record);
     }
     if (!valid.passed) {
+        ShowMessage(*valid.refusal);
         FocusFailedInput(valid.focus, valid.column, valid.row);
         return;
     }

@@ -1,6 +1,6 @@
 #include "default_printer.hpp"
 
-#include "messages.hpp"
+#include "message_port.hpp"
 
 #include <QPainter>
 #include <QPrinter>

@@ -89,8 +89,3 @@ std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTab
         if (boxes[i]->currentIndex() > 0) columns.covariates.push_back(boxes[i]->currentText().toStdString());
     return columns;
 }
-
-QString ImportedCellText(double value)
-{
-    return QString::fromStdString(ExactValueCellText(value));
-}

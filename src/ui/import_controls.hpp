@@ -1,7 +1,6 @@
 #pragma once
 // Import Controls: the dialog that chooses, among a CSV file's columns, the
-// columns of Y1, Y2 and the covariates, and the texts the worksheet shows for
-// the imported means and SDs.
+// columns of Y1, Y2 and the covariates.
 
 #include "control_summary.hpp"
 
@@ -16,7 +15,3 @@ class QWidget;
 // chosen in one box not offered in the others; nothing when cancelled. The
 // covariates are the chosen ones in order.
 std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTable& table, const QString& fileName);
-
-// A value as a grid cell shows it: the most decimals that fit in six
-// characters (the value itself is kept at full precision behind the text).
-QString ImportedCellText(double value);

@@ -1,6 +1,6 @@
 #include "input_rules.hpp"
 
-#include "messages.hpp"
+#include "message_port.hpp"
 
 #include <QApplication>
 

@@ -4,7 +4,7 @@
 // running in the background) is shown on the GUI thread, and the raising
 // thread waits for the answer.
 
-#include "messages.hpp"
+#include "message_port.hpp"
 
 #include <QObject>
 

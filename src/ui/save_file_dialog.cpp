@@ -1,6 +1,6 @@
 #include "save_file_dialog.hpp"
 
-#include "messages.hpp"
+#include "message_port.hpp"
 
 #include <QDir>
 #include <QFileDialog>

@@ -3,13 +3,17 @@
 #include "Metrics_Papers.hpp"
 #include "TemplateResults.hpp"
 #include "fonts.hpp"
+#include "credible_limit.hpp"
 #include "import_controls.hpp"
 #include "import_texts.hpp"
+#include "imported_cell_text.hpp"
 #include "worksheet_captions.hpp"
 #include "input_rules.hpp"
-#include "messages.hpp"
+#include "message_port.hpp"
+#include "prior.hpp"
 #include "readers.hpp"
 #include "saved_inputs.hpp"
+#include "summary_worksheet.hpp"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +39,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <span>
 
 namespace {
 
@@ -69,20 +74,31 @@ Widget* Named(Widget* widget, const QString& name)
 
 // A titled group of radio buttons, one under another 24 pixels apart, the
 // first one chosen; items[i] receives button i, named "<name>_item<i>".
-template <size_t n>
+// A group of radio buttons, one for each row of `rules` by its caption, the
+// first checked.
+template <typename Rule>
 QGroupBox* RadioGroup(QWidget* parent, const QString& title, const QString& name, const QRect& geometry,
-                      const std::array<const char*, n>& texts, QRadioButton** items)
+                      std::span<const Rule> rules, std::vector<QRadioButton*>& items)
 {
     auto* group = Named(new QGroupBox(title, parent), name);
     group->setGeometry(geometry);
-    int i = 0;
-    for (const char* text : texts) {
-        items[i] = Named(new QRadioButton(text, group), QString("%1_item%2").arg(name).arg(i));
-        items[i]->setGeometry(12, 22 + 24 * i, 300, 22);
-        ++i;
+    items.clear();
+    for (const Rule& rule : rules) {
+        const int i = static_cast<int>(items.size());
+        items.push_back(Named(new QRadioButton(rule.choiceCaption, group), QString("%1_item%2").arg(name).arg(i)));
+        items.back()->setGeometry(12, 22 + 24 * i, 300, 22);
     }
-    items[0]->setChecked(true);
+    items.front()->setChecked(true);
     return group;
+}
+
+// The row of `rules` whose button is checked.
+template <typename Rule>
+const Rule& CheckedRule(std::span<const Rule> rules, const std::vector<QRadioButton*>& items)
+{
+    for (size_t i = 0; i < items.size() && i < rules.size(); ++i)
+        if (items[i]->isChecked()) return rules[i];
+    return rules.front();
 }
 
 // One of the worksheet's commands: bold, at a fixed place.
@@ -253,10 +269,10 @@ void TfrmTemplate::BuildGrid()
 
 void TfrmTemplate::BuildPriorAndLimitChoices()
 {
-    Prior_radio_ = RadioGroup(this, PriorGroupCaption, "Prior_radio", QRect(16, 212, 330, 74), PriorItemCaptions,
-                              priorItems_.data());
-    RadioGroup1_ = RadioGroup(this, LimitGroupCaption, "RadioGroup1", QRect(16, 296, 330, 98), LimitItemCaptions,
-                              limitItems_.data());
+    Prior_radio_ = RadioGroup(this, PriorGroupCaption, "Prior_radio", QRect(16, 212, 330, 74), PriorRules(),
+                              priorItems_);
+    RadioGroup1_ = RadioGroup(this, LimitGroupCaption, "RadioGroup1", QRect(16, 296, 330, 98), LimitRules(),
+                              limitItems_);
 }
 
 void TfrmTemplate::BuildNotes()
@@ -350,8 +366,6 @@ TfrmTemplate::~TfrmTemplate()
 
 void TfrmTemplate::FormCreate()
 {
-    ThesisCitation = false;
-    TestingMode = false;
     pnlHelp_->hide();
     cmdReturn_->hide();
     memoComments_->clear();
@@ -361,7 +375,7 @@ void TfrmTemplate::FormCreate()
     for (QLabel* l : lblCols_) l->hide();
     lblItems_->hide();
     setWindowTitle(ProgramTitle);
-    DescripFld_->setPlainText(QStr(DescriptionText()));
+    DescripFld_->setPlainText(QStr(DescriptionText(thesisCitation_)));
     labels_[0]->setText(Label1Caption);
     labels_[1]->setText(Label2Caption);
     Label_N_->hide();
@@ -391,7 +405,7 @@ void TfrmTemplate::ApplyRecord(const WorksheetRecord& record)
     importedCells_.clear();
     importedSource_.clear();
     for (const auto& [cell, value] : record.exactCells) {
-        const QString text = ImportedCellText(value);
+        const QString text = QStr(ExactValueCellText(value));
         grdData_->item(cell.first, cell.second)->setText(text);
         importedCells_[cell] = {text, value};
     }
@@ -441,6 +455,7 @@ bool TfrmTemplate::SaveCurrentData()
 WorksheetRecord TfrmTemplate::ToRecord() const
 {
     WorksheetRecord r;
+    r.thesisCitation = thesisCitation_;
     for (int i = 0; i < 8; ++i) {
         r.fieldTexts[i] = Std(fields_[i]->text());
         r.fieldVisible[i] = !fields_[i]->isHidden();
@@ -458,10 +473,8 @@ WorksheetRecord TfrmTemplate::ToRecord() const
     QStringList notes = memoComments_->toPlainText().split('\n');
     if (!notes.isEmpty() && notes.back().isEmpty()) notes.removeLast(); // a final line end opens no line
     for (const QString& line : notes) r.notes.push_back(Std(line));
-    r.prior = priorItems_[1]->isChecked() ? PriorKind::StandardTheory : PriorKind::Calibrated;
-    r.limit = limitItems_[2]->isChecked()   ? LimitKind::OneSidedUpper
-              : limitItems_[1]->isChecked() ? LimitKind::OneSidedLower
-                                            : LimitKind::TwoSided;
+    r.prior = CheckedRule(PriorRules(), priorItems_).kind;
+    r.limit = CheckedRule(LimitRules(), limitItems_).kind;
     r.correlations = correlations_;
     bool allAsImported = true;
     for (const auto& [cell, shown] : importedCells_) {
@@ -550,8 +563,10 @@ void TfrmTemplate::txtInput1Change()
 {
     const unsigned long messagesBefore = ShownMessageCount();
     const std::string text = Std(fields_[0]->text());
-    const CovariateCountVerdict verdict = JudgeCovariateCount(text, ParseNumericText(text));
-    if (verdict.message) ShowMessage(verdict.message->type, verdict.message->text);
+    const NumberReading reading = ParseNumericText(text);
+    if (reading.Refused()) ShowMessage(*reading.refusal);
+    const CovariateCountVerdict verdict = JudgeCovariateCount(text, reading.value);
+    if (verdict.message) ShowMessage(*verdict.message);
     if (verdict.gridRows) {
         SetGridRowCount(*verdict.gridRows);
         SizeGrid();
@@ -567,9 +582,10 @@ void TfrmTemplate::txtInput1KeyUp()
         messageDuringChange_ = false;
         return;
     }
-    if (CovariateCountAboveLimit(ParseNumericText(Std(fields_[0]->text())))) {
-        const Message warning = GridLimitMessage();
-        ShowMessage(warning.type, warning.text);
+    const NumberReading reading = ParseNumericText(Std(fields_[0]->text()));
+    if (reading.Refused()) ShowMessage(*reading.refusal);
+    if (CovariateCountAboveLimit(reading.value)) {
+        ShowMessage(GridLimitMessage());
         fields_[0]->setText(QString::fromStdString(GridLimitText()));
         fields_[0]->selectAll();
     }
@@ -863,7 +879,7 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     const QString fileName = QFileInfo(path).fileName();
     const auto columns = ChooseControlColumns(this, *table, fileName);
     if (!columns) return false;
-    const PriorKind prior = priorItems_[1]->isChecked() ? PriorKind::StandardTheory : PriorKind::Calibrated;
+    const PriorKind prior = CheckedRule(PriorRules(), priorItems_).kind;
     const SummaryOutcome outcome = SummarizeControls(*table, Std(fileName), *columns, prior);
     if (!outcome.summary) {
         ShowMessage(MsgType::Error, outcome.error);
@@ -874,27 +890,22 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     // The case's scores were typed for the variables the grid names: for
     // other variables they would be analysed against the wrong controls.
     if (!GridNamesAre(s.names)) ClearCaseScores();
-    fields_[0]->setText(QString::number(k - 2));
-    fields_[1]->setText(QString::number(s.N));
+    WorksheetRecord placed;
+    PlaceControlSummary(s, placed);
+    fields_[0]->setText(QStr(placed.fieldTexts[0]));
+    fields_[1]->setText(QStr(placed.fieldTexts[1]));
     SetGridRowCount(k);
     SizeGrid();
+    for (int v = 0; v < k; ++v) grdData_->item(v, 1)->setText(QStr(placed.grid[static_cast<size_t>(v)][1]));
     importedCells_.clear();
-    correlations_ = tStoredMatrix::Identity();
-    for (int v = 0; v < k; ++v) {
-        grdData_->item(v, 1)->setText(QStr(s.names[static_cast<size_t>(v)]));
-        const double stats[2] = {static_cast<double>(s.means[static_cast<size_t>(v)]),
-                                 static_cast<double>(s.sds[static_cast<size_t>(v)])};
-        for (int i = 0; i < 2; ++i) {
-            const QString text = ImportedCellText(stats[i]);
-            grdData_->item(v, 2 + i)->setText(text);
-            importedCells_[{v, 2 + i}] = {text, stats[i]};
-        }
-        for (int w = 0; w < k; ++w)
-            correlations_(v + 1, w + 1) =
-                static_cast<double>(s.corr[static_cast<size_t>(v)][static_cast<size_t>(w)]);
+    for (const auto& [cell, value] : placed.exactCells) {
+        const QString text = QStr(placed.grid[static_cast<size_t>(cell.first)][static_cast<size_t>(cell.second)]);
+        grdData_->item(cell.first, cell.second)->setText(text);
+        importedCells_[cell] = {text, value};
     }
+    correlations_ = placed.correlations;
     importedCorrelations_ = correlations_;
-    importedSource_ = ControlsSourceLine(s);
+    importedSource_ = placed.controlsSource;
     // The matrix dialog starts from these correlations.
     correlationsKnown_ = true;
     for (const std::string& warning : outcome.warnings) ShowMessage(MsgType::Information, warning);

@@ -125,6 +125,8 @@ private:
     TfrmTemplateResults* viewer_;
     tStoredMatrix correlations_ = tStoredMatrix::Identity();
     bool correlationsKnown_ = false;
+    // The report and the description cite the thesis instead of the paper.
+    bool thesisCitation_ = false;
 
     QPlainTextEdit* DescripFld_ = nullptr;
     QFrame* Panel3_ = nullptr;
@@ -137,9 +139,9 @@ private:
     QLabel* lblItems_ = nullptr;
     std::array<QLabel*, 6> lblCols_{};
     QGroupBox* Prior_radio_ = nullptr;
-    std::array<QRadioButton*, 2> priorItems_{};
+    std::vector<QRadioButton*> priorItems_; // one for each prior, in the table's order
     QGroupBox* RadioGroup1_ = nullptr;
-    std::array<QRadioButton*, 3> limitItems_{};
+    std::vector<QRadioButton*> limitItems_; // one for each kind of limit
     QPushButton* cmdCompute_ = nullptr;
     QPushButton* btnclearData_ = nullptr;
     QPushButton* ExitBtn_ = nullptr;

@@ -369,12 +369,12 @@
             const verdict = core.judgeMatrixCell(input.value, r, c, input.dataset.confirmed === '1',
                                                  seed[c - 1][r - 1], input.dataset.seededText);
             if (verdict.verdict === 'refuse') {
-              await showMessages(verdict.messages);
+              await showMessage(verdict.message);
               input.focus();
               return;
             }
             if (verdict.verdict === 'ask') {
-              if (await showMessage(verdict.question, true) !== 'yes') { input.focus(); return; }
+              if (await showMessage(verdict.message, true) !== 'yes') { input.focus(); return; }
               input.dataset.confirmed = '1';
             }
             buffer[c - 1][r - 1] = verdict.value;

@@ -8,14 +8,13 @@
 // and comes back with exactCells: [[row, column, value], ...] and
 // controlsSource in place of `imported`.
 
-#include "correlation_cell.hpp"
+#include "correlation_cells.hpp"
 #include "control_summary.hpp"
 #include "csv_table.hpp"
 #include "figure_data.hpp"
 #include "import_texts.hpp"
 #include "imported_cell_text.hpp"
 #include "imported_values.hpp"
-#include "message_capture.hpp"
 #include "prior.hpp"
 #include "credible_limit.hpp"
 #include "readers.hpp"
@@ -24,6 +23,7 @@
 #include "run.hpp"
 #include "saved_inputs.hpp"
 #include "settings.hpp"
+#include "summary_worksheet.hpp"
 #include "typing_rules.hpp"
 #include "worksheet_captions.hpp"
 #include "worksheet_record.hpp"
@@ -44,6 +44,19 @@ val MessageObject(const Message& message)
     object.set("type", std::string(MsgTypeWord(message.type)));
     object.set("text", message.text);
     return object;
+}
+
+val MessageArray(const std::vector<Message>& messages)
+{
+    val array = val::array();
+    for (const Message& message : messages) array.call<void>("push", MessageObject(message));
+    return array;
+}
+
+// The question of the matrix dialog's Clear Data.
+Message ClearMatrixQuestion()
+{
+    return {MsgType::Confirm, "Clear data from matrix ?"};
 }
 
 val StringArray(const std::vector<std::string>& texts)
@@ -150,10 +163,13 @@ val WorksheetTexts()
     texts.set("notesCaption", std::string(CommentsCaption));
     texts.set("maxNotesLength", kMaxNotesLength);
     texts.set("priorCaption", std::string(PriorGroupCaption));
-    texts.set("priorItems", StringArray({PriorItemCaptions.begin(), PriorItemCaptions.end()}));
+    std::vector<std::string> priors, limits;
+    for (const PriorRule& rule : PriorRules()) priors.push_back(rule.choiceCaption);
+    for (const LimitRule& rule : LimitRules()) limits.push_back(rule.choiceCaption);
+    texts.set("priorItems", StringArray(priors));
     texts.set("limitCaption", std::string(LimitGroupCaption));
-    texts.set("limitItems", StringArray({LimitItemCaptions.begin(), LimitItemCaptions.end()}));
-    texts.set("description", DescriptionText());
+    texts.set("limitItems", StringArray(limits));
+    texts.set("description", DescriptionText(WorksheetRecord::Empty().thesisCitation));
     texts.set("savedInputsName", std::string(DataFileName));
     std::vector<std::string> names;
     for (int r = 0; r < 7; ++r) names.push_back(DefaultRowName(r));
@@ -176,19 +192,20 @@ int NumericCharacter(int typed)
 // and the text the field takes instead of a count above the grid's limit.
 val CovariateCountTyped(const std::string& text)
 {
-    MessageCapture capture;
+    std::vector<Message> messages;
     val outcome = val::object();
-    const CovariateCountVerdict verdict = JudgeCovariateCount(text, ParseNumericText(text));
-    if (verdict.message) ShowMessage(verdict.message->type, verdict.message->text);
+    const NumberReading reading = ParseNumericText(text);
+    if (reading.refusal) messages.push_back(*reading.refusal);
+    const CovariateCountVerdict verdict = JudgeCovariateCount(text, reading.value);
+    if (verdict.message) messages.push_back(*verdict.message);
     std::optional<int> rows = verdict.gridRows;
-    if (capture.Count() == 0 && CovariateCountAboveLimit(ParseNumericText(text))) {
-        const Message warning = GridLimitMessage();
-        ShowMessage(warning.type, warning.text);
+    if (messages.empty() && CovariateCountAboveLimit(reading.value)) {
+        messages.push_back(GridLimitMessage());
         outcome.set("replaceText", GridLimitText());
-        rows = JudgeCovariateCount(GridLimitText(), ParseNumericText(GridLimitText())).gridRows;
+        rows = JudgeCovariateCount(GridLimitText(), ParseNumericText(GridLimitText()).value).gridRows;
     }
     outcome.set("gridRows", rows ? val(*rows) : val::null());
-    outcome.set("messages", capture.Messages());
+    outcome.set("messages", MessageArray(messages));
     return outcome;
 }
 
@@ -196,7 +213,6 @@ val CovariateCountTyped(const std::string& text)
 
 val Validate(const val& worksheet)
 {
-    MessageCapture capture;
     const ValidationOutcome valid = ValidateInputs(RecordFromObject(worksheet));
     val outcome = val::object();
     outcome.set("passed", valid.passed);
@@ -209,7 +225,7 @@ val Validate(const val& worksheet)
     outcome.set("focus", std::string(focus));
     outcome.set("column", valid.column);
     outcome.set("row", valid.row);
-    outcome.set("messages", capture.Messages());
+    outcome.set("messages", MessageArray(valid.refusal ? std::vector<Message>{*valid.refusal} : std::vector<Message>{}));
     return outcome;
 }
 
@@ -218,18 +234,23 @@ std::string MatrixCellText(double value)
     return Format("%5.3f", value);
 }
 
-val JudgeMatrixCell(const std::string& text, int row, int column, bool confirmed, double seeded,
+val JudgeMatrixCell(const std::string& text, int row, int column, bool zeroKept, double seeded,
                     const std::string& seededText)
 {
-    MessageCapture capture;
-    const CorrelationCellVerdict verdict = JudgeCorrelationCell(text, row, column, confirmed, seeded, seededText);
+    CorrelationCell cell;
+    cell.text = text;
+    cell.seededText = seededText;
+    cell.seeded = seeded;
+    cell.row = row;
+    cell.column = column;
+    cell.zeroKept = zeroKept;
+    const CellJudgement judgement = JudgeCorrelationCell(cell);
     val outcome = val::object();
-    outcome.set("verdict", std::string(verdict.kind == CorrelationCellVerdict::Accept   ? "accept"
-                                       : verdict.kind == CorrelationCellVerdict::Refuse ? "refuse"
-                                                                                        : "ask"));
-    outcome.set("value", verdict.value);
-    if (verdict.question) outcome.set("question", MessageObject(*verdict.question));
-    outcome.set("messages", capture.Messages());
+    outcome.set("verdict", std::string(judgement.verdict == CellVerdict::Accepted  ? "accept"
+                                       : judgement.verdict == CellVerdict::Refused ? "refuse"
+                                                                                   : "ask"));
+    outcome.set("value", judgement.value);
+    outcome.set("message", judgement.verdict == CellVerdict::Accepted ? val::null() : MessageObject(judgement.message));
     return outcome;
 }
 
@@ -239,7 +260,6 @@ val JudgeMatrixCell(const std::string& text, int row, int column, bool confirmed
 // thousand trials; its false cancels the run.
 val Analyse(const val& worksheet, int m, int N, int trials, bool earlier, val progress)
 {
-    MessageCapture capture;
     const WorksheetRecord record = RecordFromObject(worksheet);
     const AnalysisRequest request = AssembleRequest(record, m, N);
     EngineControl control;
@@ -251,8 +271,8 @@ val Analyse(const val& worksheet, int m, int N, int trials, bool earlier, val pr
             return progress(static_cast<double>(done), static_cast<double>(total)).as<bool>();
         };
     ReportLines engineLines;
-    AnalysisRefusal refusal = AnalysisRefusal::None;
-    const auto results = RunAnalysis(request, engineLines, false, &control, &refusal, trials);
+    const AnalysisOutcome results = RunAnalysis(request, engineLines, false, &control, trials);
+    const AnalysisRefusal refusal = results.refusal;
     val outcome = val::object();
     outcome.set("refusal", std::string(refusal == AnalysisRefusal::None                  ? "none"
                                        : refusal == AnalysisRefusal::NotPositiveDefinite ? "notPositiveDefinite"
@@ -291,7 +311,7 @@ val Analyse(const val& worksheet, int m, int N, int trials, bool earlier, val pr
         data.set("caption", StringArray(CaptionLines(figure)));
         outcome.set("figure", data);
     }
-    outcome.set("messages", capture.Messages());
+    outcome.set("messages", MessageArray(results.messages));
     return outcome;
 }
 
@@ -372,13 +392,11 @@ val OpenControls(const std::string& bytes, const std::string& name)
 val ImportControls(const val& worksheet, const std::string& bytes, const std::string& name, const val& columns,
                    int priorIndex)
 {
-    MessageCapture capture;
     val outcome = val::object();
     Message refusal;
     const auto table = ReadControlsTable(bytes, name, refusal);
     if (!table) {
-        ShowMessage(refusal.type, refusal.text);
-        outcome.set("messages", capture.Messages());
+        outcome.set("messages", MessageArray({refusal}));
         return outcome;
     }
     ControlColumns chosen;
@@ -388,35 +406,22 @@ val ImportControls(const val& worksheet, const std::string& bytes, const std::st
     for (int k = 0; k < covariates; ++k) chosen.covariates.push_back(Text(columns["covariates"][k]));
     const SummaryOutcome summary = SummarizeControls(*table, name, chosen, PriorRules()[priorIndex].kind);
     if (!summary.summary) {
-        ShowMessage(MsgType::Error, summary.error);
-        outcome.set("messages", capture.Messages());
+        outcome.set("messages", MessageArray({Message{MsgType::Error, summary.error}}));
         return outcome;
     }
     const ControlSummary& s = *summary.summary;
     WorksheetRecord record = RecordFromObject(worksheet);
-    const int k = static_cast<int>(s.names.size());
-    bool sameNames = static_cast<int>(record.grid.size()) == k;
-    for (int v = 0; sameNames && v < k; ++v) sameNames = record.grid[v][1] == s.names[v];
-    record.fieldTexts[0] = std::to_string(k - 2);
-    record.fieldTexts[1] = std::to_string(s.N);
-    record.ResizeGrid(k);
-    record.exactCells.clear();
-    record.correlations = tStoredMatrix::Identity();
-    for (int v = 0; v < k; ++v) {
-        record.grid[v][1] = s.names[v];
-        if (!sameNames) record.grid[v][4].clear();
-        const double stats[2] = {static_cast<double>(s.means[v]), static_cast<double>(s.sds[v])};
-        for (int i = 0; i < 2; ++i) {
-            record.grid[v][2 + i] = ExactValueCellText(stats[i]);
-            record.exactCells[{v, 2 + i}] = stats[i];
-        }
-        for (int w = 0; w < k; ++w) record.correlations(v + 1, w + 1) = static_cast<double>(s.corr[v][w]);
-    }
-    record.controlsSource = ControlsSourceLine(s);
-    for (const std::string& warning : summary.warnings) ShowMessage(MsgType::Information, warning);
+    // The case's scores were typed for the variables the grid names: for
+    // other variables they would be analysed against the wrong controls.
+    bool sameNames = record.grid.size() == s.names.size();
+    for (size_t v = 0; sameNames && v < s.names.size(); ++v) sameNames = record.grid[v][1] == s.names[v];
+    if (!sameNames)
+        for (auto& row : record.grid) row[4].clear();
+    PlaceControlSummary(s, record);
+    std::vector<Message> messages;
+    for (const std::string& warning : summary.warnings) messages.push_back({MsgType::Information, warning});
     outcome.set("worksheet", RecordObject(record));
-    outcome.set("caseScoresCleared", !sameNames);
-    outcome.set("messages", capture.Messages());
+    outcome.set("messages", MessageArray(messages));
     return outcome;
 }
 

@@ -4,7 +4,7 @@
 #include "cli_run.hpp"
 #include "inputs_location.hpp"
 #include "json_output.hpp"
-#include "messages.hpp"
+#include "message_port.hpp"
 #include "prior.hpp"
 #include "request.hpp"
 #include "run.hpp"
@@ -44,15 +44,15 @@ WebRunOutcome RunInputsText(const std::string& text, const std::string& name, in
         const ValidationOutcome& valid = prepared.valid;
         const AnalysisRequest request = AssembleRequest(prepared.worksheet, valid.m, valid.N);
         ReportLines memo;
-        AnalysisRefusal refusal = AnalysisRefusal::None;
         EngineControl control;
         control.progress = progress;
-        const auto results = RunAnalysis(request, memo, false, &control, &refusal, trials);
+        const AnalysisOutcome results = RunAnalysis(request, memo, false, &control, trials);
+        for (const Message& message : results.messages) ShowMessage(message);
         if (results) {
             outcome.json = AnalysisJson(prepared.worksheet, request, *results, trials);
-        } else if (refusal == AnalysisRefusal::Cancelled) {
+        } else if (results.refusal == AnalysisRefusal::Cancelled) {
             outcome.status = kExitStopped;
-        } else if (refusal == AnalysisRefusal::NotPositiveDefinite) {
+        } else if (results.refusal == AnalysisRefusal::NotPositiveDefinite) {
             err << "Where: " << MatrixLocation(name, prepared.details, valid.m + 2) << '\n';
             outcome.status = kExitRefused;
         } else {

@@ -1,6 +1,5 @@
 // The digit-by-digit readers and the range checks, with their exact warnings.
 
-#include "message_recorder.hpp"
 #include "readers.hpp"
 
 #include <gtest/gtest.h>
@@ -21,14 +20,15 @@ struct ReadCase {
 // one pass (before, every fraction digit recomputed its power of ten from 1).
 TEST(Readers, LongFractionsReadInOnePassToTheSameValue)
 {
-    MessageRecorder recorder;
     const std::string million = "0.25" + std::string(1000000, '0') + "7";
-    EXPECT_EQ(ReadNumericField(million, "mean"), static_cast<long double>(0.25));
-    EXPECT_FALSE(InputError);
+    const NumberReading strict = ReadNumericField(million, "mean");
+    EXPECT_EQ(strict.value, static_cast<long double>(0.25));
+    EXPECT_FALSE(strict.Refused());
     // Fraction digits past 10^27, where the extended power is no longer exact.
     const std::string thirty = "0." + std::string(29, '0') + "3";
-    EXPECT_EQ(ParseNumericText(thirty), static_cast<long double>(static_cast<double>(3 / 1e30L)));
-    EXPECT_TRUE(recorder.messages.empty());
+    const NumberReading lenient = ParseNumericText(thirty);
+    EXPECT_EQ(lenient.value, static_cast<long double>(static_cast<double>(3 / 1e30L)));
+    EXPECT_FALSE(lenient.Refused());
 }
 
 TEST(Readers, TableOfTexts)
@@ -51,72 +51,62 @@ TEST(Readers, TableOfTexts)
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE("text '" + c.text + "'");
-        MessageRecorder recorder;
-        const long double strict = ReadNumericField(c.text, "Label");
-        EXPECT_EQ(InputError, c.strictError);
+        const NumberReading strict = ReadNumericField(c.text, "Label");
+        EXPECT_EQ(strict.Refused(), c.strictError);
         if (!c.strictError) {
-            EXPECT_EQ(strict, c.value);
+            EXPECT_EQ(strict.value, c.value);
         }
-        const long double lenient = ParseNumericText(c.text);
-        EXPECT_EQ(InputError, c.lenientError);
+        const NumberReading lenient = ParseNumericText(c.text);
+        EXPECT_EQ(lenient.Refused(), c.lenientError);
         if (!c.lenientError) {
-            EXPECT_EQ(lenient, c.value);
+            EXPECT_EQ(lenient.value, c.value);
         }
-        const size_t expectedMessages = (c.strictError ? 1 : 0) + (c.lenientError ? 1 : 0);
-        EXPECT_EQ(recorder.messages.size(), expectedMessages);
     }
 }
 
 TEST(Readers, SecondDecimalPointKeepsTheValueSoFar)
 {
-    MessageRecorder recorder;
-    EXPECT_EQ(ReadNumericField("1.2.3", "L"), static_cast<long double>(1.2));
-    EXPECT_TRUE(InputError);
-    EXPECT_EQ(ParseNumericText("1.2,3"), static_cast<long double>(1.2));
-    EXPECT_TRUE(InputError);
+    const NumberReading strict = ReadNumericField("1.2.3", "L");
+    EXPECT_EQ(strict.value, static_cast<long double>(1.2));
+    EXPECT_TRUE(strict.Refused());
+    const NumberReading lenient = ParseNumericText("1.2,3");
+    EXPECT_EQ(lenient.value, static_cast<long double>(1.2));
+    EXPECT_TRUE(lenient.Refused());
 }
 
 TEST(Readers, FractionDigitsAccumulateInDoublePrecision)
 {
-    MessageRecorder recorder;
     // Every value read is a 64-bit double widened to extended.
     for (const char* text : {"0.1", "0.001", "0.123", "15.75", "999999"}) {
-        const long double v = ParseNumericText(text);
+        const long double v = ParseNumericText(text).value;
         EXPECT_EQ(v, static_cast<long double>(static_cast<double>(v))) << text;
     }
-    EXPECT_EQ(ParseNumericText("0.001"), static_cast<long double>(0.001));
-    EXPECT_EQ(ParseNumericText("0.0000000001"), static_cast<long double>(1e-10));
+    EXPECT_EQ(ParseNumericText("0.001").value, static_cast<long double>(0.001));
+    EXPECT_EQ(ParseNumericText("0.0000000001").value, static_cast<long double>(1e-10));
 }
 
 TEST(Readers, WarningsQuoteTheLabelAndTheText)
 {
-    MessageRecorder recorder;
-    ReadNumericField("", "Sample size (N) of control sample:");
-    EXPECT_TRUE(InputError);
-    ReadNumericField("12a", "Var No.3");
-    ParseNumericText("x");
-    ASSERT_EQ(recorder.messages.size(), 3u);
-    EXPECT_EQ(recorder.messages[0].text,
-              "INPUT ERROR\r\r(  Sample size (N) of control sample:  )\r\rData have not been entered in this field.");
-    EXPECT_EQ(recorder.messages[1].text, "INPUT ERROR\r(  Var No.3  12a  )\r\rEnter numeric data only.");
-    EXPECT_EQ(recorder.messages[2].text, kInvalidEntry);
-    for (const auto& m : recorder.messages) {
-        EXPECT_EQ(m.type, MsgType::Warning);
-        EXPECT_EQ(m.buttons, MsgButtons::OK);
+    const NumberReading readings[] = {ReadNumericField("", "Sample size (N) of control sample:"),
+                                      ReadNumericField("12a", "Var No.3"), ParseNumericText("x")};
+    const char* expected[] = {
+        "INPUT ERROR\r\r(  Sample size (N) of control sample:  )\r\rData have not been entered in this field.",
+        "INPUT ERROR\r(  Var No.3  12a  )\r\rEnter numeric data only.", kInvalidEntry.c_str()};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(readings[i].Refused());
+        EXPECT_EQ(*readings[i].refusal, (Message{MsgType::Warning, expected[i]}));
     }
 }
 
 TEST(Readers, EmptyTextIsZeroForTheLenientReader)
 {
-    MessageRecorder recorder;
-    InputError = true;
-    EXPECT_EQ(ParseNumericText(""), 0);
-    EXPECT_FALSE(InputError);
-    EXPECT_TRUE(recorder.messages.empty());
+    const NumberReading empty = ParseNumericText("");
+    EXPECT_EQ(empty.value, 0);
+    EXPECT_FALSE(empty.Refused());
 }
 
 struct RangeCase {
-    bool (*check)(const std::string&, long double);
+    RangeCheck check;
     long double value;
     bool passes;
 };
@@ -154,14 +144,10 @@ TEST(RangeChecks, TableOfValues)
         {{CheckPositiveSD, 0.001L, true }, ""},
     };
     for (const auto& [c, expected] : cases) {
-        MessageRecorder recorder;
-        EXPECT_EQ(c.check("L", c.value), c.passes) << static_cast<double>(c.value);
-        if (c.passes) {
-            EXPECT_TRUE(recorder.messages.empty());
-        } else {
-            ASSERT_EQ(recorder.messages.size(), 1u);
-            EXPECT_EQ(recorder.messages[0].text, expected);
-            EXPECT_EQ(recorder.messages[0].type, MsgType::Warning);
+        const std::optional<Message> refusal = c.check("L", c.value);
+        EXPECT_EQ(!refusal, c.passes) << static_cast<double>(c.value);
+        if (refusal) {
+            EXPECT_EQ(*refusal, (Message{MsgType::Warning, expected}));
         }
     }
 }

@@ -45,14 +45,6 @@ std::string FirstDifference(const std::vector<std::string>& expected, const std:
     return "";
 }
 
-class ThesisCitationGuard {
-public:
-    explicit ThesisCitationGuard(bool value) : saved_(ThesisCitation) { ThesisCitation = value; }
-    ~ThesisCitationGuard() { ThesisCitation = saved_; }
-
-private:
-    bool saved_;
-};
 
 // Two covariates, with chosen results in place of an engine run.
 AnalysisRequest HandRequest(PriorKind prior = PriorKind::Calibrated, LimitKind limit = LimitKind::TwoSided)
@@ -135,12 +127,11 @@ TEST_P(ReportFixtureTest, ReproducesTheReportLineForLine)
     const std::vector<std::string> expected = ReadTextLines(FixturePath(f.report));
     ASSERT_EQ(expected.size(), 68u);
 
-    MessageRecorder recorder;
     const AnalysisRequest request = ReadFixtureRequest(FixturePath(f.inputs), f.prior, LimitKind::TwoSided);
     ReportLines memo;
-    const auto results = RunAnalysis(request, memo);
-    ASSERT_TRUE(results.has_value());
-    EXPECT_TRUE(recorder.messages.empty());
+    const AnalysisOutcome results = RunAnalysis(request, memo);
+    ASSERT_TRUE(results);
+    EXPECT_TRUE(results.messages.empty());
     EXPECT_TRUE(memo.empty());
 
     WorksheetRecord worksheet = WorksheetRecord::Empty(3);
@@ -355,8 +346,9 @@ TEST(Report, NotesStandBetweenTheCitationAndTheInputs)
 TEST(Report, ThesisCitationHasItsHeadingAndTwoReferenceLines)
 {
     const auto paper = Report(HandRequest(), HandResults(), HandWorksheet());
-    ThesisCitationGuard guard(true);
-    const auto thesis = Report(HandRequest(), HandResults(), HandWorksheet());
+    WorksheetRecord citingTheThesis = HandWorksheet();
+    citingTheThesis.thesisCitation = true;
+    const auto thesis = Report(HandRequest(), HandResults(), citingTheThesis);
 
     std::vector<std::string> expected = paper;
     expected.erase(expected.begin() + 3, expected.begin() + 7);

@@ -1,6 +1,5 @@
 // Validation of the worksheet and assembly of the request.
 
-#include "message_recorder.hpp"
 #include "request.hpp"
 
 #include <gtest/gtest.h>
@@ -21,12 +20,11 @@ WorksheetRecord Filled(int m = 1, const std::string& n = "20")
 
 TEST(ValidateInputs, PassesWithTheValues)
 {
-    MessageRecorder recorder;
     const ValidationOutcome o = ValidateInputs(Filled(2, "20"));
     EXPECT_TRUE(o.passed);
     EXPECT_EQ(o.m, 2);
     EXPECT_EQ(o.N, 20);
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_FALSE(o.refusal);
 }
 
 struct FailureCase {
@@ -34,7 +32,7 @@ struct FailureCase {
     void (*spoil)(WorksheetRecord&);
     FocusTarget focus;
     int column, row;
-    const char* messageEnd; // the message shown ends with this
+    const char* messageEnd; // the warning ends with this
 };
 
 TEST(ValidateInputs, EachFailureFocusesItsField)
@@ -76,7 +74,6 @@ TEST(ValidateInputs, EachFailureFocusesItsField)
         SCOPED_TRACE(c.what);
         WorksheetRecord w = Filled();
         c.spoil(w);
-        MessageRecorder recorder;
         const ValidationOutcome o = ValidateInputs(w);
         EXPECT_FALSE(o.passed);
         EXPECT_EQ(o.focus, c.focus);
@@ -84,8 +81,9 @@ TEST(ValidateInputs, EachFailureFocusesItsField)
             EXPECT_EQ(o.column, c.column);
             EXPECT_EQ(o.row, c.row);
         }
-        ASSERT_EQ(recorder.messages.size(), 1u);
-        const std::string& text = recorder.messages[0].text;
+        ASSERT_TRUE(o.refusal);
+        EXPECT_EQ(o.refusal->type, MsgType::Warning);
+        const std::string& text = o.refusal->text;
         const std::string end = c.messageEnd;
         EXPECT_EQ(text.substr(text.size() - std::min(text.size(), end.size())), end) << text;
     }
@@ -95,44 +93,9 @@ TEST(ValidateInputs, GridCellsAreQuotedByRowNumber)
 {
     WorksheetRecord w = Filled();
     w.grid[2][2] = "1a";
-    MessageRecorder recorder;
-    ValidateInputs(w);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, "INPUT ERROR\r(  Var No.3  1a  )\r\rEnter numeric data only.");
-}
-
-TEST(CorrelationInRange, StrictlyBetweenMinusOneAndOneOffTheDiagonal)
-{
-    EXPECT_TRUE(CorrelationInRange(0, true));
-    EXPECT_TRUE(CorrelationInRange(0.999L, true));
-    EXPECT_TRUE(CorrelationInRange(-0.999L, true));
-    EXPECT_FALSE(CorrelationInRange(1, true));
-    EXPECT_FALSE(CorrelationInRange(-1, true));
-    EXPECT_FALSE(CorrelationInRange(1.5L, true));
-    // The diagonal may be 1 (or more), never -1 or less.
-    EXPECT_TRUE(CorrelationInRange(1, false));
-    EXPECT_TRUE(CorrelationInRange(2, false));
-    EXPECT_FALSE(CorrelationInRange(-1, false));
-}
-
-TEST(CorrelationInRange, RefusalMessage)
-{
-    MessageRecorder recorder;
-    ShowCorrelationOutOfRange();
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].type, MsgType::Information);
-    EXPECT_EQ(recorder.messages[0].text, "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values");
-}
-
-TEST(HasMoreDecimalsThanShown, OnlyBeyondThreeDecimals)
-{
-    EXPECT_FALSE(HasMoreDecimalsThanShown(0.6));
-    EXPECT_FALSE(HasMoreDecimalsThanShown(-0.125));
-    EXPECT_FALSE(HasMoreDecimalsThanShown(0));
-    EXPECT_FALSE(HasMoreDecimalsThanShown(1));
-    EXPECT_TRUE(HasMoreDecimalsThanShown(0.6001));
-    EXPECT_TRUE(HasMoreDecimalsThanShown(-0.12345));
-    EXPECT_TRUE(HasMoreDecimalsThanShown(1.0 / 3));
+    const ValidationOutcome o = ValidateInputs(w);
+    ASSERT_TRUE(o.refusal);
+    EXPECT_EQ(o.refusal->text, "INPUT ERROR\r(  Var No.3  1a  )\r\rEnter numeric data only.");
 }
 
 TEST(ValidateInputs, MaximumCovariatesForTheSampleSize)
@@ -160,7 +123,6 @@ TEST(ValidateInputs, MaximumCovariatesForTheSampleSize)
     for (const Case& c : cases) {
         WorksheetRecord w = Filled(c.m, c.n);
         w.prior = c.prior;
-        MessageRecorder recorder;
         const ValidationOutcome o = ValidateInputs(w);
         if (c.passes) {
             EXPECT_TRUE(o.passed) << c.m << " " << c.n;
@@ -168,9 +130,8 @@ TEST(ValidateInputs, MaximumCovariatesForTheSampleSize)
         }
         EXPECT_FALSE(o.passed);
         EXPECT_EQ(o.focus, FocusTarget::Field2);
-        ASSERT_EQ(recorder.messages.size(), 1u);
-        EXPECT_EQ(recorder.messages[0].type, MsgType::Error);
-        EXPECT_EQ(recorder.messages[0].text, c.message);
+        ASSERT_TRUE(o.refusal);
+        EXPECT_EQ(*o.refusal, (Message{MsgType::Error, c.message}));
     }
 }
 
@@ -182,7 +143,6 @@ TEST(AssembleRequest, CollectsVariablesInOrderAndClearsTheRest)
     w.correlations(5, 5) = 7; // outside the 4 by 4 block: not taken
     w.prior = PriorKind::StandardTheory;
     w.limit = LimitKind::OneSidedUpper;
-    MessageRecorder recorder;
     const AnalysisRequest r = AssembleRequest(w, 2, 20);
     EXPECT_EQ(r.n_covariates, 2);
     EXPECT_EQ(r.n_controls, 20);
@@ -201,7 +161,6 @@ TEST(AssembleRequest, CollectsVariablesInOrderAndClearsTheRest)
     EXPECT_EQ(r.corr(3, 4), static_cast<long double>(0.1));
     EXPECT_EQ(r.corr(4, 4), 1);
     EXPECT_EQ(r.corr(5, 5), 0);
-    EXPECT_TRUE(recorder.messages.empty());
 
     w.limit = LimitKind::TwoSided;
     EXPECT_EQ(AssembleRequest(w, 2, 20).limit, LimitKind::TwoSided);

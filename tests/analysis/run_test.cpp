@@ -1,7 +1,6 @@
 // The analysis run's refusal and its case z scores.
 
 #include "fixture_inputs.hpp"
-#include "message_recorder.hpp"
 #include "run.hpp"
 
 #include <gtest/gtest.h>
@@ -14,13 +13,12 @@ TEST(RunAnalysis, RefusesAJointlyImpossibleMatrix)
     r.corr(1, 2) = r.corr(2, 1) = 0.9L;
     r.corr(1, 3) = r.corr(3, 1) = 0.9L;
     r.corr(2, 3) = r.corr(3, 2) = -0.9L;
-    MessageRecorder recorder;
     ReportLines memo;
-    EXPECT_FALSE(RunAnalysis(r, memo));
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].type, MsgType::Error);
-    EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::OK);
-    EXPECT_EQ(recorder.messages[0].text,
+    const AnalysisOutcome o = RunAnalysis(r, memo);
+    EXPECT_FALSE(o);
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_EQ(o.messages[0].type, MsgType::Error);
+    EXPECT_EQ(o.messages[0].text,
               "Analysis cannot proceed as the correlation matrix is not positive definite: check that you entered "
               "the correct values for the correlations (alternatively it may be that one variable is linearly "
               "dependent on other variables and should be dropped)");
@@ -55,12 +53,12 @@ TEST(RunAnalysis, TellsWhyItGaveNoResults)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MessageRecorder recorder;
         ReportLines memo;
-        AnalysisRefusal refusal = AnalysisRefusal::Cancelled;
-        if (std::string(c.what) == "cancelled") refusal = AnalysisRefusal::None;
-        EXPECT_EQ(RunAnalysis(c.request, memo, false, c.control, &refusal).has_value(), c.results);
-        EXPECT_EQ(refusal, c.refusal);
+        const AnalysisOutcome o = RunAnalysis(c.request, memo, false, c.control);
+        EXPECT_EQ(o.results.has_value(), c.results);
+        EXPECT_EQ(o.refusal, c.refusal);
+        // A refusal the user did not ask for tells why; a cancelled run says nothing.
+        EXPECT_EQ(o.messages.empty(), c.results || c.refusal == AnalysisRefusal::Cancelled);
     }
 }
 

@@ -297,9 +297,7 @@ TEST_F(SavedInputsTest, FieldsRestoreAsNumbers)
         ExpectRecord(back, Restored("1", restored, ExampleGrid, ExampleUpper));
         // What comes back in plain digits, the field's reader takes again.
         if (restored.find('e') == std::string::npos) {
-            MessageRecorder recorder;
-            ReadNumericField(back.fieldTexts[1], "N");
-            EXPECT_FALSE(InputError);
+            EXPECT_FALSE(ReadNumericField(back.fieldTexts[1], "N").Refused());
         }
     }
 }

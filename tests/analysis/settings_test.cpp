@@ -41,7 +41,7 @@ TEST(Settings, TitlesCaptionsAndDescription)
     EXPECT_STREQ(Label1Caption, "Number of covariates : ");
     EXPECT_STREQ(Label2Caption, "Sample size (N) of control sample:");
 
-    const std::string text = DescriptionText();
+    const std::string text = DescriptionText(false);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_GT(text.size(), 550u); // the memo shows its scroll bar
     EXPECT_EQ(text.rfind("This computer program (Tarnwick.exe) is one of six programs accompanying the paper by  ", 0),
@@ -56,9 +56,7 @@ TEST(Settings, TitlesCaptionsAndDescription)
         EXPECT_NE(text.find(joint), std::string::npos) << joint;
     EXPECT_EQ(text.substr(text.size() - 2), ").");
 
-    ThesisCitation = true;
-    EXPECT_EQ(DescriptionText(), "xxx");
-    ThesisCitation = false;
+    EXPECT_EQ(DescriptionText(true), "xxx");
 }
 
 TEST(Settings, StoredCorrelationsStartAsTheIdentity)
@@ -66,7 +64,6 @@ TEST(Settings, StoredCorrelationsStartAsTheIdentity)
     const tStoredMatrix I = tStoredMatrix::Identity();
     for (int i = 1; i <= 20; ++i)
         for (int j = 1; j <= 20; ++j) EXPECT_EQ(I(i, j), i == j ? 1.0 : 0.0);
-    EXPECT_FALSE(TestingMode);
 }
 
 } // namespace

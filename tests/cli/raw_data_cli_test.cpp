@@ -124,6 +124,10 @@ TEST_F(RawDataCliTest, RefusalsAndUsage)
     } cases[] = {
         {{"--case", "1,2"}, kExitRefused, "Error: --case gives 2 scores; 3 are needed (Y1, Y2 and each covariate)\n"},
         {{"--case", "1,2,z"}, kExitRefused, "Error: \"z\" in --case is not a number\n"},
+        // A score is read as the worksheet's Score cells read it: no sign but
+        // a leading minus, no exponent.
+        {{"--case", "1,+2,3"}, kExitRefused, "Error: \"+2\" in --case is not a number\n"},
+        {{"--case", "1,2,1e2"}, kExitRefused, "Error: \"1e2\" in --case is not a number\n"},
         {{"--case", "1,2,3", "--covariate", "height"}, kExitRefused,
          "Error: The column \"height\" is not in " + kControls +
              "; its columns are \"id\", \"recall\", \"naming\", \"age\", \"education\".\n"},

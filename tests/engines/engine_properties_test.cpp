@@ -1,7 +1,6 @@
 // Properties of a run that do not depend on the exact random stream.
 
 #include "fixture_inputs.hpp"
-#include "message_recorder.hpp"
 #include "distrib.hpp"
 #include "run.hpp"
 
@@ -18,7 +17,6 @@ AnalysisRequest Example(PriorKind prior, LimitKind limit = LimitKind::TwoSided)
 
 TEST(EngineRun, SameRequestTwiceGivesIdenticalResults)
 {
-    MessageRecorder recorder;
     ReportLines memo;
     const AnalysisRequest request = Example(PriorKind::Calibrated);
     const auto first = RunAnalysis(request, memo);
@@ -46,7 +44,6 @@ TEST(EngineRun, HugeSampleRecoversThePopulationValues)
     const long double pct = 100 * 0.5L * std::erfc(std::fabs(effect) / std::sqrt(2.0L));
 
     for (PriorKind prior : {PriorKind::Calibrated, PriorKind::StandardTheory}) {
-        MessageRecorder recorder;
         ReportLines memo;
         AnalysisRequest request = Example(prior);
         request.n_controls = 100000;
@@ -70,7 +67,6 @@ TEST(EngineRun, HugeSampleRecoversThePopulationValues)
 
 TEST(EngineRun, ProgressIsReportedAndCancelRefusesSilently)
 {
-    MessageRecorder recorder;
     ReportLines memo;
     const AnalysisRequest request = Example(PriorKind::StandardTheory);
 
@@ -95,9 +91,11 @@ TEST(EngineRun, ProgressIsReportedAndCancelRefusesSilently)
     EngineControl cancel;
     int calls = 0;
     cancel.progress = [&](long long, long long) { return ++calls < 3; };
-    EXPECT_FALSE(RunAnalysis(request, memo, false, &cancel));
+    const AnalysisOutcome cancelled = RunAnalysis(request, memo, false, &cancel);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.refusal, AnalysisRefusal::Cancelled);
     EXPECT_EQ(calls, 3);
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(cancelled.messages.empty());
     EXPECT_TRUE(memo.empty());
 }
 
@@ -105,7 +103,6 @@ TEST(EngineRun, CalibratedCountsAttemptsInSixtyFourBits)
 {
     // A partial correlation of nearly 1 needs thousands of attempts per
     // trial; the attempt loop reports progress while it runs.
-    MessageRecorder recorder;
     ReportLines memo;
     const AnalysisRequest request =
         ReadFixtureRequest(FixturePath("extreme/near_singular.txt"), PriorKind::Calibrated, LimitKind::TwoSided);
@@ -116,10 +113,11 @@ TEST(EngineRun, CalibratedCountsAttemptsInSixtyFourBits)
         lastDone = done;
         return ++calls < 20;
     };
-    EXPECT_FALSE(RunAnalysis(request, memo, false, &control));
+    const AnalysisOutcome cancelled = RunAnalysis(request, memo, false, &control);
+    EXPECT_FALSE(cancelled);
     EXPECT_EQ(calls, 20);
     EXPECT_LT(lastDone, 1000); // twenty reports long before a thousand trials
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(cancelled.messages.empty());
     static_assert(sizeof(control.trial_count) == 8);
 }
 

@@ -2,7 +2,6 @@
 // ordinary units.
 
 #include "fixture_inputs.hpp"
-#include "message_recorder.hpp"
 #include "run.hpp"
 
 #include <gtest/gtest.h>
@@ -25,13 +24,12 @@ class ExtremeScale : public testing::TestWithParam<ScaleCase> {};
 TEST_P(ExtremeScale, GivesTheUnitFreeResultsOfTheBaseline)
 {
     const ScaleCase& c = GetParam();
-    MessageRecorder recorder;
     ReportLines memo;
     const AnalysisRequest request =
         ReadFixtureRequest(FixturePath(std::string("extreme/") + c.extreme), c.prior, LimitKind::TwoSided);
-    const auto r = RunAnalysis(request, memo);
+    const AnalysisOutcome r = RunAnalysis(request, memo);
     ASSERT_TRUE(r);
-    EXPECT_TRUE(recorder.messages.empty()) << recorder.messages.front().text;
+    EXPECT_TRUE(r.messages.empty()) << r.messages.front().text;
 
     auto expected = ReadRawResults(FixturePath(std::string("extreme/") + c.baseline));
     auto near = [](long double actual, long double wanted) {
@@ -66,12 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExtremeCase, FarCaseGivesProbabilitiesOfZero)
 {
-    MessageRecorder recorder;
     ReportLines memo;
-    const auto r = RunAnalysis(
+    const AnalysisOutcome r = RunAnalysis(
         ReadFixtureRequest(FixturePath("extreme/far_case.txt"), PriorKind::Calibrated, LimitKind::TwoSided), memo);
     ASSERT_TRUE(r);
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(r.messages.empty());
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(r->results_out[i], 0) << i;
     // z_star lies far beyond the range where the incomplete gamma function
     // would refuse its argument.
@@ -96,30 +93,30 @@ TEST(ExtremeCase, CovariateFarFromZeroIsRefusedWithOneFaultMessage)
     // cross-products lose more than the nine digits the results promise. A
     // thousand SDs lose nothing that shows, and run.
     {
-        MessageRecorder quiet;
         ReportLines memo;
-        EXPECT_TRUE(RunAnalysis(CovariateAt(1000, PriorKind::StandardTheory), memo));
+        const AnalysisOutcome quiet = RunAnalysis(CovariateAt(1000, PriorKind::StandardTheory), memo);
+        EXPECT_TRUE(quiet);
         EXPECT_TRUE(quiet.messages.empty());
     }
     const AnalysisRequest request = CovariateAt(999999, PriorKind::Calibrated);
-    MessageRecorder recorder;
     ReportLines memo;
-    EXPECT_FALSE(RunAnalysis(request, memo));
-    ASSERT_FALSE(recorder.messages.empty());
-    ASSERT_LE(recorder.messages.size(), 2u);
-    const RecordedMessage& last = recorder.messages.back();
+    const AnalysisOutcome refused = RunAnalysis(request, memo);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.refusal, AnalysisRefusal::NumericalFault);
+    ASSERT_FALSE(refused.messages.empty());
+    ASSERT_LE(refused.messages.size(), 2u);
+    const Message& last = refused.messages.back();
     EXPECT_EQ(last.type, MsgType::Error);
-    EXPECT_EQ(last.buttons, MsgButtons::OK);
     EXPECT_EQ(last.text, kNumericalFaultMessage);
     EXPECT_EQ(std::string(kNumericalFaultMessage),
               "Analysis cannot proceed: the computation met a numerical fault (check the inputs for extreme values)");
     EXPECT_TRUE(memo.empty());
 
     // The next analysis works normally.
-    recorder.messages.clear();
-    EXPECT_TRUE(RunAnalysis(
-        ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::StandardTheory, LimitKind::TwoSided), memo));
-    EXPECT_TRUE(recorder.messages.empty());
+    const AnalysisOutcome next = RunAnalysis(
+        ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::StandardTheory, LimitKind::TwoSided), memo);
+    EXPECT_TRUE(next);
+    EXPECT_TRUE(next.messages.empty());
 }
 
 } // namespace

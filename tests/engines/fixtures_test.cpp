@@ -1,7 +1,6 @@
 // Every reference fixture reproduced by the full analysis run.
 
 #include "fixture_inputs.hpp"
-#include "message_recorder.hpp"
 #include "run.hpp"
 
 #include <gtest/gtest.h>
@@ -65,12 +64,11 @@ class FixtureTest : public testing::TestWithParam<RawFixture> {};
 TEST_P(FixtureTest, ReproducesEveryNumber)
 {
     const RawFixture& f = GetParam();
-    MessageRecorder recorder;
     const AnalysisRequest request = ReadFixtureRequest(f.inputs, f.prior, f.limit);
     ReportLines memo;
-    const auto results = RunAnalysis(request, memo);
-    ASSERT_TRUE(results.has_value());
-    EXPECT_TRUE(recorder.messages.empty());
+    const AnalysisOutcome results = RunAnalysis(request, memo);
+    ASSERT_TRUE(results);
+    EXPECT_TRUE(results.messages.empty());
 
     const auto expected = ReadRawResults(f.raw);
     ASSERT_FALSE(expected.empty());

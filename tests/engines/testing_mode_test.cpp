@@ -4,7 +4,6 @@
 
 #include "Bayes_Engines.hpp"
 #include "fixture_inputs.hpp"
-#include "message_recorder.hpp"
 #include "run.hpp"
 
 #include <gtest/gtest.h>
@@ -73,20 +72,16 @@ TEST(TestingMode, CalibratedWritesItsDiagnosticsAndOneNoticePerAttempt)
     EXPECT_EQ(run.notices, ReadDataLines("testing_example1_calibrated_T1000.messages.txt"));
 }
 
-TEST(TestingMode, TheAnalysisShowsTheNoticesAsInformation)
+TEST(TestingMode, TheAnalysisGivesTheNoticesAsInformation)
 {
     const AnalysisRequest request =
         ReadFixtureRequest(FixturePath("example1.txt"), PriorKind::Calibrated, LimitKind::TwoSided);
-    MessageRecorder recorder;
     ReportLines memo;
-    ASSERT_TRUE(RunAnalysis(request, memo, true, nullptr, nullptr, 1000));
+    const AnalysisOutcome run = RunAnalysis(request, memo, true, nullptr, 1000);
+    ASSERT_TRUE(run);
     const auto expected = ReadDataLines("testing_example1_calibrated_T1000.messages.txt");
-    ASSERT_EQ(recorder.messages.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(recorder.messages[i].text, expected[i]);
-        EXPECT_EQ(recorder.messages[i].type, MsgType::Information);
-        EXPECT_EQ(recorder.messages[i].buttons, MsgButtons::OK);
-    }
+    ASSERT_EQ(run.messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(run.messages[i], (Message{MsgType::Information, expected[i]}));
     EXPECT_EQ(memo, ReadDataLines("testing_example1_calibrated_T1000.txt"));
 }
 

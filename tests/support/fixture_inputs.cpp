@@ -39,20 +39,20 @@ AnalysisRequest ReadFixtureRequest(const std::string& path, PriorKind prior, Lim
         return lines[at++];
     };
     AnalysisRequest r;
-    r.n_covariates = static_cast<int>(ParseNumericText(next()));
-    r.n_controls = static_cast<int>(ParseNumericText(next()));
+    r.n_covariates = static_cast<int>(ParseNumericText(next()).value);
+    r.n_controls = static_cast<int>(ParseNumericText(next()).value);
     const int k = r.n_covariates + 2;
     for (int i = 1; i <= k; ++i) {
         next(); // name
-        r.means[i] = ParseNumericText(next());
-        r.sds[i] = ParseNumericText(next());
-        r.case_scores[i] = ParseNumericText(next());
+        r.means[i] = ParseNumericText(next()).value;
+        r.sds[i] = ParseNumericText(next()).value;
+        r.case_scores[i] = ParseNumericText(next()).value;
     }
     for (int i = 1; i <= k; ++i)
         for (int j = 1; j <= i; ++j) {
             // As the matrix dialog shows a stored value and reads it back.
-            const double stored = static_cast<double>(ParseNumericText(next()));
-            const double shown = static_cast<double>(ParseNumericText(Format("%.3f", stored)));
+            const double stored = static_cast<double>(ParseNumericText(next()).value);
+            const double shown = static_cast<double>(ParseNumericText(Format("%.3f", stored)).value);
             r.corr(i, j) = shown;
             r.corr(j, i) = shown;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Records every message the core shows, answering with a scripted reply.
 
-#include "messages.hpp"
+#include "message_port.hpp"
 
 #include <string>
 #include <vector>

@@ -138,7 +138,7 @@ TEST_F(WorksheetTest, StartsEmptyWithoutASavedFile)
     EXPECT_EQ(Find<QPushButton>("cmdCompute")->text(), "&Continue");
     EXPECT_EQ(Find<QPushButton>("btnclearData")->text(), "C&lear Data ");
     EXPECT_EQ(Find<QPushButton>("ExitBtn")->text(), "E&xit");
-    EXPECT_EQ(Find<QPlainTextEdit>("DescripFld")->toPlainText().toStdString(), DescriptionText());
+    EXPECT_EQ(Find<QPlainTextEdit>("DescripFld")->toPlainText().toStdString(), DescriptionText(false));
     EXPECT_EQ(Find<QLabel>("lblItems")->text(), "Var No.");
     EXPECT_EQ(Find<QLabel>("lblCol1")->text(), "Name");
     EXPECT_EQ(Find<QLabel>("lblCol4")->text(), "Score");

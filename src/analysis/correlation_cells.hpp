@@ -1,0 +1,42 @@
+#pragma once
+// How an entered correlation is taken: the matrix dialog's rules, cell by
+// cell, for every front end and for a matrix restored from a file.
+
+#include "messages.hpp"
+
+#include <string>
+
+// A correlation the analysis takes: off the diagonal strictly between -1 and
+// +1, on it above -1.
+bool CorrelationInRange(long double value, bool offDiagonal);
+extern const char* const kCorrelationOutOfRangeMessage;
+
+// Whether a correlation has more decimals than the three it is shown with
+// (one computed from raw data): such a value keeps its full precision rather
+// than being read back from its shown text.
+bool HasMoreDecimalsThanShown(double correlation);
+
+// One cell of the matrix as the dialog holds it. `row` and `column` count
+// from 1, as the question about a zero names them.
+struct CorrelationCell {
+    std::string text;       // as it stands in the cell
+    std::string seededText; // as the cell was filled
+    double seeded = 0;      // the value it was filled with
+    int row = 1, column = 1;
+    bool zeroKept = false;  // the user already kept this cell's default zero
+};
+
+enum class CellVerdict {
+    Accepted, // `value` is the correlation
+    Refused,  // `message` says why; the cell takes the focus
+    AskAboutZero // `message` asks whether to keep the default zero: Yes keeps
+                 // `value` and marks the cell kept, No returns to the cell
+};
+
+struct CellJudgement {
+    CellVerdict verdict = CellVerdict::Accepted;
+    double value = 0;
+    Message message;
+};
+
+CellJudgement JudgeCorrelationCell(const CorrelationCell& cell);

@@ -1,0 +1,24 @@
+#include "summary_worksheet.hpp"
+
+#include "imported_cell_text.hpp"
+
+void PlaceControlSummary(const ControlSummary& s, WorksheetRecord& w)
+{
+    const int k = static_cast<int>(s.names.size());
+    w.fieldTexts[0] = std::to_string(k - 2);
+    w.fieldTexts[1] = std::to_string(s.N);
+    w.ResizeGrid(k);
+    w.exactCells.clear();
+    w.correlations = tStoredMatrix::Identity();
+    for (int v = 0; v < k; ++v) {
+        const auto i = static_cast<size_t>(v);
+        w.grid[i][1] = s.names[i];
+        const double stats[2] = {static_cast<double>(s.means[i]), static_cast<double>(s.sds[i])};
+        for (int c = 0; c < 2; ++c) {
+            w.grid[i][static_cast<size_t>(2 + c)] = ExactValueCellText(stats[c]);
+            w.exactCells[{v, 2 + c}] = stats[c];
+        }
+        for (int u = 0; u < k; ++u) w.correlations(v + 1, u + 1) = static_cast<double>(s.corr[i][static_cast<size_t>(u)]);
+    }
+    w.controlsSource = ControlsSourceLine(s);
+}

@@ -1,0 +1,58 @@
+#include "message_port.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <ostream>
+
+namespace {
+
+class StderrSink final : public MessageSink {
+public:
+    MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) override
+    {
+        std::fputs(MessageLine(type, text).c_str(), stderr);
+        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
+    }
+};
+
+StderrSink g_stderrSink;
+MessageSink* g_sink = &g_stderrSink;
+std::atomic<unsigned long> g_shown{0};
+
+} // namespace
+
+MessageSink* SetMessageSink(MessageSink* sink)
+{
+    MessageSink* previous = g_sink;
+    g_sink = sink ? sink : &g_stderrSink;
+    return previous;
+}
+
+MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons)
+{
+    ++g_shown;
+    return g_sink->Show(type, text, buttons);
+}
+
+MsgResult ShowMessage(const Message& message)
+{
+    return ShowMessage(message.type, message.text);
+}
+
+unsigned long ShownMessageCount()
+{
+    return g_shown;
+}
+
+StreamMessageSink::StreamMessageSink(std::ostream& out) : out_(out), previous_(SetMessageSink(this)) {}
+
+StreamMessageSink::~StreamMessageSink()
+{
+    SetMessageSink(previous_);
+}
+
+MsgResult StreamMessageSink::Show(MsgType type, const std::string& text, MsgButtons buttons)
+{
+    out_ << MessageLine(type, text);
+    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
+}
