@@ -448,6 +448,7 @@
         worker.terminate();
         worker = null;
         finish(null);
+        startWorker();
       };
       dialog.addEventListener('cancel', (event) => event.preventDefault(), { once: true });
       dialog.showModal();
@@ -801,6 +802,8 @@
     window.addEventListener('beforeprint', buildPrintView);
     $('clear-results').addEventListener('click', clearResults);
     $('results-return').addEventListener('click', showWorksheet);
+    // The worker compiles its own copy of the core now, not when Continue is pressed.
+    startWorker();
     $('continue').disabled = false;
     $('loading').remove();
     $('worksheet').hidden = false;
