@@ -195,6 +195,21 @@ class PageTest(unittest.TestCase):
         self.keys(Keys.END, "abcdef")
         self.assertEqual(self.by_id("cell-0-1").get_attribute("value"), "Y1abcdef")
         self.assertEqual(self.by_id("grid-note").text, "Maximum length of input is 6 characters.")
+        self.by_id("cell-1-3").click()
+        self.keys("1x2;-")
+        self.assertEqual(self.by_id("cell-1-3").get_attribute("value"), "12-")
+        self.assertEqual(self.by_id("grid-note").text, "INPUT ERROR Enter numeric data only.")
+        self.assertEqual(self.active_id(), "cell-1-3")
+        # The number of covariates sizes the grid, up to its limit.
+        self.by_id("field1").click()
+        self.keys("3")
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 5)
+        self.assertEqual(self.by_id("cell-4-1").get_attribute("value"), "Cov 3")
+        self.keys(Keys.BACKSPACE, "13")
+        self.assertEqual(self.by_id("field1").get_attribute("value"), "12")
+        self.assertEqual(self.by_id("note1").text, "Maximum size of grid is 12 rows.")
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 14)
+        self.assertEqual(self.active_id(), "field1")
 
     def test_cancel_stops_the_run(self):
         self.open_inputs(FIXTURES / "example1.txt")
