@@ -64,6 +64,28 @@ inline string Shortest(double value)
     return fixed.size() <= scientific.size() ? fixed : scientific;
 }
 
+// A decimal number as from_chars reads one: no leading space or '+', no
+// hexadecimal; "inf" and "nan" are read; out of range leaves `value` alone.
+template <typename Real, Real (*read)(const char*, char**)>
+inline from_chars_result FromChars(const char* first, const char* last, Real& value, chars_format format)
+{
+    const string text(first, last);
+    const char* s = text.c_str();
+    const char* body = *s == '-' ? s + 1 : s;
+    const bool refused = text.empty() || *s == '+' || *s == ' ' || (*s >= '\t' && *s <= '\r') ||
+                         (body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) || *body == '+' ||
+                         *body == '-' || *body == ' ';
+    if (refused || format == chars_format::hex) return {first, errc::invalid_argument};
+    char* end = nullptr;
+    errno = 0;
+    const Real got = read(s, &end);
+    if (end == s) return {first, errc::invalid_argument};
+    const char* ptr = first + (end - s);
+    if (errno == ERANGE) return {ptr, errc::result_out_of_range};
+    value = got;
+    return {ptr, errc()};
+}
+
 } // namespace tarnwick_charconv
 
 inline to_chars_result to_chars(char* first, char* last, double value)
@@ -87,38 +109,16 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
     return tarnwick_charconv::Copy(first, last, tarnwick_charconv::Printed(printf_format, precision, value));
 }
 
-// A decimal number as from_chars reads one: no leading space or '+', no
-// hexadecimal; "inf" and "nan" are read; out of range leaves `value` alone.
-template <typename Real, Real (*read)(const char*, char**)>
-inline from_chars_result FromChars(const char* first, const char* last, Real& value, chars_format format)
-{
-    const string text(first, last);
-    const char* s = text.c_str();
-    const char* body = *s == '-' ? s + 1 : s;
-    const bool refused = text.empty() || *s == '+' || *s == ' ' || (*s >= '\t' && *s <= '\r') ||
-                         (body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) || *body == '+' ||
-                         *body == '-' || *body == ' ';
-    if (refused || format == chars_format::hex) return {first, errc::invalid_argument};
-    char* end = nullptr;
-    errno = 0;
-    const Real got = read(s, &end);
-    if (end == s) return {first, errc::invalid_argument};
-    const char* ptr = first + (end - s);
-    if (errno == ERANGE) return {ptr, errc::result_out_of_range};
-    value = got;
-    return {ptr, errc()};
-}
-
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
                                     chars_format format = chars_format::general)
 {
-    return FromChars<double, strtod>(first, last, value, format);
+    return tarnwick_charconv::FromChars<double, strtod>(first, last, value, format);
 }
 
 inline from_chars_result from_chars(const char* first, const char* last, long double& value,
                                     chars_format format = chars_format::general)
 {
-    return FromChars<long double, strtold>(first, last, value, format);
+    return tarnwick_charconv::FromChars<long double, strtold>(first, last, value, format);
 }
 
 } // namespace std
