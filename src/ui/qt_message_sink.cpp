@@ -6,17 +6,6 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include <atomic>
-
-namespace {
-std::atomic<int> g_open{0};
-} // namespace
-
-bool QtMessageSink::Showing()
-{
-    return g_open > 0;
-}
-
 QtMessageSink::QtMessageSink() : previous_(SetMessageSink(this)) {}
 
 QtMessageSink::~QtMessageSink()
@@ -62,9 +51,7 @@ MsgResult QtMessageSink::ShowHere(MsgType type, const QString& text, MsgButtons 
     // click of the user's in this program (a title bar's close): the box takes
     // the focus, so that Enter and Escape reach it.
     FocusWhenShown(&box);
-    ++g_open;
     const int answer = box.exec();
-    --g_open;
     if (buttons == MsgButtons::OK) return MsgResult::OK;
     return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The core's messages as Qt message boxes: the title is the type's word, the
+// Messages as Qt message boxes: the title is the type's word, the
 // buttons OK or Yes and No. A message raised on another thread (an analysis
 // running in the background) is shown on the GUI thread, and the raising
 // thread waits for the answer.
@@ -14,8 +14,6 @@ public:
     QtMessageSink();
     ~QtMessageSink() override;
     MsgResult Show(MsgType type, const std::string& text, MsgButtons buttons) override;
-    // True while a message box is open.
-    static bool Showing();
 
 private:
     MsgResult ShowHere(MsgType type, const QString& text, MsgButtons buttons);
