@@ -2,9 +2,9 @@
 // million Monte Carlo trials per run, for one and for five covariates under
 // each prior.
 
-#include "messages.hpp"
-#include "run.hpp"
-#include "case_series.hpp"
+#include "analysis/case_series.hpp"
+#include "analysis/messages.hpp"
+#include "analysis/run.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,8 @@
 #include <initializer_list>
 #include <vector>
 #include <thread>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,11 +1,13 @@
 // Timings of the numerical building blocks the engines spend their trials in.
 
-#include "distrib.hpp"
-#include "matrix_handling.hpp"
+#include "numlib/distrib.hpp"
+#include "numlib/matrix_handling.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -2,10 +2,12 @@
 // What the fuzz targets share: a property check that stops the run with a
 // message, and a message sink that keeps quiet.
 
-#include "message_port.hpp"
+#include "frontend/message_port.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace tarnwick {
 
 #define FUZZ_CHECK(condition)                                                                        \
     do {                                                                                             \
@@ -34,3 +36,5 @@ public:
 private:
     MessageSink* previous_;
 };
+
+} // namespace tarnwick

@@ -4,17 +4,19 @@
 // usage and exit with status 2 without writing anything else. The same for
 // the calibration study's options, which follow "calibrate".
 
-#include "calibrate_options.hpp"
-#include "cli_options.hpp"
-#include "cli_run.hpp"
+#include "analysis/prior.hpp"
+#include "cli/calibrate_options.hpp"
+#include "cli/cli_options.hpp"
+#include "cli/cli_run.hpp"
 #include "fuzz_check.hpp"
-#include "prior.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

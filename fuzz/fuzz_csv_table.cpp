@@ -3,7 +3,7 @@
 // reads as the same table; a number it reads prints and reads back as the
 // same value, and a missing cell is never a number.
 
-#include "csv_table.hpp"
+#include "analysis/csv_table.hpp"
 #include "fuzz_check.hpp"
 
 #include <charconv>
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -2,15 +2,17 @@
 // the two readers agree, that a value they read is the number written, and
 // that a value shown with three decimals and read back shows the same.
 
+#include "analysis/readers.hpp"
 #include "fuzz_check.hpp"
-#include "readers.hpp"
-#include "report_lines.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -2,14 +2,16 @@
 // the worksheet can hold, the details agree with it, and what it restored
 // saves and restores again to the same record and the same bytes.
 
+#include "analysis/saved_inputs.hpp"
 #include "fuzz_check.hpp"
-#include "saved_inputs.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -2,14 +2,16 @@
 // reads has a design and records that agree with each other, and written
 // back it reads as the same file; a file it refuses has a reason.
 
+#include "calibration/shard_file.hpp"
+#include "calibration/study.hpp"
+#include "calibration/study_summary.hpp"
 #include "fuzz_check.hpp"
-#include "shard_file.hpp"
-#include "study.hpp"
-#include "study_summary.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+using namespace tarnwick;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,10 +3,10 @@
 // message and at most one line saying where, naming the file and a line the
 // file has.
 
-#include "cli_inputs.hpp"
-#include "cli_run.hpp"
+#include "analysis/prior.hpp"
+#include "cli/cli_inputs.hpp"
+#include "cli/cli_run.hpp"
 #include "fuzz_check.hpp"
-#include "prior.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,8 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+
+using namespace tarnwick;
 
 namespace {
 

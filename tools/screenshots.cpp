@@ -4,13 +4,13 @@
 //
 //   tarnwick-screenshots OUTPUT_FOLDER
 
-#include "Metrics_Papers.hpp"
-#include "TemplateResults.hpp"
+#include "analysis/report.hpp"
+#include "analysis/request.hpp"
+#include "analysis/run.hpp"
 #include "message_recorder.hpp"
-#include "report.hpp"
-#include "request.hpp"
-#include "run.hpp"
-#include "worksheet.hpp"
+#include "ui/Metrics_Papers.hpp"
+#include "ui/TemplateResults.hpp"
+#include "ui/worksheet.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +20,8 @@
 #include <QTimer>
 
 #include <cstdio>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -2,9 +2,11 @@
 // The validated inputs of one analysis, variables ordered Y1, Y2, covariate
 // 1..m. Elements beyond m + 2 are zero.
 
-#include "credible_limit.hpp"
-#include "matrix_handling.hpp"
-#include "prior_kind.hpp"
+#include "analysis/credible_limit.hpp"
+#include "engines/prior_kind.hpp"
+#include "numlib/matrix_handling.hpp"
+
+namespace tarnwick {
 
 // An analysis controls for 1 to kMaxCovariates covariates.
 inline constexpr int kMaxCovariates = 5;
@@ -19,3 +21,5 @@ struct AnalysisRequest {
     tVector case_scores;
     tMatrix corr;
 };
+
+} // namespace tarnwick

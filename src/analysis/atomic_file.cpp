@@ -1,4 +1,4 @@
-#include "atomic_file.hpp"
+#include "analysis/atomic_file.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace tarnwick {
 
 namespace {
 
@@ -185,3 +187,5 @@ bool IsSameFile(const std::string& a, const std::string& b)
     struct stat sa {}, sb {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && SameId(sa, sb);
 }
+
+} // namespace tarnwick

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tarnwick {
+
 // Writes `contents` to the file at `path`, following symbolic links to the
 // file they name.
 //
@@ -26,3 +28,5 @@ bool WriteWholeFile(const std::string& path, std::string_view contents, std::str
 bool IsSameFile(const std::string& path, int fd);
 // True when the two paths name the same existing file.
 bool IsSameFile(const std::string& a, const std::string& b);
+
+} // namespace tarnwick

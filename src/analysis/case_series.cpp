@@ -1,8 +1,10 @@
-#include "case_series.hpp"
+#include "analysis/case_series.hpp"
 
 #include <algorithm>
 #include <mutex>
 #include <thread>
+
+namespace tarnwick {
 
 namespace {
 
@@ -69,3 +71,5 @@ std::vector<SeriesOutcome> RunCaseSeries(const ControlSummary& controls, const s
     for (std::thread& t : pool) t.join();
     return outcomes;
 }
+
+} // namespace tarnwick

@@ -4,14 +4,16 @@
 // results are those of its run alone, to the bit, whatever the number of
 // threads and the order in which the cases finish.
 
-#include "control_summary.hpp"
-#include "run.hpp"
+#include "analysis/control_summary.hpp"
+#include "analysis/run.hpp"
 
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 struct SeriesCase {
     std::string id;
@@ -36,3 +38,5 @@ std::vector<SeriesOutcome> RunCaseSeries(const ControlSummary& controls, const s
                                          PriorKind prior, LimitKind limit, int jobs,
                                          const std::function<void(size_t index, const SeriesOutcome&)>& onDone = {},
                                          const std::atomic<bool>* stop = nullptr, int histogramBins = 0);
+
+} // namespace tarnwick

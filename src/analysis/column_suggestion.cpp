@@ -1,6 +1,8 @@
-#include "column_suggestion.hpp"
+#include "analysis/column_suggestion.hpp"
 
 #include <algorithm>
+
+namespace tarnwick {
 
 bool ColumnHoldsScores(const CsvTable& table, size_t column)
 {
@@ -39,3 +41,5 @@ ControlColumns SuggestControlColumns(const CsvTable& table, int maxCovariates)
         columns.covariates.push_back(scores[i]);
     return columns;
 }
+
+} // namespace tarnwick

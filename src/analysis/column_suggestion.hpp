@@ -2,8 +2,10 @@
 // The columns an import first offers for Y1, Y2 and the covariates: the
 // table's columns of numbers, in their order, each at most once.
 
-#include "control_summary.hpp"
-#include "csv_table.hpp"
+#include "analysis/control_summary.hpp"
+#include "analysis/csv_table.hpp"
+
+namespace tarnwick {
 
 // Whether column `column` holds scores: at least one number, and every
 // other cell missing (empty, NA or .). A column that counts the rows (0 or 1,
@@ -16,3 +18,5 @@ bool ColumnHoldsScores(const CsvTable& table, size_t column);
 // `maxCovariates` covariates from the next ones. A choice is left empty
 // where the table has no further column of scores.
 ControlColumns SuggestControlColumns(const CsvTable& table, int maxCovariates);
+
+} // namespace tarnwick

@@ -1,12 +1,14 @@
-#include "control_summary.hpp"
+#include "analysis/control_summary.hpp"
 
-#include "matrix_handling.hpp"
-#include "readers.hpp"
-#include "request.hpp"
-#include "report_lines.hpp"
-#include "run.hpp"
+#include "analysis/readers.hpp"
+#include "analysis/request.hpp"
+#include "analysis/run.hpp"
+#include "numlib/matrix_handling.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 namespace {
 
@@ -249,3 +251,5 @@ AnalysisRequest RequestFromControls(const ControlSummary& s, const std::vector<l
     r.limit = limit;
     return r;
 }
+
+} // namespace tarnwick

@@ -4,13 +4,15 @@
 // and the covariates, computed in extended precision by two passes over the
 // rows that have every chosen column.
 
-#include "analysis_request.hpp"
-#include "csv_table.hpp"
-#include "prior.hpp"
+#include "analysis/analysis_request.hpp"
+#include "analysis/csv_table.hpp"
+#include "analysis/prior.hpp"
 
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 struct ControlColumns {
     std::string y1, y2;
@@ -60,3 +62,5 @@ std::string ControlsSourceLine(const ControlSummary& summary);
 // keep, so that every road to the same data gives the same numbers.
 AnalysisRequest RequestFromControls(const ControlSummary& summary, const std::vector<long double>& caseScores,
                                     PriorKind prior, LimitKind limit);
+
+} // namespace tarnwick

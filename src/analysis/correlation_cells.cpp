@@ -1,9 +1,11 @@
-#include "correlation_cells.hpp"
+#include "analysis/correlation_cells.hpp"
 
-#include "readers.hpp"
-#include "report_lines.hpp"
+#include "analysis/readers.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 const char* const kCorrelationOutOfRangeMessage =
     "Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values";
@@ -16,6 +18,11 @@ bool CorrelationInRange(long double value, bool offDiagonal)
 bool HasMoreDecimalsThanShown(double correlation)
 {
     return std::nearbyint(correlation * 1000) / 1000 != correlation;
+}
+
+Message ClearMatrixQuestion()
+{
+    return {MsgType::Confirm, "Clear data from matrix ?"};
 }
 
 CellJudgement JudgeCorrelationCell(const CorrelationCell& cell)
@@ -43,3 +50,5 @@ CellJudgement JudgeCorrelationCell(const CorrelationCell& cell)
                                        std::to_string(cell.column) + ") set to the default value of '0.000'?"}};
     return {CellVerdict::Accepted, value, {}};
 }
+
+} // namespace tarnwick

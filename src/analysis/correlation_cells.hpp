@@ -2,9 +2,11 @@
 // How an entered correlation is taken: the matrix dialog's rules, cell by
 // cell, for every front end and for a matrix restored from a file.
 
-#include "messages.hpp"
+#include "analysis/messages.hpp"
 
 #include <string>
+
+namespace tarnwick {
 
 // A correlation the analysis takes: off the diagonal strictly between -1 and
 // +1, on it above -1.
@@ -40,3 +42,8 @@ struct CellJudgement {
 };
 
 CellJudgement JudgeCorrelationCell(const CorrelationCell& cell);
+
+// The question the matrix dialog's Clear Data asks first.
+Message ClearMatrixQuestion();
+
+} // namespace tarnwick

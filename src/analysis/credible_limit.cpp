@@ -1,6 +1,8 @@
-#include "credible_limit.hpp"
+#include "analysis/credible_limit.hpp"
 
 #include <array>
+
+namespace tarnwick {
 
 namespace {
 
@@ -33,3 +35,5 @@ const LimitRule* LimitNamed(const std::string& name)
         if (name == rule.name) return &rule;
     return nullptr;
 }
+
+} // namespace tarnwick

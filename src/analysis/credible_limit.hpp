@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+namespace tarnwick {
+
 enum class LimitKind { TwoSided = 0, OneSidedLower = 1, OneSidedUpper = 2 };
 
 struct LimitRule {
@@ -25,3 +27,5 @@ std::span<const LimitRule> LimitRules();
 const LimitRule& RuleOf(LimitKind limit);
 // The kind called `name`, or null.
 const LimitRule* LimitNamed(const std::string& name);
+
+} // namespace tarnwick

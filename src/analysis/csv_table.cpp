@@ -1,11 +1,13 @@
-#include "csv_table.hpp"
+#include "analysis/csv_table.hpp"
 
-#include "text_encoding.hpp"
+#include "analysis/text_encoding.hpp"
 
 #include <csv.h>
 
 #include <charconv>
 #include <cmath>
+
+namespace tarnwick {
 
 namespace {
 
@@ -136,3 +138,5 @@ bool ParseCsvNumber(std::string_view cell, bool decimalComma, long double& value
     value = v;
     return true;
 }
+
+} // namespace tarnwick

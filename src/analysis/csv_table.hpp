@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tarnwick {
+
 struct CsvTable {
     char delimiter = ',';
     std::vector<std::string> header;
@@ -31,3 +33,5 @@ bool ParseCsvNumber(std::string_view cell, bool decimalComma, long double& value
 
 // An empty cell, "NA" or ".", with blanks around it or not.
 bool IsMissingCell(std::string_view cell);
+
+} // namespace tarnwick

@@ -1,6 +1,8 @@
-#include "import_texts.hpp"
+#include "analysis/import_texts.hpp"
 
-#include "column_suggestion.hpp"
+#include "analysis/column_suggestion.hpp"
+
+namespace tarnwick {
 
 namespace {
 
@@ -53,3 +55,5 @@ Message NotCsvMessage(const std::string& shownPath, const std::string& error)
 {
     return {MsgType::Error, "Could not read \"" + shownPath + "\" as CSV: " + error + "."};
 }
+
+} // namespace tarnwick

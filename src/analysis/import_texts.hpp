@@ -3,11 +3,13 @@
 // introduction and choices, the columns it first offers, and the messages
 // of a file that cannot be imported.
 
-#include "csv_table.hpp"
-#include "messages.hpp"
+#include "analysis/csv_table.hpp"
+#include "analysis/messages.hpp"
 
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 inline constexpr const char* kImportTitle = "Import Controls";
 // The choice of no column, for a covariate.
@@ -28,3 +30,5 @@ std::vector<int> ImportPresets(const CsvTable& table);
 Message ScoresFileUnreadableMessage(const std::string& shownPath, const std::string& reason);
 Message ScoresFileTooLargeMessage(const std::string& shownPath);
 Message NotCsvMessage(const std::string& shownPath, const std::string& error);
+
+} // namespace tarnwick

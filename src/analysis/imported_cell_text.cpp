@@ -1,8 +1,10 @@
-#include "imported_cell_text.hpp"
+#include "analysis/imported_cell_text.hpp"
 
-#include "typing_rules.hpp"
+#include "analysis/typing_rules.hpp"
 
 #include <cstdio>
+
+namespace tarnwick {
 
 std::string ExactValueCellText(double value)
 {
@@ -20,3 +22,5 @@ std::string ExactValueCellText(double value)
     std::snprintf(buffer, sizeof buffer, "%.0f", value);
     return buffer;
 }
+
+} // namespace tarnwick

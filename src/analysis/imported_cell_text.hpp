@@ -5,4 +5,8 @@
 
 #include <string>
 
+namespace tarnwick {
+
 std::string ExactValueCellText(double value);
+
+} // namespace tarnwick

@@ -1,4 +1,6 @@
-#include "imported_values.hpp"
+#include "analysis/imported_values.hpp"
+
+namespace tarnwick {
 
 void KeepImportedValues(WorksheetRecord& record, const ImportedValues& imported)
 {
@@ -17,3 +19,5 @@ void KeepImportedValues(WorksheetRecord& record, const ImportedValues& imported)
             if (record.correlations(i, j) != imported.correlations(i, j)) return;
     record.controlsSource = imported.source;
 }
+
+} // namespace tarnwick

@@ -4,11 +4,13 @@
 // precision), with the text each cell showed for them, and the import's line
 // for the report and its correlations.
 
-#include "worksheet_record.hpp"
+#include "analysis/worksheet_record.hpp"
 
 #include <map>
 #include <string>
 #include <utility>
+
+namespace tarnwick {
 
 struct ImportedValues {
     // (row, column) -> the text the cell showed and the value behind it.
@@ -22,3 +24,5 @@ struct ImportedValues {
 // the report's raw-data line while every imported cell and every correlation
 // of the record's variables are as imported.
 void KeepImportedValues(WorksheetRecord& record, const ImportedValues& imported);
+
+} // namespace tarnwick

@@ -1,4 +1,6 @@
-#include "messages.hpp"
+#include "analysis/messages.hpp"
+
+namespace tarnwick {
 
 const char* MsgTypeWord(MsgType type)
 {
@@ -18,3 +20,5 @@ std::string MessageLine(MsgType type, const std::string& text)
         if (c == '\r') c = '\n';
     return std::string(MsgTypeWord(type)) + ": " + flat + "\n";
 }
+
+} // namespace tarnwick

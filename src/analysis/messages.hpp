@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace tarnwick {
+
 enum class MsgType { Warning, Error, Information, Confirm };
 
 // A message the core gives as data, for the front end to show its own way.
@@ -19,3 +21,5 @@ const char* MsgTypeWord(MsgType type);
 // A message as a line of text where there is no window to show it in:
 // "Type: text", each carriage return of the text a line break.
 std::string MessageLine(MsgType type, const std::string& text);
+
+} // namespace tarnwick

@@ -1,9 +1,11 @@
-#include "prior.hpp"
+#include "analysis/prior.hpp"
 
-#include "readers.hpp"
-#include "report_lines.hpp"
+#include "analysis/readers.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <array>
+
+namespace tarnwick {
 
 namespace {
 
@@ -57,3 +59,5 @@ std::string SampleSizeMessage(int N, int m, PriorKind prior)
     if (N <= rule.reserve) return rule.sampleSizeReason;
     return TooManyCovariatesMessage(N, m, prior);
 }
+
+} // namespace tarnwick

@@ -2,12 +2,14 @@
 // Everything that differs between the priors, one row each: a new prior is
 // a value of PriorKind, its engine and its row here.
 
-#include "Bayes_Engines.hpp"
-#include "prior_kind.hpp"
-#include "readers.hpp"
+#include "analysis/readers.hpp"
+#include "engines/Bayes_Engines.hpp"
+#include "engines/prior_kind.hpp"
 
 #include <span>
 #include <string>
+
+namespace tarnwick {
 
 using EngineFunction = decltype(&CalibratedPriorEngine);
 
@@ -45,3 +47,5 @@ std::string TooManyCovariatesMessage(int N, int m, PriorKind prior);
 // empty when it can: the reason of its sample-size check, else the one for
 // too many covariates.
 std::string SampleSizeMessage(int N, int m, PriorKind prior);
+
+} // namespace tarnwick

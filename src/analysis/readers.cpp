@@ -1,10 +1,12 @@
-#include "readers.hpp"
+#include "analysis/readers.hpp"
 
-#include "analysis_request.hpp"
-#include "report_lines.hpp"
+#include "analysis/analysis_request.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <cmath>
 #include <limits>
+
+namespace tarnwick {
 
 namespace {
 
@@ -132,3 +134,5 @@ std::optional<Message> CheckPositiveSD(const std::string& label, long double val
     if (value > 0) return std::nullopt;
     return RangeFailure(label, value, "Standard deviations must have a positive value.");
 }
+
+} // namespace tarnwick

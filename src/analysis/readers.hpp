@@ -3,10 +3,12 @@
 // checks on the number of covariates, the sample size and the SDs. A refused
 // text or value comes back with the warning the user is to see.
 
-#include "messages.hpp"
+#include "analysis/messages.hpp"
 
 #include <optional>
 #include <string>
+
+namespace tarnwick {
 
 // What a reader made of a text: the value read (as far as it got, when
 // refused) and, when the text is refused, the warning.
@@ -34,3 +36,5 @@ extern const char* const kSampleSizeAbove4Reason;
 std::optional<Message> CheckSampleSizeAbove2(const std::string& label, long double value);
 std::optional<Message> CheckSampleSizeAbove4(const std::string& label, long double value);
 std::optional<Message> CheckPositiveSD(const std::string& label, long double value);
+
+} // namespace tarnwick

@@ -1,10 +1,12 @@
-#include "report.hpp"
+#include "analysis/report.hpp"
 
-#include "matrix_handling.hpp"
-#include "prior.hpp"
-#include "settings.hpp"
+#include "analysis/prior.hpp"
+#include "analysis/settings.hpp"
+#include "numlib/matrix_handling.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 const char* const PaperReferenceLines[PaperReferenceLineCount] = {
     " Tarnwick method document: Bayesian test for a standardized difference in the single case",
@@ -209,3 +211,5 @@ void WriteReport(const AnalysisRequest& request, const AnalysisResults& results,
     AddLimitBlock(request.limit, results.results_out, lines);
     lines.push_back(" ");
 }
+
+} // namespace tarnwick

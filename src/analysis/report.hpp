@@ -2,12 +2,14 @@
 // The results report: the text that one Compute command appends to the
 // results viewer, line by line.
 
-#include "analysis_request.hpp"
-#include "report_lines.hpp"
-#include "run.hpp"
-#include "worksheet_record.hpp"
+#include "analysis/analysis_request.hpp"
+#include "analysis/run.hpp"
+#include "analysis/worksheet_record.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <string>
+
+namespace tarnwick {
 
 // The reference lines printed under the citation heading: three for the
 // paper, two for the thesis (when the worksheet cites it). Each begins with
@@ -28,3 +30,5 @@ std::string FormatInputLine(const std::string& label, const std::string& text);
 // request.
 void WriteReport(const AnalysisRequest& request, const AnalysisResults& results, const WorksheetRecord& worksheet,
                  ReportLines& lines);
+
+} // namespace tarnwick

@@ -1,10 +1,12 @@
-#include "request.hpp"
+#include "analysis/request.hpp"
 
-#include "prior.hpp"
-#include "readers.hpp"
-#include "report_lines.hpp"
+#include "analysis/prior.hpp"
+#include "analysis/readers.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 namespace {
 
@@ -78,3 +80,5 @@ AnalysisRequest AssembleRequest(const WorksheetRecord& w, int m, int N)
     r.limit = w.limit;
     return r;
 }
+
+} // namespace tarnwick

@@ -1,12 +1,14 @@
 #pragma once
 // From the worksheet's texts to a validated analysis request.
 
-#include "analysis_request.hpp"
-#include "messages.hpp"
-#include "worksheet_record.hpp"
+#include "analysis/analysis_request.hpp"
+#include "analysis/messages.hpp"
+#include "analysis/worksheet_record.hpp"
 
 #include <optional>
 #include <string>
+
+namespace tarnwick {
 
 // Where the focus goes after a validation failure.
 enum class FocusTarget { None, Field1, Field2, GridCell };
@@ -27,3 +29,5 @@ ValidationOutcome ValidateInputs(const WorksheetRecord& worksheet);
 
 // Collects the validated values, and the stored correlations, into a request.
 AnalysisRequest AssembleRequest(const WorksheetRecord& worksheet, int m, int N);
+
+} // namespace tarnwick

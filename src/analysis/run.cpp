@@ -1,7 +1,9 @@
-#include "run.hpp"
+#include "analysis/run.hpp"
 
-#include "distrib.hpp"
-#include "prior.hpp"
+#include "analysis/prior.hpp"
+#include "numlib/distrib.hpp"
+
+namespace tarnwick {
 
 const char* const kNotPositiveDefiniteMessage =
     "Analysis cannot proceed as the correlation matrix is not positive definite: check that you entered the "
@@ -84,3 +86,5 @@ AnalysisOutcome RunAnalysis(const AnalysisRequest& request, ReportLines& memo, b
     outcome.results = std::move(r);
     return outcome;
 }
+
+} // namespace tarnwick

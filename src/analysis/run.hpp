@@ -1,13 +1,15 @@
 #pragma once
 // The road from a validated request to every number of the report.
 
-#include "Bayes_Engines.hpp"
-#include "analysis_request.hpp"
-#include "messages.hpp"
+#include "analysis/analysis_request.hpp"
+#include "analysis/messages.hpp"
+#include "engines/Bayes_Engines.hpp"
 
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 struct AnalysisResults {
     tVector CaseZ;
@@ -59,3 +61,5 @@ struct AnalysisOutcome {
 // method itself.
 AnalysisOutcome RunAnalysis(const AnalysisRequest& request, ReportLines& memo, bool testing = false,
                             EngineControl* control = nullptr, int trials = kAnalysisTrials);
+
+} // namespace tarnwick

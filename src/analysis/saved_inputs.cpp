@@ -1,8 +1,8 @@
-#include "saved_inputs.hpp"
+#include "analysis/saved_inputs.hpp"
 
-#include "correlation_cells.hpp"
+#include "analysis/correlation_cells.hpp"
 
-#include "atomic_file.hpp"
+#include "analysis/atomic_file.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+
+namespace tarnwick {
 
 namespace {
 
@@ -446,3 +448,5 @@ LoadOutcome RestoreSavedInputs(std::string_view bytes, const std::string& name, 
         return LoadOutcome::Damaged;
     }
 }
+
+} // namespace tarnwick

@@ -12,12 +12,14 @@
 // Nothing here knows about widgets: the worksheet and the command-line tool
 // both hand over and receive a WorksheetRecord.
 
-#include "worksheet_record.hpp"
+#include "analysis/worksheet_record.hpp"
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace tarnwick {
 
 // The text of a restore that met something other than a number where a
 // number belongs (and of a number of covariates the worksheet cannot hold).
@@ -124,3 +126,5 @@ LoadOutcome LoadPreviousData(const std::string& path, WorksheetRecord& record, s
 // The same restore from the bytes of a file; `name` stands for the file in messages.
 LoadOutcome RestoreSavedInputs(std::string_view bytes, const std::string& name, WorksheetRecord& record,
                                std::string& error, RestoreDetails& details);
+
+} // namespace tarnwick

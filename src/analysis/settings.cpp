@@ -1,6 +1,8 @@
-#include "settings.hpp"
+#include "analysis/settings.hpp"
 
 #include <cctype>
+
+namespace tarnwick {
 
 tStoredMatrix tStoredMatrix::Identity()
 {
@@ -86,3 +88,5 @@ std::string SavedInputsPathFor(const std::string& executablePath)
     const std::string folder = GetDataFolder(executablePath);
     return folder == "/" ? folder + DataFileName : folder + "/" + DataFileName;
 }
+
+} // namespace tarnwick

@@ -1,9 +1,11 @@
 #pragma once
 // Program-wide settings and state: fixed at start-up unless noted.
 
-#include "matrix_handling.hpp"
+#include "numlib/matrix_handling.hpp"
 
 #include <string>
+
+namespace tarnwick {
 
 inline constexpr const char* ProgramTitle =
     "Tarnwick.exe: Bayesian test for a standardized difference in the single case controlling for covariate(s)";
@@ -41,3 +43,5 @@ std::string DescriptionText(bool thesisCitation);
 std::string GetDataFolder(const std::string& executablePath);
 // GetDataFolder, the separator and DataFileName.
 std::string SavedInputsPathFor(const std::string& executablePath);
+
+} // namespace tarnwick

@@ -1,6 +1,8 @@
-#include "summary_worksheet.hpp"
+#include "analysis/summary_worksheet.hpp"
 
-#include "imported_cell_text.hpp"
+#include "analysis/imported_cell_text.hpp"
+
+namespace tarnwick {
 
 void PlaceControlSummary(const ControlSummary& s, WorksheetRecord& w)
 {
@@ -22,3 +24,5 @@ void PlaceControlSummary(const ControlSummary& s, WorksheetRecord& w)
     }
     w.controlsSource = ControlsSourceLine(s);
 }
+
+} // namespace tarnwick

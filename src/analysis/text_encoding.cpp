@@ -1,6 +1,8 @@
-#include "text_encoding.hpp"
+#include "analysis/text_encoding.hpp"
 
 #include <cstdint>
+
+namespace tarnwick {
 
 namespace {
 
@@ -69,3 +71,5 @@ std::optional<std::string> TextAsUtf8(std::string_view bytes, std::string& error
     if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) bytes.remove_prefix(kUtf8Mark.size());
     return std::string(bytes);
 }
+
+} // namespace tarnwick

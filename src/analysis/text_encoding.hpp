@@ -7,8 +7,12 @@
 #include <string>
 #include <string_view>
 
+namespace tarnwick {
+
 // The text as UTF-8 without a byte-order mark: UTF-16 with its mark is
 // converted, anything else is returned as it is but for a UTF-8 mark.
 // Nothing, with `error` saying where, for UTF-16 that breaks off inside a
 // character or holds an unpaired surrogate.
 std::optional<std::string> TextAsUtf8(std::string_view bytes, std::string& error);
+
+} // namespace tarnwick

@@ -1,10 +1,12 @@
-#include "typing_rules.hpp"
+#include "analysis/typing_rules.hpp"
 
-#include "settings.hpp"
+#include "analysis/settings.hpp"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+namespace tarnwick {
 
 char32_t NumericCharacterToInsert(char32_t typed)
 {
@@ -83,3 +85,5 @@ std::string GridLimitText()
 {
     return std::to_string(MaxStoredCovariates);
 }
+
+} // namespace tarnwick

@@ -3,10 +3,12 @@
 // characters, how long an entry may be, and what the user is told when a key
 // or an entry is refused. Every front end applies these rules its own way.
 
-#include "messages.hpp"
+#include "analysis/messages.hpp"
 
 #include <optional>
 #include <string>
+
+namespace tarnwick {
 
 inline constexpr int kMaxEntryLength = 6;
 
@@ -42,3 +44,5 @@ CovariateCountVerdict JudgeCovariateCount(const std::string& text, long double v
 bool CovariateCountAboveLimit(long double value);
 Message GridLimitMessage();
 std::string GridLimitText();
+
+} // namespace tarnwick

@@ -1,7 +1,18 @@
 #pragma once
-// The worksheet's group titles and the notes box as every front end shows
-// them; the choices themselves are the rows of PriorRules() and LimitRules().
+
+namespace tarnwick {
+
+// Captions every front end shows: the worksheet's group titles and the
+// notes box (the choices themselves are the rows of PriorRules() and
+// LimitRules()), the progress of a run and the results viewer.
 
 inline constexpr const char* PriorGroupCaption = "Choose form of prior...";
 inline constexpr const char* LimitGroupCaption = "95% credible limit required...";
 inline constexpr int kMaxNotesLength = 250;
+inline constexpr const char* ProgressCaption = "Computing the analysis...";
+// The viewer's title is this followed by the program's title.
+inline constexpr const char* ResultsViewerTitlePrefix = "Results viewer: ";
+// The name Save Output offers first.
+inline constexpr const char* DefaultResultsFileName = "results.txt";
+
+} // namespace tarnwick

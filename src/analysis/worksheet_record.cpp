@@ -1,4 +1,6 @@
-#include "worksheet_record.hpp"
+#include "analysis/worksheet_record.hpp"
+
+namespace tarnwick {
 
 const char* DefaultRowName(int row)
 {
@@ -22,3 +24,5 @@ void WorksheetRecord::ResizeGrid(int rows)
         grid[i][1] = DefaultRowName(static_cast<int>(i));
     }
 }
+
+} // namespace tarnwick

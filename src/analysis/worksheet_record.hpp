@@ -2,13 +2,15 @@
 // The worksheet's contents as texts, without any widget: what validation,
 // request assembly, the report and the saved-inputs file work from.
 
-#include "analysis_request.hpp"
-#include "settings.hpp"
+#include "analysis/analysis_request.hpp"
+#include "analysis/settings.hpp"
 
 #include <array>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 inline constexpr int WorksheetFieldCount = 8;
 
@@ -46,3 +48,5 @@ struct WorksheetRecord {
 
 // Default names of grid rows 0..6.
 const char* DefaultRowName(int row);
+
+} // namespace tarnwick

@@ -5,10 +5,10 @@
 // a start without a graphical session ends with a message instead of Qt's
 // abort.
 
-#include "TemplateResults.hpp"
-#include "data_location.hpp"
-#include "qt_message_sink.hpp"
-#include "worksheet.hpp"
+#include "ui/TemplateResults.hpp"
+#include "ui/data_location.hpp"
+#include "ui/qt_message_sink.hpp"
+#include "ui/worksheet.hpp"
 
 #include <QApplication>
 #include <QScreen>
@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+using namespace tarnwick;
 
 #ifndef TARNWICK_VERSION
 #define TARNWICK_VERSION "unknown"

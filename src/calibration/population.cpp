@@ -1,8 +1,10 @@
-#include "population.hpp"
+#include "calibration/population.hpp"
 
-#include "matrix_factorisation.hpp"
+#include "numlib/matrix_factorisation.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 namespace {
 
@@ -131,3 +133,5 @@ std::vector<long double> ShiftedOnDifference(const Population& population, std::
     scores[1] -= half * st.cond_sd2;
     return scores;
 }
+
+} // namespace tarnwick

@@ -2,11 +2,13 @@
 // The control population of a calibration study: a multivariate normal
 // distribution of Y1, Y2 and the covariates, and what it says of a case.
 
-#include "distrib.hpp"
+#include "numlib/distrib.hpp"
 
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 using RealMatrix = std::vector<std::vector<long double>>;
 
@@ -45,3 +47,5 @@ TrueStanding StandingOf(const Population& population, const std::vector<long dou
 // grows by `shift`, the covariates left as they are.
 std::vector<long double> ShiftedOnDifference(const Population& population, std::vector<long double> scores,
                                              long double shift);
+
+} // namespace tarnwick

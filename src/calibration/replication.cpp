@@ -1,11 +1,13 @@
-#include "replication.hpp"
+#include "calibration/replication.hpp"
 
-#include "control_summary.hpp"
-#include "distrib.hpp"
-#include "prior.hpp"
-#include "run.hpp"
+#include "analysis/control_summary.hpp"
+#include "analysis/prior.hpp"
+#include "analysis/run.hpp"
+#include "numlib/distrib.hpp"
 
 #include <charconv>
+
+namespace tarnwick {
 
 namespace {
 
@@ -112,3 +114,5 @@ ReplicationRecord RunReplication(const StudyDesign& design, const RealMatrix& fa
     }
     return record;
 }
+
+} // namespace tarnwick

@@ -2,13 +2,15 @@
 // One replication of a calibration study: a control sample and a case drawn
 // from a known population, and the analysis of the case under each prior.
 
-#include "analysis_request.hpp"
-#include "population.hpp"
-#include "replication_seeds.hpp"
+#include "analysis/analysis_request.hpp"
+#include "calibration/population.hpp"
+#include "calibration/replication_seeds.hpp"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 struct StudyDesign {
     Population population;
@@ -52,3 +54,5 @@ ReplicationRecord RunReplication(const StudyDesign& design, const RealMatrix& fa
 // direction the analysis reports, for a case whose true standardized
 // difference is `effect`.
 long double TruePercentage(long double effect, bool upperTail);
+
+} // namespace tarnwick

@@ -1,8 +1,10 @@
-#include "replication_seeds.hpp"
+#include "calibration/replication_seeds.hpp"
 
-#include "generator.hpp"
+#include "numlib/generator.hpp"
 
 #include <random>
+
+namespace tarnwick {
 
 std::vector<std::uint32_t> SeedWords(std::uint64_t seed, long long index)
 {
@@ -21,3 +23,5 @@ GeneratorSeeds ReplicationSeeds(std::uint64_t seed, long long index)
     return {static_cast<int>(1 + out[0] % (generator::kModulus1 - 1)),
             static_cast<int>(1 + out[1] % (generator::kModulus2 - 1))};
 }
+
+} // namespace tarnwick

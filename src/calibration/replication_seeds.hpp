@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tarnwick {
+
 // The seed words of replication `index`.
 std::vector<std::uint32_t> SeedWords(std::uint64_t seed, long long index);
 
@@ -19,3 +21,5 @@ struct GeneratorSeeds {
     bool operator==(const GeneratorSeeds&) const = default;
 };
 GeneratorSeeds ReplicationSeeds(std::uint64_t seed, long long index);
+
+} // namespace tarnwick

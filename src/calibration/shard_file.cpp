@@ -1,13 +1,15 @@
-#include "shard_file.hpp"
+#include "calibration/shard_file.hpp"
 
-#include "csv_table.hpp"
-#include "prior.hpp"
-#include "study.hpp"
+#include "analysis/csv_table.hpp"
+#include "analysis/prior.hpp"
+#include "calibration/study.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
+
+namespace tarnwick {
 
 const char* const kShardFileTitle = "tarnwick calibration shard";
 
@@ -285,3 +287,5 @@ std::optional<ShardFile> ReadShardFile(const std::string& text, const std::strin
     if (!ReadTitle(in, f.format) || !ReadDesign(in, f) || !ReadRecords(in, f)) return std::nullopt;
     return f;
 }
+
+} // namespace tarnwick

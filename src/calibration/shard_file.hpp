@@ -9,10 +9,12 @@
 //   shard,2/3
 //   index,prior,status,...   the records, a CSV table
 
-#include "replication.hpp"
+#include "calibration/replication.hpp"
 
 #include <optional>
 #include <string>
+
+namespace tarnwick {
 
 extern const char* const kShardFileTitle;
 
@@ -36,3 +38,5 @@ std::string ShardFileText(const ShardFile& file);
 // The file read back, or nothing with `error` saying what is wrong and
 // where (`name` stands for the file).
 std::optional<ShardFile> ReadShardFile(const std::string& text, const std::string& name, std::string& error);
+
+} // namespace tarnwick

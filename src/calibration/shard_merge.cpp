@@ -1,6 +1,8 @@
-#include "shard_merge.hpp"
+#include "calibration/shard_merge.hpp"
 
 #include <algorithm>
+
+namespace tarnwick {
 
 std::optional<ShardFile> MergeShards(std::vector<ShardFile> shards, const std::vector<std::string>& names,
                                      std::string& error)
@@ -50,3 +52,5 @@ std::optional<ShardFile> MergeShards(std::vector<ShardFile> shards, const std::v
                              std::make_move_iterator(s.records.end()));
     return whole;
 }
+
+} // namespace tarnwick

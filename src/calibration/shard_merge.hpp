@@ -1,11 +1,13 @@
 #pragma once
 // The shard files of one study combined into the whole study.
 
-#include "shard_file.hpp"
+#include "calibration/shard_file.hpp"
 
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 // The whole study, as its one shard (1/1), from `shards` given in any order;
 // nothing, with `error` saying why, unless they are every shard of one study
@@ -13,3 +15,5 @@
 // `shards[i]` in the message.
 std::optional<ShardFile> MergeShards(std::vector<ShardFile> shards, const std::vector<std::string>& names,
                                      std::string& error);
+
+} // namespace tarnwick

@@ -1,9 +1,11 @@
-#include "study.hpp"
+#include "calibration/study.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+namespace tarnwick {
 
 ReplicationRange ShardRange(long long reps, int shard, int shards)
 {
@@ -35,3 +37,5 @@ std::vector<ReplicationRecord> RunStudy(const StudyDesign& design, ReplicationRa
     for (std::thread& t : pool) t.join();
     return records;
 }
+
+} // namespace tarnwick

@@ -2,9 +2,11 @@
 // The replications of a calibration study, or of one slice of them, run side
 // by side on several threads.
 
-#include "replication.hpp"
+#include "calibration/replication.hpp"
 
 #include <functional>
+
+namespace tarnwick {
 
 // Replications [first, last) of the study.
 struct ReplicationRange {
@@ -25,3 +27,5 @@ ReplicationRange ShardRange(long long reps, int shard, int shards);
 // Nothing when the population's covariance is not positive definite.
 std::vector<ReplicationRecord> RunStudy(const StudyDesign& design, ReplicationRange range, int jobs,
                                         const std::function<void()>& onDone = {});
+
+} // namespace tarnwick

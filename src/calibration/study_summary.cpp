@@ -1,6 +1,8 @@
-#include "study_summary.hpp"
+#include "calibration/study_summary.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 namespace {
 
@@ -72,3 +74,5 @@ std::vector<PriorFigures> Summarise(const StudyDesign& design, const std::vector
     }
     return figures;
 }
+
+} // namespace tarnwick

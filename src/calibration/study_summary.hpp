@@ -2,9 +2,11 @@
 // A calibration study's figures for each prior, from its replications'
 // records taken in the order of their index.
 
-#include "replication.hpp"
+#include "calibration/replication.hpp"
 
 #include <vector>
+
+namespace tarnwick {
 
 // A proportion of the analyses, with its Monte Carlo standard error and its
 // 95% Wilson score interval.
@@ -30,3 +32,5 @@ constexpr long double kSignificance = 0.05L;
 // order of their index: the widths are summed in that order, so any split
 // of the replications gives the same sums.
 std::vector<PriorFigures> Summarise(const StudyDesign& design, const std::vector<ReplicationRecord>& records);
+
+} // namespace tarnwick

@@ -1,13 +1,15 @@
-#include "calibrate_design.hpp"
+#include "cli/calibrate_design.hpp"
 
-#include "cli_inputs.hpp"
-#include "cli_run.hpp"
-#include "control_summary.hpp"
-#include "message_port.hpp"
-#include "request.hpp"
-#include "shard_file.hpp"
+#include "analysis/control_summary.hpp"
+#include "analysis/request.hpp"
+#include "calibration/shard_file.hpp"
+#include "cli/cli_inputs.hpp"
+#include "cli/cli_run.hpp"
+#include "frontend/message_port.hpp"
 
 #include <charconv>
+
+namespace tarnwick {
 
 namespace {
 
@@ -71,3 +73,4 @@ int DesignFromOptions(const CalibrateOptions& o, StudyDesign& design, std::ostre
     return kExitDone;
 }
 
+} // namespace tarnwick

@@ -1,11 +1,13 @@
-#include "calibrate_options.hpp"
+#include "cli/calibrate_options.hpp"
 
-#include "cli_options.hpp"
-#include "prior.hpp"
-#include "study.hpp"
+#include "analysis/prior.hpp"
+#include "calibration/study.hpp"
+#include "cli/cli_options.hpp"
 
 #include <charconv>
 #include <cmath>
+
+namespace tarnwick {
 
 const std::string kCalibrateUsage =
     std::string("usage: tarnwick-cli calibrate (--m M --n N [--r-tasks R] [--r-task-covariate R]\n"
@@ -221,3 +223,5 @@ std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::str
     if (!CheckCombination(o, merge, studyOptions, error)) return std::nullopt;
     return o;
 }
+
+} // namespace tarnwick

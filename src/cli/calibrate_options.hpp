@@ -1,12 +1,14 @@
 #pragma once
 // The command line of `tarnwick-cli calibrate`, the calibration study.
 
-#include "prior_kind.hpp"
+#include "engines/prior_kind.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 struct CalibrateOptions {
     bool help = false;
@@ -34,3 +36,5 @@ extern const std::string kCalibrateUsage;
 // as the next argument or after "="). On a usage error returns nothing and
 // sets `error`.
 std::optional<CalibrateOptions> ParseCalibrateOptions(const std::vector<std::string>& args, std::string& error);
+
+} // namespace tarnwick

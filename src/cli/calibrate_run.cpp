@@ -1,16 +1,16 @@
-#include "calibrate_run.hpp"
+#include "cli/calibrate_run.hpp"
 
-#include "atomic_file.hpp"
-#include "calibrate_design.hpp"
-#include "calibrate_options.hpp"
-#include "calibrate_table.hpp"
-#include "cli_output.hpp"
-#include "cli_run.hpp"
-#include "progress_bar.hpp"
-#include "shard_file.hpp"
-#include "shard_merge.hpp"
-#include "study.hpp"
-#include "study_summary.hpp"
+#include "analysis/atomic_file.hpp"
+#include "calibration/shard_file.hpp"
+#include "calibration/shard_merge.hpp"
+#include "calibration/study.hpp"
+#include "calibration/study_summary.hpp"
+#include "cli/calibrate_design.hpp"
+#include "cli/calibrate_options.hpp"
+#include "cli/calibrate_table.hpp"
+#include "cli/cli_output.hpp"
+#include "cli/cli_run.hpp"
+#include "cli/progress_bar.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +18,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+namespace tarnwick {
 
 namespace {
 
@@ -103,3 +105,5 @@ int RunCalibrate(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     return WriteCliOutput(text, o.outputPath, out, err) ? kExitDone : kExitFile;
 }
+
+} // namespace tarnwick

@@ -6,5 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace tarnwick {
+
 // `args` are the arguments after "calibrate". Returns the tool's exit status.
 int RunCalibrate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace tarnwick

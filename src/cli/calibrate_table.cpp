@@ -1,10 +1,12 @@
-#include "calibrate_table.hpp"
+#include "cli/calibrate_table.hpp"
 
-#include "json_text.hpp"
-#include "prior.hpp"
-#include "shard_file.hpp"
+#include "analysis/prior.hpp"
+#include "calibration/shard_file.hpp"
+#include "cli/json_text.hpp"
 
 #include <cstdio>
+
+namespace tarnwick {
 
 namespace {
 
@@ -80,3 +82,5 @@ std::string StudyTableJson(const StudyDesign& design, const std::vector<PriorFig
     }
     return text + "]\n";
 }
+
+} // namespace tarnwick

@@ -1,6 +1,8 @@
-#include "cli_figure.hpp"
+#include "cli/cli_figure.hpp"
 
 #include <cctype>
+
+namespace tarnwick {
 
 namespace {
 
@@ -44,3 +46,5 @@ std::string FigurePathForCase(const std::string& path, const std::string& caseId
     if (!hasSuffix) return path + "_" + id;
     return path.substr(0, dot) + "_" + id + path.substr(dot);
 }
+
+} // namespace tarnwick

@@ -3,12 +3,14 @@
 // the program's main installs the writer, and a run without one refuses
 // --figure.
 
-#include "run.hpp"
+#include "analysis/run.hpp"
 
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 struct FigureJob {
     const AnalysisRequest* request = nullptr;
@@ -34,3 +36,5 @@ const FigureWriter& InstalledFigureWriter();
 bool WriteFigure(const FigureJob& job, std::ostream& err);
 
 std::string FigurePathForCase(const std::string& path, const std::string& caseId);
+
+} // namespace tarnwick

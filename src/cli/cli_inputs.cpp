@@ -1,11 +1,13 @@
-#include "cli_inputs.hpp"
+#include "cli/cli_inputs.hpp"
 
-#include "cli_run.hpp"
-#include "correlation_cells.hpp"
-#include "inputs_location.hpp"
-#include "message_port.hpp"
-#include "report_lines.hpp"
-#include "request.hpp"
+#include "analysis/correlation_cells.hpp"
+#include "analysis/request.hpp"
+#include "cli/cli_run.hpp"
+#include "cli/inputs_location.hpp"
+#include "frontend/message_port.hpp"
+#include "numlib/report_lines.hpp"
+
+namespace tarnwick {
 
 namespace {
 
@@ -121,3 +123,5 @@ int PrepareInputs(const std::string& path, const std::string& file, const CliOpt
     }
     return kExitDone;
 }
+
+} // namespace tarnwick

@@ -2,13 +2,15 @@
 // The tool's inputs, from the file to a validated worksheet: what is refused
 // before any analysis runs, with the reason shown and where it is.
 
-#include "cli_options.hpp"
-#include "request.hpp"
-#include "saved_inputs.hpp"
-#include "worksheet_record.hpp"
+#include "analysis/request.hpp"
+#include "analysis/saved_inputs.hpp"
+#include "analysis/worksheet_record.hpp"
+#include "cli/cli_options.hpp"
 
 #include <ostream>
 #include <string>
+
+namespace tarnwick {
 
 struct PreparedInputs {
     WorksheetRecord worksheet; // with the options' prior, limit and notes
@@ -22,3 +24,5 @@ struct PreparedInputs {
 // shown and, when a value is at fault, a line "Where: ..." goes to `err`.
 int PrepareInputs(const std::string& path, const std::string& file, const CliOptions& options,
                   PreparedInputs& prepared, std::ostream& err);
+
+} // namespace tarnwick

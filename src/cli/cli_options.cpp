@@ -1,9 +1,11 @@
-#include "cli_options.hpp"
+#include "cli/cli_options.hpp"
 
-#include "prior.hpp"
+#include "analysis/prior.hpp"
 
 #include <array>
 #include <cctype>
+
+namespace tarnwick {
 
 const std::string kCliUsage =
     std::string("usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
@@ -292,3 +294,5 @@ std::vector<std::string> CliArguments(const CliOptions& o)
         args.insert(args.end(), {"--", o.inputsPath});
     return args;
 }
+
+} // namespace tarnwick

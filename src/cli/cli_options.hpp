@@ -1,14 +1,16 @@
 #pragma once
 // The command line of the headless tool.
 
-#include "credible_limit.hpp"
-#include "output_format.hpp"
-#include "prior_kind.hpp"
+#include "analysis/credible_limit.hpp"
+#include "cli/output_format.hpp"
+#include "engines/prior_kind.hpp"
 
 #include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 struct CliOptions {
     PriorKind prior = PriorKind::Calibrated;
@@ -76,3 +78,5 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
 
 // A command line that ParseCliOptions reads back as `options`.
 std::vector<std::string> CliArguments(const CliOptions& options);
+
+} // namespace tarnwick

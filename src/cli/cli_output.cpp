@@ -1,12 +1,14 @@
-#include "cli_output.hpp"
+#include "cli/cli_output.hpp"
 
-#include "atomic_file.hpp"
+#include "analysis/atomic_file.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+
+namespace tarnwick {
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::ostream& err, std::streamsize maxBytes,
                    const char* tooLarge)
@@ -51,3 +53,5 @@ bool WriteCliOutput(const std::string& text, const std::string& outputPath, std:
     err << "Error: cannot write " << outputPath << ": " << cause << '\n';
     return false;
 }
+
+} // namespace tarnwick

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarnwick {
+
 // Reads a whole file; false, with the reason on `err`, when it cannot or
 // when it holds more than `maxBytes` ("PATH is larger than " + `tooLarge`).
 bool ReadWholeFile(const std::string& path, std::string& text, std::ostream& err,
@@ -15,3 +17,5 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::ostream& err
 // Writes `text` to `out` when `outputPath` is empty or names the file the
 // process's standard output goes to, otherwise to the file (see WriteWholeFile). False, with the reason written to `err`, on failure.
 bool WriteCliOutput(const std::string& text, const std::string& outputPath, std::ostream& out, std::ostream& err);
+
+} // namespace tarnwick

@@ -1,20 +1,22 @@
-#include "cli_run.hpp"
+#include "cli/cli_run.hpp"
 
-#include "atomic_file.hpp"
-#include "calibrate_run.hpp"
-#include "cli_figure.hpp"
-#include "cli_inputs.hpp"
-#include "cli_options.hpp"
-#include "cli_output.hpp"
-#include "inputs_location.hpp"
-#include "message_port.hpp"
-#include "output_format.hpp"
-#include "raw_data_run.hpp"
-#include "request.hpp"
-#include "run.hpp"
+#include "analysis/atomic_file.hpp"
+#include "analysis/request.hpp"
+#include "analysis/run.hpp"
+#include "cli/calibrate_run.hpp"
+#include "cli/cli_figure.hpp"
+#include "cli/cli_inputs.hpp"
+#include "cli/cli_options.hpp"
+#include "cli/cli_output.hpp"
+#include "cli/inputs_location.hpp"
+#include "cli/output_format.hpp"
+#include "cli/raw_data_run.hpp"
+#include "frontend/message_port.hpp"
 
 #include <filesystem>
 #include <unistd.h>
+
+namespace tarnwick {
 
 #ifndef TARNWICK_VERSION
 #define TARNWICK_VERSION "unknown"
@@ -118,3 +120,5 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!options.controlsPath.empty()) return RunRawData(options, out, err);
     return Run(options, out, err);
 }
+
+} // namespace tarnwick

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tarnwick {
+
 // Exit statuses.
 inline constexpr int kExitDone = 0;      // the report was written
 inline constexpr int kExitRefused = 1;   // the inputs were refused
@@ -24,3 +26,5 @@ struct CliOptions;
 // (INPUTS, --controls, --cases), or empty: the user's data are never written
 // over.
 std::string OutputIsAnInput(const std::string& output, const CliOptions& options);
+
+} // namespace tarnwick

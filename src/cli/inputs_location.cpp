@@ -1,6 +1,8 @@
-#include "inputs_location.hpp"
+#include "cli/inputs_location.hpp"
 
 #include <algorithm>
+
+namespace tarnwick {
 
 namespace {
 
@@ -92,3 +94,5 @@ std::string FaultLocation(const std::string& file, const RestoreDetails& details
                " with " + Variable(worksheet, details.faultColumn);
     return file + (details.faultLine > 0 ? " line " + std::to_string(details.faultLine) : std::string());
 }
+
+} // namespace tarnwick

@@ -2,10 +2,12 @@
 // Where in the inputs file a refused value is: one line for the tool's
 // messages, "FILE line L: what the value stands for".
 
-#include "saved_inputs.hpp"
-#include "worksheet_record.hpp"
+#include "analysis/saved_inputs.hpp"
+#include "analysis/worksheet_record.hpp"
 
 #include <string>
+
+namespace tarnwick {
 
 // A value the restore read: field 1..SavedInputCount.
 std::string FieldLocation(const std::string& file, const RestoreDetails& details, int field);
@@ -19,3 +21,5 @@ std::string CorrelationLocation(const std::string& file, const RestoreDetails& d
 std::string MatrixLocation(const std::string& file, const RestoreDetails& details, int n);
 // The fault that stopped a damaged restore.
 std::string FaultLocation(const std::string& file, const RestoreDetails& details, const WorksheetRecord& worksheet);
+
+} // namespace tarnwick

@@ -1,10 +1,12 @@
-#include "json_output.hpp"
+#include "cli/json_output.hpp"
 
-#include "json_text.hpp"
-#include "prior.hpp"
+#include "analysis/prior.hpp"
+#include "cli/json_text.hpp"
 
 #include <cmath>
 #include <string>
+
+namespace tarnwick {
 
 namespace {
 
@@ -74,3 +76,5 @@ std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, con
     j += "  }\n}\n";
     return j;
 }
+
+} // namespace tarnwick

@@ -1,8 +1,10 @@
-#include "json_text.hpp"
+#include "cli/json_text.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+
+namespace tarnwick {
 
 namespace {
 
@@ -78,3 +80,5 @@ std::string JsonNumber(long double x)
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, x); // "1e+600" is valid JSON
     return std::string(buffer, r.ptr);
 }
+
+} // namespace tarnwick

@@ -1,9 +1,11 @@
 // tarnwick-cli: one analysis from a saved-inputs file, without a window.
 
-#include "cli_run.hpp"
-#include "qt_figure_writer.hpp"
+#include "cli/cli_run.hpp"
+#include "cli/qt_figure_writer.hpp"
 
 #include <iostream>
+
+using namespace tarnwick;
 
 int main(int argc, char** argv)
 {

@@ -1,10 +1,12 @@
-#include "output_format.hpp"
+#include "cli/output_format.hpp"
 
-#include "json_output.hpp"
-#include "json_text.hpp"
-#include "report.hpp"
+#include "analysis/report.hpp"
+#include "cli/json_output.hpp"
+#include "cli/json_text.hpp"
 
 #include <array>
+
+namespace tarnwick {
 
 namespace {
 
@@ -157,3 +159,5 @@ std::unique_ptr<OutputWriter> MakeOutputWriter(OutputFormat format, LimitKind li
     }
     return std::make_unique<ReportWriter>();
 }
+
+} // namespace tarnwick

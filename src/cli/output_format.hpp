@@ -2,11 +2,13 @@
 // The tool's output formats, and the one place that chooses their writer: a
 // new format is a value here, its name and its writer.
 
-#include "run.hpp"
-#include "worksheet_record.hpp"
+#include "analysis/run.hpp"
+#include "analysis/worksheet_record.hpp"
 
 #include <memory>
 #include <string>
+
+namespace tarnwick {
 
 enum class OutputFormat { Report, Json, Csv };
 
@@ -37,3 +39,5 @@ public:
 // its JSON cases beside that summary.
 std::unique_ptr<OutputWriter> MakeOutputWriter(OutputFormat format, LimitKind limit,
                                                const std::string* seriesControlsJson = nullptr);
+
+} // namespace tarnwick

@@ -1,7 +1,9 @@
-#include "progress_bar.hpp"
+#include "cli/progress_bar.hpp"
 
 #include <cstdio>
 #include <unistd.h>
+
+namespace tarnwick {
 
 ProgressBar::ProgressBar(size_t total, std::string unit)
     : total_(total), unit_(std::move(unit)), shown_(isatty(STDERR_FILENO) != 0 && total > 1)
@@ -23,3 +25,5 @@ ProgressBar::~ProgressBar()
 {
     if (shown_) std::fprintf(stderr, "\n");
 }
+
+} // namespace tarnwick

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace tarnwick {
+
 class ProgressBar {
 public:
     // `unit`, plural, names the items: "cases", "replications".
@@ -21,3 +23,5 @@ private:
     bool shown_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
+
+} // namespace tarnwick

@@ -1,13 +1,15 @@
-#include "qt_figure_writer.hpp"
+#include "cli/qt_figure_writer.hpp"
 
-#include "figure_data.hpp"
-#include "figure_files.hpp"
+#include "figures/figure_data.hpp"
+#include "figures/figure_files.hpp"
 
 #include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <memory>
+
+namespace tarnwick {
 
 namespace {
 
@@ -40,3 +42,5 @@ bool WriteFigureWithQt(const FigureJob& job, std::string& error)
     error = why.toStdString();
     return false;
 }
+
+} // namespace tarnwick

@@ -1,16 +1,16 @@
-#include "raw_data_run.hpp"
+#include "cli/raw_data_run.hpp"
 
-#include "case_series.hpp"
-#include "cli_figure.hpp"
-#include "cli_output.hpp"
-#include "cli_run.hpp"
-#include "json_text.hpp"
-#include "output_format.hpp"
-#include "progress_bar.hpp"
-#include "readers.hpp"
-#include "report.hpp"
-#include "saved_inputs.hpp"
-#include "summary_worksheet.hpp"
+#include "analysis/case_series.hpp"
+#include "analysis/readers.hpp"
+#include "analysis/report.hpp"
+#include "analysis/saved_inputs.hpp"
+#include "analysis/summary_worksheet.hpp"
+#include "cli/cli_figure.hpp"
+#include "cli/cli_output.hpp"
+#include "cli/cli_run.hpp"
+#include "cli/json_text.hpp"
+#include "cli/output_format.hpp"
+#include "cli/progress_bar.hpp"
 
 #include <atomic>
 #include <charconv>
@@ -23,6 +23,8 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+
+namespace tarnwick {
 
 namespace {
 
@@ -277,3 +279,5 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
     }
     return refused ? kExitRefused : kExitDone;
 }
+
+} // namespace tarnwick

@@ -3,9 +3,13 @@
 // then one case or a series of cases run side by side, written as reports,
 // JSON or CSV rows.
 
-#include "case_series.hpp"
-#include "cli_options.hpp"
+#include "analysis/case_series.hpp"
+#include "cli/cli_options.hpp"
 
 #include <ostream>
 
+namespace tarnwick {
+
 int RunRawData(const CliOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace tarnwick

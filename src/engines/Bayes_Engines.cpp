@@ -1,6 +1,8 @@
-#include "Bayes_Engines.hpp"
+#include "engines/Bayes_Engines.hpp"
 
-#include "engine_run.hpp"
+#include "engines/engine_run.hpp"
+
+namespace tarnwick {
 
 bool SampleRegressionEstimates(const tMatrix& corr, const tVector& sds, const tVector& means, int d, int m, int N,
                                tMatrix& bayes_betas_out, tMatrix& bayes_sigma_out, tMatrix& XTX_Inv_out)
@@ -88,3 +90,5 @@ EngineOutcome CalibratedPriorEngine(int n_covariates, int n_controls, int n_tria
     EngineRun run(PriorKind::Calibrated, in, memo, testing, control);
     return run.Run({cond_means_out, cond_sds_out, partial_r_out, z_y1_out, z_y2_out, results_out});
 }
+
+} // namespace tarnwick

@@ -2,13 +2,15 @@
 // The two Monte Carlo engines, one per prior, with their shared set-up,
 // per-trial computation and summary.
 
-#include "real.hpp"
-#include "matrix_handling.hpp"
-#include "report_lines.hpp"
-#include "trial_histogram.hpp"
+#include "engines/trial_histogram.hpp"
+#include "numlib/matrix_handling.hpp"
+#include "numlib/real.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <functional>
 #include <string>
+
+namespace tarnwick {
 
 // The positions of the eight Bayesian results in EngineResults. They start at
 // 1, as the engines and their testing output number them.
@@ -79,3 +81,5 @@ EngineOutcome CalibratedPriorEngine(int n_covariates, int n_controls, int n_tria
                                     long double& z_y1_out, long double& z_y2_out,
                                     EngineResults& results_out, ReportLines& memo, bool& testing,
                                     EngineControl* control = nullptr);
+
+} // namespace tarnwick

@@ -1,9 +1,11 @@
-#include "engine_run.hpp"
+#include "engines/engine_run.hpp"
 
-#include "order_statistics.hpp"
+#include "numlib/order_statistics.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+namespace tarnwick {
 
 namespace {
 
@@ -433,3 +435,5 @@ void EngineRun::WriteClosingLines()
     MatDivideBy(twoP, twoP, averagedLambda_, in_.T);
     PrintMatrix(averagedLambda_, 8, "Averaged_Lambda Matrix", memo_);
 }
+
+} // namespace tarnwick

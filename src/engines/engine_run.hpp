@@ -1,14 +1,16 @@
 #pragma once
 // One run of either engine: set-up, trial loop and summary.
 
-#include "real.hpp"
-#include "Bayes_Engines.hpp"
-#include "distrib.hpp"
-#include "prior_kind.hpp"
-#include "small_matrix.hpp"
-#include "trial_sigma.hpp"
+#include "engines/Bayes_Engines.hpp"
+#include "engines/prior_kind.hpp"
+#include "engines/small_matrix.hpp"
+#include "engines/trial_sigma.hpp"
+#include "numlib/distrib.hpp"
+#include "numlib/real.hpp"
 
 #include <memory>
+
+namespace tarnwick {
 
 struct EngineInputs {
     int m = 0, N = 0, T = 0;
@@ -83,3 +85,5 @@ private:
     tMatrix printXTXInv_;
     tMatrix averagedLambda_;
 };
+
+} // namespace tarnwick

@@ -1,10 +1,12 @@
 #pragma once
 // 2 by 2 matrices without the 20 by 20 storage.
 
-#include "real.hpp"
-#include "matrix_handling.hpp"
+#include "numlib/matrix_handling.hpp"
+#include "numlib/real.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 struct Mat2 {
     tReal a11 = 0, a12 = 0, a21 = 0, a22 = 0;
@@ -54,3 +56,5 @@ inline void ToMatrix(const Mat2& x, tMatrix& m)
     m(2, 1) = x.a21;
     m(2, 2) = x.a22;
 }
+
+} // namespace tarnwick

@@ -1,9 +1,11 @@
-#include "trial_histogram.hpp"
+#include "engines/trial_histogram.hpp"
 
-#include "order_statistics.hpp"
+#include "numlib/order_statistics.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+namespace tarnwick {
 
 void SummarizeTrials(tReal* values, long n, TrialHistogram& out)
 {
@@ -36,3 +38,5 @@ void SummarizeTrials(tReal* values, long n, TrialHistogram& out)
         }
     }
 }
+
+} // namespace tarnwick

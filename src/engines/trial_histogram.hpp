@@ -2,9 +2,11 @@
 // A compact picture of the trials' effect sizes (z_star): equal-width bins
 // over the central part of the trials, for the figure of an analysis.
 
-#include "real.hpp"
+#include "numlib/real.hpp"
 
 #include <vector>
+
+namespace tarnwick {
 
 // The bins of an analysis's figure.
 constexpr int kTrialHistogramBins = 200;
@@ -25,3 +27,5 @@ struct TrialHistogram {
 // round(n (1 - share) / 2) to the one at rank n + 1 minus that, ranks from 1
 // and at least 1. The values may be reordered.
 void SummarizeTrials(tReal* values, long n, TrialHistogram& out);
+
+} // namespace tarnwick

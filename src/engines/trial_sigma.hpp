@@ -13,10 +13,12 @@
 // written so that it never divides by n11 or n22: a singular W (a zero draw)
 // gives the value the statistic tends to as W approaches it.
 
-#include "real.hpp"
-#include "small_matrix.hpp"
+#include "engines/small_matrix.hpp"
+#include "numlib/real.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 struct TrialSigma {
     tReal n11 = 0, n21 = 0, n22 = 0;
@@ -73,3 +75,5 @@ inline Mat2 TrialSigmaMatrix(const TrialSigma& s)
     const tReal c = s.rho * sd1 * sd2;
     return {sd1 * sd1, c, c, sd2 * sd2};
 }
+
+} // namespace tarnwick

@@ -1,10 +1,12 @@
-#include "figure_data.hpp"
+#include "figures/figure_data.hpp"
 
-#include "credible_limit.hpp"
-#include "prior.hpp"
-#include "report_lines.hpp"
+#include "analysis/credible_limit.hpp"
+#include "analysis/prior.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 namespace {
 
@@ -111,3 +113,5 @@ std::vector<std::string> CaptionLines(const CaseFigureData& f)
                         Format(" Monte Carlo trials (central %.1f%% shown).", f.histogram.centralShare * 100);
     return {head, shading, right};
 }
+
+} // namespace tarnwick

@@ -2,11 +2,13 @@
 // What the figure of one analysis shows, taken from its request and
 // results: plain values, no drawing.
 
-#include "analysis_request.hpp"
-#include "run.hpp"
+#include "analysis/analysis_request.hpp"
+#include "analysis/run.hpp"
 
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 struct CaseFigureData {
     // Left panel: the case against the controls' standard normal curve.
@@ -42,3 +44,5 @@ std::string PercentText(const CaseFigureData& figure);     // the estimate and i
 std::string EffectSizeText(const CaseFigureData& figure);  // the point estimate and its limit(s)
 std::string CaseMarkerText(const CaseFigureData& figure);
 std::vector<std::string> CaptionLines(const CaseFigureData& figure);
+
+} // namespace tarnwick

@@ -1,7 +1,7 @@
-#include "figure_files.hpp"
+#include "figures/figure_files.hpp"
 
-#include "atomic_file.hpp"
-#include "figure_painter.hpp"
+#include "analysis/atomic_file.hpp"
+#include "figures/figure_painter.hpp"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +12,8 @@
 #include <QSvgGenerator>
 
 #include <cmath>
+
+namespace tarnwick {
 
 FigureFormat FigureFormatOf(const QString& path)
 {
@@ -99,3 +101,5 @@ bool WriteBytesToFile(const QString& path, const QByteArray& bytes, QString& err
     error = cause.empty() ? QStringLiteral("Unknown error") : QString::fromLocal8Bit(cause.c_str());
     return false;
 }
+
+} // namespace tarnwick

@@ -2,11 +2,13 @@
 // An analysis's figure as a file: PNG (300 dots per inch), SVG or PDF, chosen
 // by the name's extension.
 
-#include "figure_data.hpp"
-#include "figure_layout.hpp"
+#include "figures/figure_data.hpp"
+#include "figures/figure_layout.hpp"
 
 #include <QImage>
 #include <QString>
+
+namespace tarnwick {
 
 enum class FigureFormat { Unknown, Png, Svg, Pdf };
 
@@ -25,3 +27,5 @@ bool WriteBytesToFile(const QString& path, const QByteArray& bytes, QString& err
 // says why.
 bool WriteFigureFile(const CaseFigureData& figure, const QString& path, QString& error,
                      double widthMm = kDefaultFigureWidthMm);
+
+} // namespace tarnwick

@@ -1,8 +1,10 @@
-#include "figure_fonts.hpp"
+#include "figures/figure_fonts.hpp"
 
-#include "figure_layout.hpp"
+#include "figures/figure_layout.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 QFont FigureFont(double points, bool bold)
 {
@@ -12,3 +14,5 @@ QFont FigureFont(double points, bool bold)
     font.setBold(bold);
     return font;
 }
+
+} // namespace tarnwick

@@ -4,4 +4,8 @@
 
 #include <QFont>
 
+namespace tarnwick {
+
 QFont FigureFont(double points, bool bold = false);
+
+} // namespace tarnwick

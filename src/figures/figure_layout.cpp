@@ -1,11 +1,13 @@
-#include "figure_layout.hpp"
+#include "figures/figure_layout.hpp"
 
-#include "figure_fonts.hpp"
+#include "figures/figure_fonts.hpp"
 
 #include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
+
+namespace tarnwick {
 
 namespace {
 
@@ -279,3 +281,5 @@ FigureLayout LayOutFigure(const CaseFigureData& figure, const QSizeF& size)
     out.texts.insert(out.texts.end(), caption.begin(), caption.end());
     return out;
 }
+
+} // namespace tarnwick

@@ -3,7 +3,7 @@
 // a point), computed from its data: the painter only draws what this says,
 // and tests read the coordinates.
 
-#include "figure_data.hpp"
+#include "figures/figure_data.hpp"
 
 #include <QLineF>
 #include <QPolygonF>
@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <vector>
+
+namespace tarnwick {
 
 constexpr double kUnitsPerPoint = 10;
 constexpr double kUnitsPerMm = kUnitsPerPoint * 72 / 25.4;
@@ -64,3 +66,5 @@ struct FigureLayout {
 };
 
 FigureLayout LayOutFigure(const CaseFigureData& figure, const QSizeF& size);
+
+} // namespace tarnwick

@@ -1,9 +1,11 @@
-#include "figure_painter.hpp"
+#include "figures/figure_painter.hpp"
 
-#include "figure_fonts.hpp"
+#include "figures/figure_fonts.hpp"
 
 #include <QPainter>
 #include <QPainterPath>
+
+namespace tarnwick {
 
 namespace {
 
@@ -104,3 +106,5 @@ double DrawFigure(QPainter& painter, const CaseFigureData& figure, const QRectF&
     painter.restore();
     return layout.size.height() * scale;
 }
+
+} // namespace tarnwick

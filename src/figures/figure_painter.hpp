@@ -2,11 +2,13 @@
 // Draws an analysis's figure. Black lines and grey fills only: it reads the
 // same in greyscale.
 
-#include "figure_layout.hpp"
+#include "figures/figure_layout.hpp"
 
 #include <QRectF>
 
 class QPainter;
+
+namespace tarnwick {
 
 // Draws `layout` in figure units: the painter's transform maps them to the
 // device.
@@ -16,3 +18,5 @@ void PaintFigure(QPainter& painter, const FigureLayout& layout);
 // scaled to its width. Returns the height it took.
 double DrawFigure(QPainter& painter, const CaseFigureData& figure, const QRectF& target,
                   double widthMm = kDefaultFigureWidthMm);
+
+} // namespace tarnwick

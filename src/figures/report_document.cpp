@@ -1,8 +1,8 @@
-#include "report_document.hpp"
+#include "figures/report_document.hpp"
 
-#include "figure_files.hpp"
-#include "figure_layout.hpp"
-#include "figure_painter.hpp"
+#include "figures/figure_files.hpp"
+#include "figures/figure_layout.hpp"
+#include "figures/figure_painter.hpp"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -14,6 +14,8 @@
 #include <QStringList>
 
 #include <algorithm>
+
+namespace tarnwick {
 
 namespace {
 
@@ -94,3 +96,5 @@ bool WriteReportPdf(const QString& path, const std::vector<ReportPiece>& pieces,
     file.close();
     return WriteBytesToFile(path, bytes, error);
 }
+
+} // namespace tarnwick

@@ -2,7 +2,7 @@
 // The viewer's text as pages, each analysis's figure after its report: for
 // the printer and for a PDF file alike.
 
-#include "figure_data.hpp"
+#include "figures/figure_data.hpp"
 
 #include <QFont>
 #include <QString>
@@ -12,6 +12,8 @@
 
 class QPagedPaintDevice;
 class QPainter;
+
+namespace tarnwick {
 
 // A stretch of the text (lines separated by '\n'), then the figure that
 // follows it, if any.
@@ -31,3 +33,5 @@ bool PaintReportPages(QPainter& painter, QPagedPaintDevice& device, const std::v
 // returns false and says why.
 bool WriteReportPdf(const QString& path, const std::vector<ReportPiece>& pieces, const QFont& font,
                     const QString& title, QString& error);
+
+} // namespace tarnwick

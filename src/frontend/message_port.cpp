@@ -1,8 +1,10 @@
-#include "message_port.hpp"
+#include "frontend/message_port.hpp"
 
 #include <atomic>
 #include <cstdio>
 #include <ostream>
+
+namespace tarnwick {
 
 namespace {
 
@@ -56,3 +58,5 @@ MsgResult StreamMessageSink::Show(MsgType type, const std::string& text, MsgButt
     out_ << MessageLine(type, text);
     return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
 }
+
+} // namespace tarnwick

@@ -4,10 +4,12 @@
 // installs a Qt implementation, the tool one that writes to standard error,
 // tests a recorder.
 
-#include "messages.hpp"
+#include "analysis/messages.hpp"
 
 #include <iosfwd>
 #include <string>
+
+namespace tarnwick {
 
 enum class MsgButtons { OK, YesNo };
 enum class MsgResult { OK, Yes, No };
@@ -44,3 +46,5 @@ private:
     std::ostream& out_;
     MessageSink* previous_;
 };
+
+} // namespace tarnwick

@@ -1,6 +1,8 @@
-#include "argument_checks.hpp"
+#include "numlib/argument_checks.hpp"
 
 #include <cstdio>
+
+namespace tarnwick {
 
 namespace {
 
@@ -46,3 +48,5 @@ bool CheckBound(int id, tReal v, tReal b)
     if (fails) throw EArgumentError(CheckText(id) + FormatBound(b));
     return true;
 }
+
+} // namespace tarnwick

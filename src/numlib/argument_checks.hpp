@@ -2,11 +2,13 @@
 // The numerical library's argument checks: the tolerance of its comparisons,
 // the range its arguments must lie in, and the error a failed check raises.
 
-#include "real.hpp"
+#include "numlib/real.hpp"
 
 #include <cmath>
 #include <stdexcept>
 #include <string>
+
+namespace tarnwick {
 
 class EArgumentError : public std::runtime_error {
 public:
@@ -25,3 +27,5 @@ inline bool NearlyEqual(tReal a, tReal b)
 std::string FormatBound(long double x);
 bool RaiseIf(bool condition, int id);
 bool CheckBound(int id, tReal v, tReal b);
+
+} // namespace tarnwick

@@ -1,7 +1,9 @@
-#include "distrib.hpp"
+#include "numlib/distrib.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+namespace tarnwick {
 
 namespace {
 
@@ -521,3 +523,5 @@ tReal tUniform_distribution::Random()
 {
     return FA + UniformRandom() * (FB - FA);
 }
+
+} // namespace tarnwick

@@ -4,12 +4,14 @@
 // checks, powers, the gamma functions, the incomplete gamma's lanes and the
 // generator.
 
-#include "real.hpp"
-#include "argument_checks.hpp"
-#include "gamma_functions.hpp"
-#include "generator.hpp"
-#include "half_shape_lanes.hpp"
-#include "powers.hpp"
+#include "numlib/argument_checks.hpp"
+#include "numlib/gamma_functions.hpp"
+#include "numlib/generator.hpp"
+#include "numlib/half_shape_lanes.hpp"
+#include "numlib/powers.hpp"
+#include "numlib/real.hpp"
+
+namespace tarnwick {
 
 // The logarithmic acceptance tests of the normal and gamma generators:
 // x2 <= -4 ln u, and 2 ln u + z <= am1 ln(1 + z / am1) (for y = z + am1 > 0),
@@ -136,3 +138,5 @@ public:
 private:
     tReal FA = 0, FB = 1;
 };
+
+} // namespace tarnwick

@@ -1,10 +1,12 @@
-#include "gamma_functions.hpp"
+#include "numlib/gamma_functions.hpp"
 
-#include "argument_checks.hpp"
-#include "detail/half_shape_gamma.hpp"
-#include "detail/lanczos.hpp"
+#include "numlib/argument_checks.hpp"
+#include "numlib/detail/half_shape_gamma.hpp"
+#include "numlib/detail/lanczos.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 using detail::kSeriesTerms;
 
@@ -101,3 +103,5 @@ tReal RegularizedGammaPHalf(tReal x)
     if (x < tReal(1.5L)) return detail::HalfShapeSeriesSum(x) * factor;
     return 1 - factor * detail::HalfShapeFractionValue(x);
 }
+
+} // namespace tarnwick

@@ -2,7 +2,9 @@
 // The program's uniform generator, whose values every distribution's draws
 // are made from.
 
-#include "real.hpp"
+#include "numlib/real.hpp"
+
+namespace tarnwick {
 
 // Each thread has its own state, starting from the start seeds: analyses
 // that run side by side (a case series) draw exactly what each draws alone.
@@ -80,3 +82,5 @@ inline void UniformRandomPair(tReal& first, tReal& second)
     RandomSeed2 = SeedAhead<kMultiplier2, kModulus2, 2>(s2);
     second = Value(RandomSeed1, RandomSeed2);
 }
+
+} // namespace tarnwick

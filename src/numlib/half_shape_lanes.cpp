@@ -1,9 +1,11 @@
-#include "half_shape_lanes.hpp"
+#include "numlib/half_shape_lanes.hpp"
 
-#include "argument_checks.hpp"
-#include "detail/half_shape_gamma.hpp"
+#include "numlib/argument_checks.hpp"
+#include "numlib/detail/half_shape_gamma.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 using detail::HalfShapeFractionValue;
 using detail::HalfShapeReciprocals;
@@ -242,3 +244,5 @@ tReal RegularizedGammaPHalfForAveraging(tReal x)
     RegularizedGammaPHalfForAveraging(&x, &value, 1);
     return value;
 }
+
+} // namespace tarnwick

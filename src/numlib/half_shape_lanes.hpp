@@ -2,7 +2,9 @@
 // The incomplete gamma for shape 1/2 over many arguments at once, for
 // averages of the normal distribution function.
 
-#include "real.hpp"
+#include "numlib/real.hpp"
+
+namespace tarnwick {
 
 // RegularizedGammaPHalf to about 1e-15 relative, at under half the cost (the
 // normal distribution function from it is within 1e-14 of either tail): for
@@ -16,3 +18,5 @@ void RegularizedGammaPHalfForAveraging(const tReal* x, tReal* out, int n);
 enum class LaneWidth { Two, Four };
 bool LaneWidthAvailable(LaneWidth width);
 void RegularizedGammaPHalfForAveraging(const tReal* x, tReal* out, int n, LaneWidth width);
+
+} // namespace tarnwick

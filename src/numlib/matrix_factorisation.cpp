@@ -1,10 +1,12 @@
-#include "matrix_factorisation.hpp"
+#include "numlib/matrix_factorisation.hpp"
 
-#include "matrix_handling.hpp"
+#include "numlib/matrix_handling.hpp"
 
 #include <cmath>
 #include <limits>
 #include <utility>
+
+namespace tarnwick {
 
 bool MatInverse(const tMatrix& A, int n, tMatrix& Ainv)
 {
@@ -228,3 +230,5 @@ void QuickSort(int lo, int hi, tReal* data)
         }
     }
 }
+
+} // namespace tarnwick

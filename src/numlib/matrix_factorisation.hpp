@@ -2,8 +2,10 @@
 // Inversion, factorisation, partitioning and sorting of the leading blocks of
 // fixed-capacity matrices.
 
-#include "real.hpp"
-#include "matrix_types.hpp"
+#include "numlib/matrix_types.hpp"
+#include "numlib/real.hpp"
+
+namespace tarnwick {
 
 constexpr tReal kPivotThreshold = 1e-10L;
 constexpr tReal kPosDefThreshold = 1e-12L;
@@ -39,3 +41,5 @@ void Kronecker(const tMatrix& A, const tMatrix& B, int ra, int ca, int rb, int c
 // (SelectTwoOrderStatistics), which gives the same values. The program itself
 // does not call it; the benchmarks time it.
 void QuickSort(int lo, int hi, tReal* a);
+
+} // namespace tarnwick

@@ -1,6 +1,8 @@
-#include "matrix_handling.hpp"
+#include "numlib/matrix_handling.hpp"
 
 
+
+namespace tarnwick {
 
 void MatZero(tMatrix& M)
 {
@@ -147,3 +149,5 @@ void PrintVector(const tVector& V, int n, const std::string& title, ReportLines&
     for (int i = 1; i <= n; ++i) row += Format("%5.5Lf   ", static_cast<long double>(V[i]));
     memo.push_back("   " + row);
 }
+
+} // namespace tarnwick

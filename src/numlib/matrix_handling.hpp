@@ -5,12 +5,14 @@
 // variable passed as an input. As the entry point of the matrix routines it
 // brings in their factorisations (matrix_factorisation.hpp) too.
 
-#include "real.hpp"
-#include "matrix_factorisation.hpp"
-#include "matrix_types.hpp"
-#include "report_lines.hpp"
+#include "numlib/matrix_factorisation.hpp"
+#include "numlib/matrix_types.hpp"
+#include "numlib/real.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <string>
+
+namespace tarnwick {
 
 // Elementary operations.
 void MatZero(tMatrix& M);
@@ -34,3 +36,5 @@ void CorrToCov(const tMatrix& R, int n, const tVector& sd, tMatrix& S);
 void CorrToSSCP(const tMatrix& R, int n, int count, const tVector& sd, tMatrix& S);
 void PrintMatrix(const tMatrix& M, int n, const std::string& title, ReportLines& memo);
 void PrintVector(const tVector& V, int n, const std::string& title, ReportLines& memo);
+
+} // namespace tarnwick

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace tarnwick {
+
 // Fixed-capacity matrices and vectors of extended reals, indexed from 1.
 
 constexpr int kMaxDim = 20;
@@ -20,3 +23,5 @@ struct tBoolVector {
     bool& operator[](int i) { return e[i - 1]; }
     bool operator[](int i) const { return e[i - 1]; }
 };
+
+} // namespace tarnwick

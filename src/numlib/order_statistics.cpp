@@ -1,9 +1,11 @@
-#include "order_statistics.hpp"
+#include "numlib/order_statistics.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+namespace tarnwick {
 
 namespace {
 
@@ -113,3 +115,5 @@ void SelectTwoOrderStatistics(tReal* values, long n, long lo, long hi, tReal& at
         return;
     SelectByPartialSorting(values, n, lo, hi, atLo, atHi);
 }
+
+} // namespace tarnwick

@@ -1,8 +1,10 @@
-#include "powers.hpp"
+#include "numlib/powers.hpp"
 
-#include "argument_checks.hpp"
+#include "numlib/argument_checks.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 tReal IntegerPower(tReal x, int n)
 {
@@ -30,3 +32,5 @@ tReal RealPower(tReal base, tReal exponent)
         return IntegerPower(base, static_cast<int>(exponent));
     return std::exp(exponent * std::log(base));
 }
+
+} // namespace tarnwick

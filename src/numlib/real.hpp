@@ -12,5 +12,9 @@ using tReal = long double;
 
 #include <limits>
 
+namespace tarnwick {
+
 // Whether tReal carries more digits than a double.
 constexpr bool kRealIsExtended = std::numeric_limits<tReal>::digits > std::numeric_limits<double>::digits;
+
+} // namespace tarnwick

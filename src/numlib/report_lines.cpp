@@ -1,6 +1,8 @@
-#include "report_lines.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <cstdio>
+
+namespace tarnwick {
 
 std::string Format(const char* pattern, ...)
 {
@@ -19,3 +21,5 @@ std::string Format(const char* pattern, ...)
     va_end(args);
     return out;
 }
+
+} // namespace tarnwick

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+namespace tarnwick {
+
 using ReportLines = std::vector<std::string>;
 
 // printf-style formatting into a string; numbers follow the C locale in
 // force, as the report's decimal separator follows the user's settings.
 std::string Format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+} // namespace tarnwick

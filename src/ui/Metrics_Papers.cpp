@@ -1,9 +1,9 @@
-#include "Metrics_Papers.hpp"
+#include "ui/Metrics_Papers.hpp"
 
-#include "correlation_cells.hpp"
-#include "fonts.hpp"
-#include "message_port.hpp"
-#include "report_lines.hpp"
+#include "analysis/correlation_cells.hpp"
+#include "frontend/message_port.hpp"
+#include "numlib/report_lines.hpp"
+#include "ui/fonts.hpp"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace tarnwick {
 
 namespace {
 
@@ -498,7 +500,8 @@ ClearMatrixButton::ClearMatrixButton(QWidget* parent) : QPushButton(parent)
 
 void ClearMatrixButton::Click()
 {
-    if (ShowMessage(MsgType::Confirm, "Clear data from matrix ?", MsgButtons::YesNo) != MsgResult::Yes) return;
+    const Message question = ClearMatrixQuestion();
+    if (ShowMessage(question.type, question.text, MsgButtons::YesNo) != MsgResult::Yes) return;
     tMatrixDialog& dialog = DialogOf(this);
     for (int c = 1; c <= dialog.shape.columns - 1; ++c) {
         for (int r = c + 1; r <= dialog.shape.columns; ++r) {
@@ -519,3 +522,5 @@ void ReturnMatrixButton::Click()
 {
     CloseDialogOf(this, QDialog::Rejected);
 }
+
+} // namespace tarnwick

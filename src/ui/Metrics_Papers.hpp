@@ -11,6 +11,8 @@
 class QLineEdit;
 class QWidget;
 
+namespace tarnwick {
+
 inline constexpr int kMatrixBufferSize = 50;
 
 // Working matrix owned by the caller: element [c][r] (1-based, 50 per
@@ -60,3 +62,5 @@ public:
     explicit ReturnMatrixButton(QWidget* parent);
     virtual void Click();
 };
+
+} // namespace tarnwick

@@ -1,11 +1,12 @@
-#include "TemplateResults.hpp"
+#include "ui/TemplateResults.hpp"
 
-#include "atomic_file.hpp"
-#include "figure_window.hpp"
-#include "default_printer.hpp"
-#include "fonts.hpp"
-#include "message_port.hpp"
-#include "save_file_dialog.hpp"
+#include "analysis/atomic_file.hpp"
+#include "analysis/worksheet_captions.hpp"
+#include "frontend/message_port.hpp"
+#include "ui/default_printer.hpp"
+#include "ui/figure_window.hpp"
+#include "ui/fonts.hpp"
+#include "ui/save_file_dialog.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+namespace tarnwick {
 
 namespace {
 
@@ -51,7 +54,7 @@ QString ChoosePdfFileWithDialog(QWidget* parent, const QString& initialName)
 
 TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      lastSaveName_(QStringLiteral("results.txt")), lastPdfName_(QStringLiteral("results.pdf"))
+      lastSaveName_(QString::fromUtf8(DefaultResultsFileName)), lastPdfName_(QStringLiteral("results.pdf"))
 {
     setObjectName(QStringLiteral("frmTemplateResults"));
     setWindowTitle(QStringLiteral("Output"));
@@ -363,3 +366,5 @@ void TfrmTemplateResults::showEvent(QShowEvent* event)
     raise();
     activateWindow();
 }
+
+} // namespace tarnwick

@@ -6,9 +6,9 @@
 // The window's client area below the menu bar is 792 x 554 pixels; the menu
 // bar sits above it, so the window is that much taller.
 
-#include "figure_data.hpp"
-#include "report_document.hpp"
-#include "report_lines.hpp"
+#include "figures/figure_data.hpp"
+#include "figures/report_document.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <QFont>
 #include <QMainWindow>
@@ -21,6 +21,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QAction;
 class QLayout;
+
+namespace tarnwick {
 
 class TfrmTemplateResults : public QMainWindow {
     Q_OBJECT
@@ -101,3 +103,5 @@ private:
     };
     std::vector<AnchoredFigure> figures_;
 };
+
+} // namespace tarnwick

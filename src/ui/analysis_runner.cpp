@@ -1,6 +1,7 @@
-#include "analysis_runner.hpp"
+#include "ui/analysis_runner.hpp"
 
-#include "message_port.hpp"
+#include "analysis/worksheet_captions.hpp"
+#include "frontend/message_port.hpp"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -10,6 +11,8 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+
+namespace tarnwick {
 
 int ProgressDialogDelayMs = 1000;
 
@@ -55,7 +58,7 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
     showProgress.setSingleShot(true);
     QObject::connect(&showProgress, &QTimer::timeout, [&] {
         if (finished) return;
-        progress = std::make_unique<QProgressDialog>("Computing the analysis...", "Cancel", 0, kAnalysisTrials,
+        progress = std::make_unique<QProgressDialog>(ProgressCaption, "Cancel", 0, kAnalysisTrials,
                                                      parent);
         progress->setObjectName("progressDialog");
         progress->setWindowTitle("Tarnwick");
@@ -86,3 +89,5 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
     if (!failure.empty()) ShowMessage(MsgType::Error, "Analysis cannot proceed: the computation failed (" + failure + ")");
     return std::move(results.results);
 }
+
+} // namespace tarnwick

@@ -4,11 +4,13 @@
 // share of trials done and Cancel. The run's messages are shown once it has
 // ended.
 
-#include "run.hpp"
+#include "analysis/run.hpp"
 
 #include <optional>
 
 class QWidget;
+
+namespace tarnwick {
 
 // How long a run goes on before the progress dialog appears (tests shorten it).
 extern int ProgressDialogDelayMs;
@@ -17,3 +19,5 @@ extern int ProgressDialogDelayMs;
 // run was refused or cancelled.
 std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo,
                                                        QWidget* parent);
+
+} // namespace tarnwick

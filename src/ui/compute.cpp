@@ -1,14 +1,15 @@
 // The Compute command: validation, the matrix dialog, storing the inputs,
 // the run and the report.
 
-#include "worksheet.hpp"
+#include "ui/worksheet.hpp"
 
-#include "Metrics_Papers.hpp"
-#include "TemplateResults.hpp"
-#include "analysis_runner.hpp"
-#include "message_port.hpp"
-#include "report.hpp"
-#include "request.hpp"
+#include "analysis/report.hpp"
+#include "analysis/request.hpp"
+#include "analysis/worksheet_captions.hpp"
+#include "frontend/message_port.hpp"
+#include "ui/Metrics_Papers.hpp"
+#include "ui/TemplateResults.hpp"
+#include "ui/analysis_runner.hpp"
 
 #include <QApplication>
 #include <QDateTime>
@@ -16,6 +17,8 @@
 #include <QTableWidget>
 
 #include <memory>
+
+namespace tarnwick {
 
 void TfrmTemplate::FocusFailedInput(FocusTarget focus, int column, int row)
 {
@@ -114,7 +117,7 @@ void TfrmTemplate::cmdComputeClick()
 
     viewer_->show();
     hide();
-    viewer_->setWindowTitle(QString("Results viewer: ") + ProgramTitle);
+    viewer_->setWindowTitle(QString(ResultsViewerTitlePrefix) + ProgramTitle);
     ReportLines lines = viewer_->Lines();
     const size_t before = lines.size();
     lines.insert(lines.end(), engineLines.begin(), engineLines.end());
@@ -124,3 +127,5 @@ void TfrmTemplate::cmdComputeClick()
     for (const auto& row : record.grid) names.push_back(row[1]);
     viewer_->AddFigure(MakeCaseFigureData(request, *results, names));
 }
+
+} // namespace tarnwick

@@ -1,10 +1,12 @@
-#include "data_location.hpp"
+#include "ui/data_location.hpp"
 
-#include "settings.hpp"
+#include "analysis/settings.hpp"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+namespace tarnwick {
 
 bool IsInstalledProgram(const QString& executablePath)
 {
@@ -26,3 +28,5 @@ QString ChooseSavedInputsPath(const QString& executablePath)
     QDir().mkpath(userFolder);
     return userFolder + "/" + DataFileName;
 }
+
+} // namespace tarnwick

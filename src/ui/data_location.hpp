@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tarnwick {
+
 // Whether an executable lies under a system prefix (/usr, /opt, /bin, /sbin),
 // where an installed program lives, its links resolved.
 bool IsInstalledProgram(const QString& executablePath);
@@ -12,3 +14,5 @@ bool IsInstalledProgram(const QString& executablePath);
 // run from its build or unpacked folder). The same place for reading and
 // writing alike.
 QString ChooseSavedInputsPath(const QString& executablePath);
+
+} // namespace tarnwick

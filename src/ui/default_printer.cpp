@@ -1,10 +1,12 @@
-#include "default_printer.hpp"
+#include "ui/default_printer.hpp"
 
-#include "message_port.hpp"
+#include "frontend/message_port.hpp"
 
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+namespace tarnwick {
 
 namespace {
 
@@ -33,3 +35,5 @@ void PrintOnDefaultPrinter(const std::vector<ReportPiece>& pieces, const QFont& 
     if (!painter.end() || !painted || printer.printerState() == QPrinter::Error)
         PrintError(QStringLiteral("Printing on \"%1\" failed.").arg(info.printerName()));
 }
+
+} // namespace tarnwick

@@ -1,9 +1,9 @@
-#include "figure_window.hpp"
+#include "ui/figure_window.hpp"
 
-#include "default_printer.hpp"
-#include "figure_files.hpp"
-#include "figure_painter.hpp"
-#include "save_file_dialog.hpp"
+#include "figures/figure_files.hpp"
+#include "figures/figure_painter.hpp"
+#include "ui/default_printer.hpp"
+#include "ui/save_file_dialog.hpp"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace tarnwick {
 
 namespace {
 
@@ -145,3 +147,5 @@ void FigureWindow::cmdPrintFigureClick()
     PrintOnDefaultPrinter({ReportPiece{QString(), figures_[static_cast<size_t>(Current())]}}, font(),
                           windowTitle());
 }
+
+} // namespace tarnwick

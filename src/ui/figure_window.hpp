@@ -2,7 +2,7 @@
 // The figure of each analysis in the viewer: one shown at a time, chosen
 // from a list, saved as PNG, SVG or PDF, or printed.
 
-#include "figure_data.hpp"
+#include "figures/figure_data.hpp"
 
 #include <QDialog>
 #include <QString>
@@ -11,6 +11,8 @@
 #include <vector>
 
 class QComboBox;
+
+namespace tarnwick {
 
 class FigureWindow : public QDialog {
     Q_OBJECT
@@ -35,3 +37,5 @@ private:
     QWidget* view_;
     QString lastName_;
 };
+
+} // namespace tarnwick

@@ -1,8 +1,10 @@
-#include "fonts.hpp"
+#include "ui/fonts.hpp"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+
+namespace tarnwick {
 
 namespace {
 
@@ -56,3 +58,5 @@ QFont SystemBoldFont()
     font.setBold(true);
     return font;
 }
+
+} // namespace tarnwick

@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+namespace tarnwick {
+
 // The system's fixed font at this pixel height, or, when its glyphs do not all
 // advance equally, the first common monospace family that does.
 QFont FixedPitchFont(int pixelHeight);
@@ -12,3 +14,5 @@ QFont FixedPitchFontFrom(const QFont& preferred, int pixelHeight);
 // True when every character the report uses advances by the same width.
 bool HasEqualAdvances(const QFont& font);
 QFont SystemBoldFont();
+
+} // namespace tarnwick

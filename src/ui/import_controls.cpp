@@ -1,8 +1,8 @@
-#include "import_controls.hpp"
+#include "ui/import_controls.hpp"
 
-#include "column_suggestion.hpp"
-#include "imported_cell_text.hpp"
-#include "import_texts.hpp"
+#include "analysis/column_suggestion.hpp"
+#include "analysis/import_texts.hpp"
+#include "analysis/imported_cell_text.hpp"
 
 #include <QComboBox>
 #include <QDialog>
@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <vector>
+
+namespace tarnwick {
 
 namespace {
 
@@ -89,3 +91,5 @@ std::optional<ControlColumns> ChooseControlColumns(QWidget* parent, const CsvTab
         if (boxes[i]->currentIndex() > 0) columns.covariates.push_back(boxes[i]->currentText().toStdString());
     return columns;
 }
+
+} // namespace tarnwick

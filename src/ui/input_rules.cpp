@@ -1,8 +1,10 @@
-#include "input_rules.hpp"
+#include "ui/input_rules.hpp"
 
-#include "message_port.hpp"
+#include "frontend/message_port.hpp"
 
 #include <QApplication>
+
+namespace tarnwick {
 
 namespace {
 
@@ -63,3 +65,5 @@ bool ToWholeNumber(const QString& text, int& value)
     if (n) value = *n;
     return n.has_value();
 }
+
+} // namespace tarnwick

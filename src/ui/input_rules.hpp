@@ -2,9 +2,11 @@
 // The worksheet's typing rules (typing_rules.hpp) on Qt's characters and
 // texts, with the beep and the message box of a refusal.
 
-#include "typing_rules.hpp"
+#include "analysis/typing_rules.hpp"
 
 #include <QString>
+
+namespace tarnwick {
 
 // The character to insert for a typed one, or 0 to discard it.
 QChar NumericKeyToInsert(QChar key);
@@ -31,3 +33,5 @@ QString KeepNumericCharacters(const QString& text, bool& refused);
 // A whole number as the platform's integer conversion reads it: optional
 // blanks, an optional sign, digits. False for anything else.
 bool ToWholeNumber(const QString& text, int& value);
+
+} // namespace tarnwick

@@ -1,10 +1,12 @@
-#include "qt_message_sink.hpp"
+#include "ui/qt_message_sink.hpp"
 
-#include "window_focus.hpp"
+#include "ui/window_focus.hpp"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+
+namespace tarnwick {
 
 QtMessageSink::QtMessageSink() : previous_(SetMessageSink(this)) {}
 
@@ -55,3 +57,5 @@ MsgResult QtMessageSink::ShowHere(MsgType type, const QString& text, MsgButtons 
     if (buttons == MsgButtons::OK) return MsgResult::OK;
     return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
 }
+
+} // namespace tarnwick

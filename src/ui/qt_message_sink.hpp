@@ -4,9 +4,11 @@
 // running in the background) is shown on the GUI thread, and the raising
 // thread waits for the answer.
 
-#include "message_port.hpp"
+#include "frontend/message_port.hpp"
 
 #include <QObject>
+
+namespace tarnwick {
 
 class QtMessageSink final : public QObject, public MessageSink {
     Q_OBJECT
@@ -19,3 +21,5 @@ private:
     MsgResult ShowHere(MsgType type, const QString& text, MsgButtons buttons);
     MessageSink* previous_;
 };
+
+} // namespace tarnwick

@@ -1,11 +1,13 @@
-#include "save_file_dialog.hpp"
+#include "ui/save_file_dialog.hpp"
 
-#include "message_port.hpp"
+#include "frontend/message_port.hpp"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+namespace tarnwick {
 
 namespace {
 
@@ -51,3 +53,5 @@ void ReportSaveFailure(const QString& what, const QString& fileName, QString cau
                     .toStdString(),
                 MsgButtons::OK);
 }
+
+} // namespace tarnwick

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace tarnwick {
+
 struct SaveFileType {
     QString filter; // as the dialog shows it: "PDF document (*.pdf)", or a bare "*.txt"
     QString suffix; // given to a name typed without one; empty: none
@@ -24,3 +26,5 @@ QString ChooseFileToSave(QWidget* parent, const QString& initialName, const char
 // "Could not save `what` to "FILE": cause" (Error; OK); an empty cause reads
 // "Unknown error".
 void ReportSaveFailure(const QString& what, const QString& fileName, QString cause);
+
+} // namespace tarnwick

@@ -1,4 +1,4 @@
-#include "window_focus.hpp"
+#include "ui/window_focus.hpp"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -8,6 +8,8 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+
+namespace tarnwick {
 
 namespace {
 
@@ -46,3 +48,5 @@ void FocusWhenShown(QWidget* window)
     QPointer<QWidget> guarded(window);
     QTimer::singleShot(0, window, [guarded] { FocusWhenExposed(guarded, kTries); });
 }
+
+} // namespace tarnwick

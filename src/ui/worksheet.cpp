@@ -1,19 +1,19 @@
-#include "worksheet.hpp"
+#include "ui/worksheet.hpp"
 
-#include "Metrics_Papers.hpp"
-#include "TemplateResults.hpp"
-#include "fonts.hpp"
-#include "credible_limit.hpp"
-#include "import_controls.hpp"
-#include "import_texts.hpp"
-#include "imported_cell_text.hpp"
-#include "worksheet_captions.hpp"
-#include "input_rules.hpp"
-#include "message_port.hpp"
-#include "prior.hpp"
-#include "readers.hpp"
-#include "saved_inputs.hpp"
-#include "summary_worksheet.hpp"
+#include "analysis/credible_limit.hpp"
+#include "analysis/import_texts.hpp"
+#include "analysis/imported_cell_text.hpp"
+#include "analysis/prior.hpp"
+#include "analysis/readers.hpp"
+#include "analysis/saved_inputs.hpp"
+#include "analysis/summary_worksheet.hpp"
+#include "analysis/worksheet_captions.hpp"
+#include "frontend/message_port.hpp"
+#include "ui/Metrics_Papers.hpp"
+#include "ui/TemplateResults.hpp"
+#include "ui/fonts.hpp"
+#include "ui/import_controls.hpp"
+#include "ui/input_rules.hpp"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,6 +40,8 @@
 #include <cmath>
 #include <filesystem>
 #include <span>
+
+namespace tarnwick {
 
 namespace {
 
@@ -402,12 +404,11 @@ void TfrmTemplate::ApplyRecord(const WorksheetRecord& record)
     // Values restored at full precision are shown as after an import, the
     // decimals that fit a cell, and stay exact while their cells are left as
     // shown.
-    importedCells_.clear();
-    importedSource_.clear();
+    imported_ = {};
     for (const auto& [cell, value] : record.exactCells) {
-        const QString text = QStr(ExactValueCellText(value));
-        grdData_->item(cell.first, cell.second)->setText(text);
-        importedCells_[cell] = {text, value};
+        const std::string text = ExactValueCellText(value);
+        grdData_->item(cell.first, cell.second)->setText(QStr(text));
+        imported_.cells[cell] = {text, value};
     }
 }
 
@@ -430,7 +431,7 @@ void TfrmTemplate::LoadPreviousData()
 {
     WorksheetRecord record;
     std::string error;
-    const LoadOutcome outcome = ::LoadPreviousData(Std(savedInputsPath_), record, error);
+    const LoadOutcome outcome = tarnwick::LoadPreviousData(Std(savedInputsPath_), record, error);
     correlationsKnown_ = outcome == LoadOutcome::Loaded;
     ApplyRecord(record);
     SizeGrid();
@@ -447,7 +448,7 @@ bool TfrmTemplate::SaveCurrentData()
 {
     std::string error;
     // The matrix has a row and a column for each of the grid's variables.
-    if (::SaveCurrentData(Std(savedInputsPath_), ToRecord(), grdData_->rowCount(), error)) return true;
+    if (tarnwick::SaveCurrentData(Std(savedInputsPath_), ToRecord(), grdData_->rowCount(), error)) return true;
     ShowMessage(MsgType::Error, error);
     return false;
 }
@@ -476,22 +477,7 @@ WorksheetRecord TfrmTemplate::ToRecord() const
     r.prior = CheckedRule(PriorRules(), priorItems_).kind;
     r.limit = CheckedRule(LimitRules(), limitItems_).kind;
     r.correlations = correlations_;
-    bool allAsImported = true;
-    for (const auto& [cell, shown] : importedCells_) {
-        const auto [row, column] = cell;
-        if (row < grdData_->rowCount() && grdData_->item(row, column)->text() == shown.first)
-            r.exactCells[cell] = shown.second;
-        else
-            allAsImported = false;
-    }
-    // The raw-data line stands while the imported grid and matrix are as imported.
-    const int k = grdData_->rowCount();
-    if (!importedSource_.empty() && allAsImported && static_cast<int>(importedCells_.size()) == 2 * k) {
-        for (int i = 1; i <= k && allAsImported; ++i)
-            for (int j = 1; j <= k; ++j)
-                if (correlations_(i, j) != importedCorrelations_(i, j)) allAsImported = false;
-        if (allAsImported) r.controlsSource = importedSource_;
-    }
+    KeepImportedValues(r, imported_);
     return r;
 }
 
@@ -838,7 +824,7 @@ void TfrmTemplate::btnclearDataClick()
     memoComments_->clear();
     if (QFile::exists(savedInputsPath_)) QFile::remove(savedInputsPath_);
     correlations_ = tStoredMatrix::Identity();
-    importedCells_.clear();
+    imported_ = {};
     // Rows beyond the grid's count are cleared too, for when it grows.
     ResetKeptRows();
     for (int r = 0; r < grdData_->rowCount(); ++r)
@@ -897,15 +883,15 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     SetGridRowCount(k);
     SizeGrid();
     for (int v = 0; v < k; ++v) grdData_->item(v, 1)->setText(QStr(placed.grid[static_cast<size_t>(v)][1]));
-    importedCells_.clear();
+    imported_ = {};
     for (const auto& [cell, value] : placed.exactCells) {
-        const QString text = QStr(placed.grid[static_cast<size_t>(cell.first)][static_cast<size_t>(cell.second)]);
-        grdData_->item(cell.first, cell.second)->setText(text);
-        importedCells_[cell] = {text, value};
+        const std::string& text = placed.grid[static_cast<size_t>(cell.first)][static_cast<size_t>(cell.second)];
+        grdData_->item(cell.first, cell.second)->setText(QStr(text));
+        imported_.cells[cell] = {text, value};
     }
     correlations_ = placed.correlations;
-    importedCorrelations_ = correlations_;
-    importedSource_ = placed.controlsSource;
+    imported_.correlations = correlations_;
+    imported_.source = placed.controlsSource;
     // The matrix dialog starts from these correlations.
     correlationsKnown_ = true;
     for (const std::string& warning : outcome.warnings) ShowMessage(MsgType::Information, warning);
@@ -991,3 +977,5 @@ void TfrmTemplate::closeEvent(QCloseEvent* event)
     event->ignore();
     ExitBtnClick();
 }
+
+} // namespace tarnwick

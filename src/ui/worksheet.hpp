@@ -1,8 +1,9 @@
 #pragma once
 // The worksheet: the main window where an analysis request is typed.
 
-#include "request.hpp"
-#include "worksheet_record.hpp"
+#include "analysis/imported_values.hpp"
+#include "analysis/request.hpp"
+#include "analysis/worksheet_record.hpp"
 
 #include <QWidget>
 
@@ -20,6 +21,9 @@ class QGroupBox;
 class QRadioButton;
 class QPushButton;
 class QFrame;
+
+namespace tarnwick {
+
 class TfrmTemplateResults;
 
 class TfrmTemplate : public QWidget {
@@ -146,12 +150,9 @@ private:
     QPushButton* btnclearData_ = nullptr;
     QPushButton* ExitBtn_ = nullptr;
     QPushButton* cmdImportControls_ = nullptr;
-    // Imported cells: the text shown and the value behind it.
-    std::map<std::pair<int, int>, std::pair<QString, double>> importedCells_;
-    // The report's raw-data line and the correlations it stands for, while
-    // nothing imported has been changed.
-    std::string importedSource_;
-    tStoredMatrix importedCorrelations_;
+    // Imported cells (the text shown and the value behind it), the report's
+    // raw-data line and the correlations it stands for.
+    ImportedValues imported_;
     QFrame* pnlHelp_ = nullptr;
     QPushButton* cmdHelp_ = nullptr;
     QPushButton* cmdReturn_ = nullptr;
@@ -177,3 +178,5 @@ private:
     QString notesBefore_;
     bool computing_ = false;
 };
+
+} // namespace tarnwick

@@ -1,9 +1,11 @@
 // The core's entry for JavaScript (tarnwick_api.js wraps it).
 
-#include "web_run.hpp"
+#include "web/web_run.hpp"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+
+using namespace tarnwick;
 
 namespace {
 

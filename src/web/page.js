@@ -475,7 +475,7 @@
   // ---- The results ---------------------------------------------------------------
 
   function showResults() {
-    $('results-heading').textContent = 'Results viewer: ' + texts.title;
+    $('results-heading').textContent = texts.resultsTitle;
     $('report').textContent = viewer.lines.join('\n');
     const figures = $('figures');
     figures.textContent = '';
@@ -536,7 +536,7 @@
   function saveOutput() {
     // The viewer's whole text, lines ended by CR LF.
     const text = viewer.lines.map((line) => line + '\r\n').join('');
-    download(new Blob([bytesOf(text)], { type: 'text/plain' }), 'results.txt');
+    download(new Blob([bytesOf(text)], { type: 'text/plain' }), texts.resultsFileName);
   }
 
   function bytesOf(text) {
@@ -763,6 +763,7 @@
     texts = core.worksheetTexts();
     document.title = 'Tarnwick';
     $('program-title').textContent = texts.title;
+    $('progress-title').textContent = texts.progressCaption;
     $('description').textContent = texts.description;
     $('label1').textContent = texts.labels[0];
     $('label2').textContent = texts.labels[1];

@@ -8,31 +8,33 @@
 // and comes back with exactCells: [[row, column, value], ...] and
 // controlsSource in place of `imported`.
 
-#include "correlation_cells.hpp"
-#include "control_summary.hpp"
-#include "csv_table.hpp"
-#include "figure_data.hpp"
-#include "import_texts.hpp"
-#include "imported_cell_text.hpp"
-#include "imported_values.hpp"
-#include "prior.hpp"
-#include "credible_limit.hpp"
-#include "readers.hpp"
-#include "report.hpp"
-#include "request.hpp"
-#include "run.hpp"
-#include "saved_inputs.hpp"
-#include "settings.hpp"
-#include "summary_worksheet.hpp"
-#include "typing_rules.hpp"
-#include "worksheet_captions.hpp"
-#include "worksheet_record.hpp"
+#include "analysis/control_summary.hpp"
+#include "analysis/correlation_cells.hpp"
+#include "analysis/credible_limit.hpp"
+#include "analysis/csv_table.hpp"
+#include "analysis/import_texts.hpp"
+#include "analysis/imported_cell_text.hpp"
+#include "analysis/imported_values.hpp"
+#include "analysis/prior.hpp"
+#include "analysis/readers.hpp"
+#include "analysis/report.hpp"
+#include "analysis/request.hpp"
+#include "analysis/run.hpp"
+#include "analysis/saved_inputs.hpp"
+#include "analysis/settings.hpp"
+#include "analysis/summary_worksheet.hpp"
+#include "analysis/typing_rules.hpp"
+#include "analysis/worksheet_captions.hpp"
+#include "analysis/worksheet_record.hpp"
+#include "figures/figure_data.hpp"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 using emscripten::val;
 
@@ -51,12 +53,6 @@ val MessageArray(const std::vector<Message>& messages)
     val array = val::array();
     for (const Message& message : messages) array.call<void>("push", MessageObject(message));
     return array;
-}
-
-// The question of the matrix dialog's Clear Data.
-Message ClearMatrixQuestion()
-{
-    return {MsgType::Confirm, "Clear data from matrix ?"};
 }
 
 val StringArray(const std::vector<std::string>& texts)
@@ -179,6 +175,9 @@ val WorksheetTexts()
     texts.set("refusedKey", MessageObject(RefusedKeyMessage()));
     texts.set("overLongEntry", MessageObject(OverLongEntryMessage()));
     texts.set("clearMatrixQuestion", MessageObject(ClearMatrixQuestion()));
+    texts.set("resultsTitle", std::string(ResultsViewerTitlePrefix) + ProgramTitle);
+    texts.set("progressCaption", std::string(ProgressCaption));
+    texts.set("resultsFileName", std::string(DefaultResultsFileName));
     return texts;
 }
 
@@ -442,3 +441,5 @@ EMSCRIPTEN_BINDINGS(tarnwick_page)
     emscripten::function("openControls", &OpenControls);
     emscripten::function("importControls", &ImportControls);
 }
+
+} // namespace tarnwick

@@ -1,17 +1,19 @@
-#include "web_run.hpp"
+#include "web/web_run.hpp"
 
-#include "cli_inputs.hpp"
-#include "cli_run.hpp"
-#include "inputs_location.hpp"
-#include "json_output.hpp"
-#include "message_port.hpp"
-#include "prior.hpp"
-#include "request.hpp"
-#include "run.hpp"
+#include "analysis/prior.hpp"
+#include "analysis/request.hpp"
+#include "analysis/run.hpp"
+#include "cli/cli_inputs.hpp"
+#include "cli/cli_run.hpp"
+#include "cli/inputs_location.hpp"
+#include "cli/json_output.hpp"
+#include "frontend/message_port.hpp"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+namespace tarnwick {
 
 namespace {
 
@@ -62,3 +64,5 @@ WebRunOutcome RunInputsText(const std::string& text, const std::string& name, in
     outcome.message = err.str();
     return outcome;
 }
+
+} // namespace tarnwick

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace tarnwick {
+
 struct WebRunOutcome {
     int status = 0;      // the tool's exit status: 0 done, 1 refused, 3 numerical, 4 unreadable
     std::string json;    // the tool's JSON, when done
@@ -21,3 +23,5 @@ struct WebRunOutcome {
 // message).
 WebRunOutcome RunInputsText(const std::string& text, const std::string& name, int priorIndex, int limitIndex,
                             int trials, const std::function<bool(long long done, long long total)>& progress = {});
+
+} // namespace tarnwick

@@ -1,7 +1,7 @@
 // Whole-file writing: regular files replaced atomically with the right mode,
 // links followed, devices and FIFOs written in place, odd targets refused.
 
-#include "atomic_file.hpp"
+#include "analysis/atomic_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,12 +1,14 @@
 // A case series run side by side gives each case the numbers of its run alone.
 
-#include "case_series.hpp"
+#include "analysis/case_series.hpp"
 #include "message_recorder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <set>
+
+using namespace tarnwick;
 
 namespace {
 

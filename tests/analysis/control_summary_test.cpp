@@ -1,10 +1,10 @@
 // Raw control data: the CSV reader and the summary statistics, against
 // values computed by hand and known population values, and every refusal.
 
-#include "column_suggestion.hpp"
-#include "control_summary.hpp"
-#include "csv_table.hpp"
-#include "run.hpp"
+#include "analysis/column_suggestion.hpp"
+#include "analysis/control_summary.hpp"
+#include "analysis/csv_table.hpp"
+#include "analysis/run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,9 +1,11 @@
 // How the matrix dialog and a restored matrix take each correlation.
 
-#include "correlation_cells.hpp"
-#include "readers.hpp"
+#include "analysis/correlation_cells.hpp"
+#include "analysis/readers.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "imported_values.hpp"
+#include "analysis/imported_values.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

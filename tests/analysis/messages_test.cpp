@@ -1,8 +1,10 @@
 // The text a message is written as where there is no window.
 
-#include "messages.hpp"
+#include "analysis/messages.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 TEST(MessageLine, TypeWordThenTheTextOnItsOwnLines)
 {

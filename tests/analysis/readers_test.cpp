@@ -1,8 +1,10 @@
 // The digit-by-digit readers and the range checks, with their exact warnings.
 
-#include "readers.hpp"
+#include "analysis/readers.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The results report, line by line.
 
+#include "analysis/report.hpp"
+#include "analysis/run.hpp"
+#include "analysis/settings.hpp"
 #include "fixture_inputs.hpp"
 #include "message_recorder.hpp"
-#include "report.hpp"
-#include "run.hpp"
-#include "settings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,8 +1,10 @@
 // Validation of the worksheet and assembly of the request.
 
-#include "request.hpp"
+#include "analysis/request.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

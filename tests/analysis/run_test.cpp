@@ -1,9 +1,11 @@
 // The analysis run's refusal and its case z scores.
 
+#include "analysis/run.hpp"
 #include "fixture_inputs.hpp"
-#include "run.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

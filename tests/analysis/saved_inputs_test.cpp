@@ -1,10 +1,10 @@
 // The saved-inputs file: its exact layout, the round trip, files cut short
 // or damaged, saving under a comma locale and failed saves.
 
+#include "analysis/readers.hpp"
+#include "analysis/saved_inputs.hpp"
 #include "fixture_inputs.hpp"
-#include "saved_inputs.hpp"
 #include "message_recorder.hpp"
-#include "readers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 #ifdef __linux__
 #include <csignal>
 #include <sys/resource.h>
+
+using namespace tarnwick;
 #endif
 
 namespace {

@@ -1,8 +1,10 @@
 // Program-wide settings: the saved-inputs file's folder and the description.
 
-#include "settings.hpp"
+#include "analysis/settings.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

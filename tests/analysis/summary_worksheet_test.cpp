@@ -1,10 +1,12 @@
 // A summary of raw controls placed onto the worksheet: the texts shown and
 // the exact values behind them.
 
-#include "imported_cell_text.hpp"
-#include "summary_worksheet.hpp"
+#include "analysis/imported_cell_text.hpp"
+#include "analysis/summary_worksheet.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "typing_rules.hpp"
+#include "analysis/typing_rules.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 TEST(TypingRules, NumericCharacters)
 {

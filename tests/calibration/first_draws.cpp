@@ -3,10 +3,12 @@
 // five covariates. The cross-library test builds it here and with another
 // standard library, and the two must print the same.
 
-#include "population.hpp"
-#include "replication_seeds.hpp"
+#include "calibration/population.hpp"
+#include "calibration/replication_seeds.hpp"
 
 #include <cstdio>
+
+using namespace tarnwick;
 
 int main()
 {

@@ -17,7 +17,7 @@ if ! echo '#include <vector>' | clang++ -std=c++20 -stdlib=libc++ -x c++ -fsynta
 fi
 # As the project builds: no contraction into fused multiply-adds.
 clang++ -std=c++20 -O2 -stdlib=libc++ -ffp-contract=off -fno-fast-math \
-    -I"$source/src/calibration" -I"$source/src/numlib" \
+    -I"$source/src" \
     "$source/tests/calibration/first_draws.cpp" "$source/src/calibration/population.cpp" \
     "$source/src/calibration/replication_seeds.cpp" "$source"/src/numlib/*.cpp "$source"/src/numlib/detail/*.cpp \
     -o "$work/first_draws_libcxx"

@@ -2,13 +2,15 @@
 // the shift of a case along the difference, and the refusal of a population
 // whose correlations are not positive definite.
 
-#include "population.hpp"
-#include "replication.hpp"
+#include "calibration/population.hpp"
+#include "calibration/replication.hpp"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -2,10 +2,12 @@
 // a file of the earlier format reads as such, and a damaged one or one of a
 // later format is refused with the place of the fault.
 
-#include "shard_file.hpp"
-#include "study.hpp"
+#include "calibration/shard_file.hpp"
+#include "calibration/study.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -2,10 +2,12 @@
 // not every shard of one study, each once and of one format, are refused with
 // the reason.
 
-#include "shard_merge.hpp"
-#include "study.hpp"
+#include "calibration/shard_merge.hpp"
+#include "calibration/study.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

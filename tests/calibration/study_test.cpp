@@ -1,10 +1,12 @@
 // The study's replications: each its own, whatever the threads and the
 // slices, and the figures taken from them.
 
-#include "study.hpp"
-#include "study_summary.hpp"
+#include "calibration/study.hpp"
+#include "calibration/study_summary.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

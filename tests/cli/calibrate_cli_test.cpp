@@ -2,7 +2,7 @@
 // number of jobs and when split into shards and merged, its power against a
 // case far from the controls, and the refusals of its options.
 
-#include "cli_run.hpp"
+#include "cli/cli_run.hpp"
 #include "cli_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+
+using namespace tarnwick;
 
 extern char** environ;
 

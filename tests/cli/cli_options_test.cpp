@@ -1,9 +1,11 @@
 // The tool's command line: values after a space or "=", "--", "-" for
 // standard output, and the usage errors.
 
-#include "cli_options.hpp"
+#include "cli/cli_options.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

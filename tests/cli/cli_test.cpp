@@ -1,6 +1,6 @@
 // The headless tool end to end: exit statuses, outputs and messages.
 
-#include "cli_run.hpp"
+#include "cli/cli_run.hpp"
 #include "cli_test_support.hpp"
 #include "fixture_inputs.hpp"
 
@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace tarnwick;
 
 namespace {
 

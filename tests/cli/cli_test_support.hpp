@@ -1,7 +1,7 @@
 #pragma once
 // Running the tool in the test's own process, and reading what it wrote.
 
-#include "cli_run.hpp"
+#include "cli/cli_run.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 struct CliRun {
     int status;
@@ -47,3 +49,5 @@ protected:
 private:
     std::string prefix_;
 };
+
+} // namespace tarnwick

@@ -1,7 +1,7 @@
 // The tool's --figure, run as the installed program runs: one analysis, a
 // series with one file a case, and the refusals.
 
-#include "cli_figure.hpp"
+#include "cli/cli_figure.hpp"
 #include "cli_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // The "where" line of the tool's messages: file, line, variable and column,
 // from what the restore found where.
 
-#include "inputs_location.hpp"
-#include "saved_inputs.hpp"
+#include "analysis/saved_inputs.hpp"
+#include "cli/inputs_location.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,11 +1,13 @@
 // JSON's strings (always valid UTF-8) and numbers (shortest exact text).
 
-#include "json_text.hpp"
+#include "cli/json_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+using namespace tarnwick;
 
 namespace {
 

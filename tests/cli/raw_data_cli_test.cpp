@@ -1,7 +1,7 @@
 // The tool from the controls' raw scores: one case and a series, the CSV and
 // JSON outputs, the saved-inputs file it writes, and its refusals.
 
-#include "cli_run.hpp"
+#include "cli/cli_run.hpp"
 #include "cli_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,12 +1,14 @@
 // Properties of a run that do not depend on the exact random stream.
 
+#include "analysis/run.hpp"
 #include "fixture_inputs.hpp"
-#include "distrib.hpp"
-#include "run.hpp"
+#include "numlib/distrib.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace tarnwick;
 
 namespace {
 

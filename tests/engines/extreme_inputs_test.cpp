@@ -1,12 +1,14 @@
 // Inputs of extreme but typeable scale give the results of the same data in
 // ordinary units.
 
+#include "analysis/run.hpp"
 #include "fixture_inputs.hpp"
-#include "run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace tarnwick;
 
 namespace {
 

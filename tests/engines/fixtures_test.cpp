@@ -1,7 +1,7 @@
 // Every reference fixture reproduced by the full analysis run.
 
+#include "analysis/run.hpp"
 #include "fixture_inputs.hpp"
-#include "run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // each prior allows: every run completes with finite results, and the results
 // that carry no unit do not change when each variable's units do.
 
-#include "Bayes_Engines.hpp"
+#include "engines/Bayes_Engines.hpp"
 #include "message_recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

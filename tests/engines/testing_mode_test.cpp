@@ -2,14 +2,16 @@
 // nothing else. The expected texts come from a run of 1,000 trials on the
 // one-covariate example.
 
-#include "Bayes_Engines.hpp"
+#include "analysis/run.hpp"
+#include "engines/Bayes_Engines.hpp"
 #include "fixture_inputs.hpp"
-#include "run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+
+using namespace tarnwick;
 
 namespace {
 

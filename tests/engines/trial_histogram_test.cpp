@@ -1,15 +1,17 @@
 // The trials' effect sizes in bins, for an analysis's figure.
 
+#include "analysis/run.hpp"
+#include "engines/trial_histogram.hpp"
 #include "fixture_inputs.hpp"
 #include "message_recorder.hpp"
-#include "run.hpp"
-#include "trial_histogram.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 #include <random>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,11 +1,13 @@
 // One trial's covariance and statistic from the triangular factor of W:
 // the same values as inverting W, and the limits where W is singular.
 
-#include "trial_sigma.hpp"
+#include "engines/trial_sigma.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace tarnwick;
 
 namespace {
 

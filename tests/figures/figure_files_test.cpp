@@ -1,9 +1,9 @@
 // The figure written as PNG, SVG and PDF, and the report as PDF pages: each
 // file read back.
 
-#include "figure_files.hpp"
 #include "figure_test_support.hpp"
-#include "report_document.hpp"
+#include "figures/figure_files.hpp"
+#include "figures/report_document.hpp"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,15 +1,17 @@
 // The figure's geometry, read from its layout: every mark stands where the
 // results put it, and the texts fit at the widths a report uses.
 
-#include "figure_fonts.hpp"
-#include "figure_layout.hpp"
 #include "figure_test_support.hpp"
+#include "figures/figure_fonts.hpp"
+#include "figures/figure_layout.hpp"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace tarnwick {
+
 CaseFigureData MadeUpFigure(double z, double lower, double upper, LimitKind limit, PriorKind prior)
 {
     CaseFigureData f;
@@ -68,3 +70,5 @@ int PdfPageCount(const QString& pdf)
     const auto match = pages.match(QString::fromUtf8(process.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
+
+} // namespace tarnwick

@@ -2,10 +2,12 @@
 // Figures for the tests: made-up results in each direction and limit kind,
 // and a small reader for what pdftotext finds in a PDF.
 
-#include "figure_data.hpp"
+#include "figures/figure_data.hpp"
 
 #include <QString>
 #include <QStringList>
+
+namespace tarnwick {
 
 // A figure of a case with effect size `z` and the limits given, with a
 // histogram of a normal curve around z (SD 0.35, 200 bins, 1,000,000
@@ -19,3 +21,5 @@ QStringList PdfTextLines(const QString& pdf, bool* ok = nullptr);
 
 // The pages of `pdf` by pdfinfo, or -1.
 int PdfPageCount(const QString& pdf);
+
+} // namespace tarnwick

@@ -1,12 +1,14 @@
 // Tolerant comparison, the bound texts and the argument checks.
 
-#include "argument_checks.hpp"
+#include "numlib/argument_checks.hpp"
 #include "numlib_checks.hpp"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
+
+using namespace tarnwick;
 
 // ---- Comparisons ---------------------------------------------------------------
 

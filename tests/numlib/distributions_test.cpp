@@ -2,7 +2,7 @@
 // distribution functions against closed forms, interval probabilities and
 // the quantile search.
 
-#include "distrib.hpp"
+#include "numlib/distrib.hpp"
 #include "numlib_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

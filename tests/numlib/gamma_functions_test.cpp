@@ -1,7 +1,7 @@
 // The log-gamma function and the regularized incomplete gamma.
 
-#include "argument_checks.hpp"
-#include "gamma_functions.hpp"
+#include "numlib/argument_checks.hpp"
+#include "numlib/gamma_functions.hpp"
 #include "numlib_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+using namespace tarnwick;
 
 // ---- LogGamma -----------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // The uniform generator's sequence, how many generator values each kind of
 // draw consumes, and the distribution of large samples from every class.
 
-#include "distrib.hpp"
+#include "numlib/distrib.hpp"
 #include "numlib_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The incomplete gamma for shape 1/2 over many arguments at once.
 
-#include "gamma_functions.hpp"
-#include "half_shape_lanes.hpp"
+#include "numlib/gamma_functions.hpp"
+#include "numlib/half_shape_lanes.hpp"
 #include "numlib_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+using namespace tarnwick;
 
 TEST(RegularizedGammaPHalfForAveraging, BlocksGiveTheSingleValuesAtEitherWidth)
 {

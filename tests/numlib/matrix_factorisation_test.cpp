@@ -2,7 +2,7 @@
 // test, sub-matrices and partitions, the conditional normal, the Kronecker
 // product and the sort.
 
-#include "matrix_handling.hpp"
+#include "numlib/matrix_handling.hpp"
 #include "numlib_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -2,10 +2,12 @@
 // each routine writes, aliasing of inputs and outputs, the order of the
 // accumulated sums and the printed text.
 
-#include "matrix_handling.hpp"
+#include "numlib/matrix_handling.hpp"
 #include "numlib_checks.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers shared by the numerical library's tests.
 
-#include "distrib.hpp"
-#include "matrix_handling.hpp"
+#include "numlib/distrib.hpp"
+#include "numlib/matrix_handling.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+
+namespace tarnwick {
 
 inline constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
@@ -93,3 +95,5 @@ std::optional<std::string> ArgumentErrorOf(F&& f)
     }
     return std::nullopt;
 }
+
+} // namespace tarnwick

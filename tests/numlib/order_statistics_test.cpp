@@ -1,6 +1,6 @@
 // Selection of two order statistics against a full sort.
 
-#include "order_statistics.hpp"
+#include "numlib/order_statistics.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

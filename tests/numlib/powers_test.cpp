@@ -1,13 +1,15 @@
 // Integral and real powers.
 
-#include "gamma_functions.hpp"
-#include "powers.hpp"
+#include "numlib/gamma_functions.hpp"
+#include "numlib/powers.hpp"
 #include "numlib_checks.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cmath>
+
+using namespace tarnwick;
 
 TEST(IntegerPower, RepeatedSquaring)
 {

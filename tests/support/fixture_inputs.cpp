@@ -1,12 +1,14 @@
 #include "fixture_inputs.hpp"
 
-#include "readers.hpp"
-#include "report_lines.hpp"
+#include "analysis/readers.hpp"
+#include "numlib/report_lines.hpp"
 
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
+
+namespace tarnwick {
 
 std::string FixturePath(const std::string& name)
 {
@@ -71,3 +73,5 @@ std::map<std::string, long double> ReadRawResults(const std::string& path)
     }
     return values;
 }
+
+} // namespace tarnwick

@@ -2,10 +2,12 @@
 // Reads the reference fixtures: inputs in the saved-inputs layout and the
 // `name = value` result files.
 
-#include "analysis_request.hpp"
+#include "analysis/analysis_request.hpp"
 
 #include <map>
 #include <string>
+
+namespace tarnwick {
 
 std::string FixturePath(const std::string& name);
 
@@ -14,3 +16,5 @@ AnalysisRequest ReadFixtureRequest(const std::string& path, PriorKind prior, Lim
 
 // name -> value, from lines "name = value"; values parsed in extended precision.
 std::map<std::string, long double> ReadRawResults(const std::string& path);
+
+} // namespace tarnwick

@@ -1,5 +1,7 @@
 #include "message_recorder.hpp"
 
+namespace tarnwick {
+
 MessageRecorder::MessageRecorder() : previous_(SetMessageSink(this)) {}
 
 MessageRecorder::~MessageRecorder()
@@ -13,3 +15,5 @@ MsgResult MessageRecorder::Show(MsgType type, const std::string& text, MsgButton
     if (buttons == MsgButtons::OK) return MsgResult::OK;
     return reply == MsgResult::OK ? MsgResult::Yes : reply;
 }
+
+} // namespace tarnwick

@@ -1,10 +1,12 @@
 #pragma once
 // Records every message the core shows, answering with a scripted reply.
 
-#include "message_port.hpp"
+#include "frontend/message_port.hpp"
 
 #include <string>
 #include <vector>
+
+namespace tarnwick {
 
 struct RecordedMessage {
     MsgType type;
@@ -27,3 +29,5 @@ public:
 private:
     MessageSink* previous_;
 };
+
+} // namespace tarnwick

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace tarnwick {
+
 // Runs `action` once on the next modal window that opens (a dialog shown with
 // exec()), from the event loop that window runs. Polls every 10 ms.
 inline void OnNextModal(std::function<void(QWidget*)> action)
@@ -32,3 +34,5 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
     while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
+
+} // namespace tarnwick

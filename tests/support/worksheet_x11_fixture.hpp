@@ -2,10 +2,10 @@
 // The worksheet and its hidden results viewer on a real X server, shown and
 // active, with helpers to find its controls and to tell where the focus is.
 
-#include "TemplateResults.hpp"
-#include "qt_message_sink.hpp"
+#include "ui/TemplateResults.hpp"
+#include "ui/qt_message_sink.hpp"
+#include "ui/worksheet.hpp"
 #include "ui_helpers.hpp"
-#include "worksheet.hpp"
 #include "x_input.hpp"
 
 #include <QLineEdit>
@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+
+namespace tarnwick {
 
 class WorksheetX11Test : public testing::Test {
 protected:
@@ -98,3 +100,4 @@ protected:
     int quits_ = 0;
 };
 
+} // namespace tarnwick

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace tarnwick {
+
 // Runs xdotool with `args` and processes events until it has finished.
 inline bool XDo(const QStringList& args)
 {
@@ -182,3 +184,5 @@ private:
     QElapsedTimer sent_;
     bool busy_ = false;
 };
+
+} // namespace tarnwick

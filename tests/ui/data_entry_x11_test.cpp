@@ -1,9 +1,9 @@
 // Data entry on a real X server with a window manager: no key and no import
 // changes what the user typed or imported without the user seeing it.
 
-#include "column_suggestion.hpp"
-#include "control_summary.hpp"
-#include "import_controls.hpp"
+#include "analysis/column_suggestion.hpp"
+#include "analysis/control_summary.hpp"
+#include "ui/import_controls.hpp"
 #include "worksheet_x11_fixture.hpp"
 
 #include <QComboBox>
@@ -14,6 +14,8 @@
 
 #include <fstream>
 #include <sstream>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Where the desktop program keeps its last inputs.
 
-#include "data_location.hpp"
+#include "ui/data_location.hpp"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <unistd.h>
+
+using namespace tarnwick;
 
 namespace {
 

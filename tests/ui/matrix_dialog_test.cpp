@@ -1,7 +1,7 @@
 // The correlation matrix dialog, driven through its real widgets.
 
-#include "Metrics_Papers.hpp"
 #include "message_recorder.hpp"
+#include "ui/Metrics_Papers.hpp"
 #include "ui_helpers.hpp"
 
 #include <QApplication>
@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

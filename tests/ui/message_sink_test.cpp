@@ -1,7 +1,7 @@
 // The core's messages as Qt message boxes, from the GUI thread and from a
 // background run's thread.
 
-#include "qt_message_sink.hpp"
+#include "ui/qt_message_sink.hpp"
 #include "ui_helpers.hpp"
 
 #include <QAbstractButton>
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+
+using namespace tarnwick;
 
 namespace {
 

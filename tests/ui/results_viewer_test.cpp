@@ -2,9 +2,9 @@
 // Clear Results, the printer menu, Exit, Return to Worksheet and the refused
 // title-bar close.
 
-#include "TemplateResults.hpp"
-#include "fonts.hpp"
 #include "message_recorder.hpp"
+#include "ui/TemplateResults.hpp"
+#include "ui/fonts.hpp"
 #include "ui_helpers.hpp"
 
 #include <QAction>
@@ -30,6 +30,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
+
+using namespace tarnwick;
 
 namespace {
 

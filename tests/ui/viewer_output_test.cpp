@@ -2,12 +2,12 @@
 // PDF, and printing through a real CUPS daemon (tools/print-server.sh, which
 // CTest starts around these tests) to its default queue.
 
-#include "TemplateResults.hpp"
+#include "analysis/report.hpp"
 #include "figure_test_support.hpp"
-#include "figure_window.hpp"
 #include "fixture_inputs.hpp"
 #include "message_recorder.hpp"
-#include "report.hpp"
+#include "ui/TemplateResults.hpp"
+#include "ui/figure_window.hpp"
 #include "ui_helpers.hpp"
 
 #include <QApplication>
@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -1,17 +1,17 @@
 // The worksheet driven through its real widgets.
 
-#include "Metrics_Papers.hpp"
-#include "control_summary.hpp"
-#include "TemplateResults.hpp"
+#include "analysis/control_summary.hpp"
+#include "analysis/report.hpp"
+#include "analysis/request.hpp"
+#include "analysis/run.hpp"
+#include "analysis/saved_inputs.hpp"
 #include "fixture_inputs.hpp"
 #include "message_recorder.hpp"
-#include "report.hpp"
-#include "request.hpp"
-#include "run.hpp"
-#include "saved_inputs.hpp"
+#include "ui/Metrics_Papers.hpp"
+#include "ui/TemplateResults.hpp"
+#include "ui/analysis_runner.hpp"
+#include "ui/worksheet.hpp"
 #include "ui_helpers.hpp"
-#include "analysis_runner.hpp"
-#include "worksheet.hpp"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -30,6 +30,8 @@
 #include <filesystem>
 #include <tuple>
 #include <fstream>
+
+using namespace tarnwick;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // boxes with their own event loops, dismissed with keys the X server
 // delivers, and the keyboard route through the window.
 
-#include "figure_window.hpp"
+#include "ui/figure_window.hpp"
 #include "worksheet_x11_fixture.hpp"
 
 #include <QClipboard>
@@ -17,6 +17,8 @@
 
 #include <filesystem>
 #include <memory>
+
+using namespace tarnwick;
 
 namespace {
 

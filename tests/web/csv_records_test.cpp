@@ -2,7 +2,7 @@
 // native builds use: the same records and fields, and the same errors at the
 // same place, for texts that exercise quoting, blanks and line ends.
 
-#include "csv/csv_records.hpp"
+#include "web/csv/csv_records.hpp"
 
 #include <csv.h>
 
@@ -10,6 +10,7 @@
 
 #include <string>
 #include <vector>
+
 
 namespace {
 

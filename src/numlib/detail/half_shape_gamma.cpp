@@ -1,4 +1,6 @@
-#include "detail/half_shape_gamma.hpp"
+#include "numlib/detail/half_shape_gamma.hpp"
+
+namespace tarnwick {
 
 namespace detail {
 
@@ -36,3 +38,5 @@ tReal HalfShapeFractionValue(tReal x)
 }
 
 } // namespace detail
+
+} // namespace tarnwick

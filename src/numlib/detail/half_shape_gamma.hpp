@@ -4,12 +4,14 @@
 // The series and ln Gamma(1/2) are inline: the lanes call them for every
 // argument.
 
-#include "real.hpp"
-#include "argument_checks.hpp"
-#include "detail/lanczos.hpp"
+#include "numlib/argument_checks.hpp"
+#include "numlib/detail/lanczos.hpp"
+#include "numlib/real.hpp"
 
 #include <array>
 #include <cmath>
+
+namespace tarnwick {
 
 namespace detail {
 
@@ -60,3 +62,5 @@ inline tReal LogGammaHalf()
 }
 
 } // namespace detail
+
+} // namespace tarnwick

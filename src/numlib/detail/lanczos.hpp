@@ -3,9 +3,11 @@
 // (ln Gamma(1/2) for the incomplete gamma's lanes) the compiler works the
 // value out once, and the lanes' hot path keeps no call.
 
-#include "real.hpp"
+#include "numlib/real.hpp"
 
 #include <cmath>
+
+namespace tarnwick {
 
 namespace detail {
 
@@ -33,3 +35,5 @@ inline tReal LanczosLogGamma(tReal xx)
 }
 
 } // namespace detail
+
+} // namespace tarnwick
