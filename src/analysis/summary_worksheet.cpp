@@ -4,8 +4,18 @@
 
 namespace tarnwick {
 
+bool GridNamesVariables(const WorksheetRecord& w, const std::vector<std::string>& names)
+{
+    if (w.grid.size() != names.size()) return false;
+    for (size_t v = 0; v < names.size(); ++v)
+        if (w.grid[v][1] != names[v]) return false;
+    return true;
+}
+
 void PlaceControlSummary(const ControlSummary& s, WorksheetRecord& w)
 {
+    if (!GridNamesVariables(w, s.names))
+        for (auto& row : w.grid) row[4].clear();
     const int k = static_cast<int>(s.names.size());
     w.fieldTexts[0] = std::to_string(k - 2);
     w.fieldTexts[1] = std::to_string(s.N);

@@ -875,7 +875,8 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     const int k = static_cast<int>(s.names.size());
     // The case's scores were typed for the variables the grid names: for
     // other variables they would be analysed against the wrong controls.
-    if (!GridNamesAre(s.names)) ClearCaseScores();
+    // The Score column of rows beyond the grid's count is the worksheet's own.
+    if (!GridNamesVariables(ToRecord(), s.names)) ClearCaseScores();
     WorksheetRecord placed;
     PlaceControlSummary(s, placed);
     fields_[0]->setText(QStr(placed.fieldTexts[0]));
@@ -897,14 +898,6 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     for (const std::string& warning : outcome.warnings) ShowMessage(MsgType::Information, warning);
     SetCurrentCell(4, 0);
     grdData_->setFocus();
-    return true;
-}
-
-bool TfrmTemplate::GridNamesAre(const std::vector<std::string>& names) const
-{
-    if (grdData_->rowCount() != static_cast<int>(names.size())) return false;
-    for (int r = 0; r < grdData_->rowCount(); ++r)
-        if (Std(grdData_->item(r, 1)->text()) != names[static_cast<size_t>(r)]) return false;
     return true;
 }
 

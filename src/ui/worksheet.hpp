@@ -119,8 +119,6 @@ private:
     void SetCurrentCell(int column, int row);
     void ApplyRecord(const WorksheetRecord& record);
     void FocusFailedInput(FocusTarget focus, int column, int row);
-    // Whether the grid's rows name exactly these variables, in this order.
-    bool GridNamesAre(const std::vector<std::string>& names) const;
     // Empties the Score column, in the rows shown and those kept beyond them.
     void ClearCaseScores();
     void ShowWorksheetAgain();

@@ -410,12 +410,6 @@ val ImportControls(const val& worksheet, const std::string& bytes, const std::st
     }
     const ControlSummary& s = *summary.summary;
     WorksheetRecord record = RecordFromObject(worksheet);
-    // The case's scores were typed for the variables the grid names: for
-    // other variables they would be analysed against the wrong controls.
-    bool sameNames = record.grid.size() == s.names.size();
-    for (size_t v = 0; sameNames && v < s.names.size(); ++v) sameNames = record.grid[v][1] == s.names[v];
-    if (!sameNames)
-        for (auto& row : record.grid) row[4].clear();
     PlaceControlSummary(s, record);
     std::vector<Message> messages;
     for (const std::string& warning : summary.warnings) messages.push_back({MsgType::Information, warning});

@@ -22,7 +22,7 @@ TEST(ExactValueCellText, TheMostDecimalsThatFitSixCharacters)
     for (const auto& c : cases) EXPECT_EQ(ExactValueCellText(c.value), c.text) << c.value;
 }
 
-TEST(PlaceControlSummary, FillsTheFieldsTheGridAndTheMatrixAndKeepsTheScores)
+TEST(PlaceControlSummary, FillsTheFieldsTheGridAndTheMatrix)
 {
     ControlSummary s;
     s.file = "controls.csv";
@@ -42,7 +42,7 @@ TEST(PlaceControlSummary, FillsTheFieldsTheGridAndTheMatrixAndKeepsTheScores)
     EXPECT_EQ(w.grid[2][1], "age");
     EXPECT_EQ(w.grid[0][2], "22.828");
     EXPECT_EQ(w.grid[2][2], "100000");
-    EXPECT_EQ(w.grid[0][4], "12");
+    EXPECT_EQ(w.grid[0][4], ""); // typed for Y1, not for recall
     EXPECT_EQ(w.exactCells.size(), 6u);
     EXPECT_EQ(w.exactCells.at({0, 2}), 22.82758620689655);
     EXPECT_EQ(w.exactCells.at({2, 3}), 1.5);
@@ -50,6 +50,32 @@ TEST(PlaceControlSummary, FillsTheFieldsTheGridAndTheMatrixAndKeepsTheScores)
     EXPECT_EQ(w.correlations(3, 2), static_cast<double>(-0.3L));
     EXPECT_EQ(w.correlations(4, 4), 1);
     EXPECT_EQ(w.controlsSource, ControlsSourceLine(s));
+}
+
+// The case's scores stand when an import names the variables the grid
+// named, and go with the variables otherwise.
+TEST(PlaceControlSummary, KeepsTheScoresOnlyForTheSameVariables)
+{
+    ControlSummary s;
+    s.names = {"recall", "naming", "age"};
+    s.N = 10;
+    s.means = {1, 2, 3};
+    s.sds = {1, 1, 1};
+    s.corr = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    WorksheetRecord w = WorksheetRecord::Empty(3);
+    PlaceControlSummary(s, w);
+    w.grid[0][4] = "12";
+    w.grid[2][4] = "-3";
+    EXPECT_TRUE(GridNamesVariables(w, s.names));
+    PlaceControlSummary(s, w);
+    EXPECT_EQ(w.grid[0][4], "12");
+    EXPECT_EQ(w.grid[2][4], "-3");
+
+    s.names[2] = "education";
+    EXPECT_FALSE(GridNamesVariables(w, s.names));
+    PlaceControlSummary(s, w);
+    EXPECT_EQ(w.grid[0][4], "");
+    EXPECT_EQ(w.grid[2][4], "");
 }
 
 } // namespace
