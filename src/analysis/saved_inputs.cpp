@@ -69,11 +69,12 @@ bool ReadsAsNumber(const std::string& text, double& value)
 }
 
 // A grid cell's value known more precisely than its text, as the shortest
-// text that reads back to it.
+// text in plain digits that reads back to it: the worksheet's readers take
+// no exponent (100000 is written so, not as 1e+05).
 std::string ExactText(double value)
 {
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[400]; // the widest double in fixed notation fits
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, r.ptr);
 }
 

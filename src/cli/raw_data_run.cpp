@@ -134,8 +134,9 @@ WorksheetRecord RecordFor(const ControlSummary& s, const CliOptions& o, const Se
     for (int i = 0; i < k; ++i) {
         const double score =
             i < static_cast<int>(c.scores.size()) ? static_cast<double>(c.scores[static_cast<size_t>(i)]) : 0.0;
-        char buffer[64];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, score);
+        // In plain digits, as the worksheet's readers take it back.
+        char buffer[400];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, score, std::chars_format::fixed);
         w.grid[static_cast<size_t>(i)][4] = std::string(buffer, r.ptr);
         w.exactCells[{i, 4}] = score;
     }

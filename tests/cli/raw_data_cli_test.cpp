@@ -117,6 +117,26 @@ TEST_F(RawDataCliTest, SeriesGivesEachCaseItsOwnRow)
     EXPECT_NE(json.out.find("{\"id\": \"row 2\", \"status\": \"ok\", \"analysis\": {"), std::string::npos);
 }
 
+// A mean whose shortest text is in exponent form (100000 as 1e+05) is
+// written as the worksheet shows it, which the inputs file reads back.
+TEST_F(RawDataCliTest, SavedInputsOfARoundMeanReadBack)
+{
+    const std::string controls = Write("round.csv", "a,b,c\n99999,1,2\n100001,3,1\n100000,2,4\n100002,5,3\n99998,4,5\n"
+                                                    "100003,6,7\n99997,8,6\n");
+    const std::string inputs = (dir_ / "round.txt").string();
+    const CliRun raw = RunTool({"--controls", controls, "--y1", "a", "--y2", "b", "--covariate", "c", "--case",
+                                "100000,2,3", "--write-inputs", inputs, "--format", "csv"});
+    ASSERT_EQ(raw.status, kExitDone) << raw.err;
+    std::ifstream file(inputs);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(lines[3].substr(0, 6), "100000");
+    const CliRun saved = RunTool({"--format", "csv", inputs});
+    ASSERT_EQ(saved.status, kExitDone) << saved.err;
+    EXPECT_EQ(Results(Lines(saved.out).at(1)), Results(Lines(raw.out).at(1)));
+}
+
 TEST_F(RawDataCliTest, RefusalsAndUsage)
 {
     const struct {
