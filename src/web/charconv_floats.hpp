@@ -34,7 +34,9 @@ inline string Printed(const char* format, int precision, double value)
     return text;
 }
 
-inline string Shortest(double value)
+// The shortest text that reads back as `value`: in fixed notation, in
+// scientific notation, or (general) whichever of the two is shorter.
+inline string Shortest(double value, chars_format format = chars_format::general)
 {
     if (value != value) return "nan";
     if (value == 0) return signbit(value) ? "-0" : "0";
@@ -61,6 +63,8 @@ inline string Shortest(double value)
     else
         fixed = "0." + string(static_cast<size_t>(-exponent - 1), '0') + digits;
     if (negative) fixed = "-" + fixed;
+    if (format == chars_format::fixed) return fixed;
+    if (format == chars_format::scientific) return scientific;
     return fixed.size() <= scientific.size() ? fixed : scientific;
 }
 
@@ -91,6 +95,11 @@ inline from_chars_result FromChars(const char* first, const char* last, Real& va
 inline to_chars_result to_chars(char* first, char* last, double value)
 {
     return tarnwick_charconv::Copy(first, last, tarnwick_charconv::Shortest(value));
+}
+
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format format)
+{
+    return tarnwick_charconv::Copy(first, last, tarnwick_charconv::Shortest(value, format));
 }
 
 // Long doubles are written as the nearest double: JSON's readers take no more.

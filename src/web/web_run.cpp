@@ -7,6 +7,7 @@
 #include "cli/cli_run.hpp"
 #include "cli/inputs_location.hpp"
 #include "cli/json_output.hpp"
+#include "cli/output_format.hpp"
 #include "frontend/message_port.hpp"
 
 #include <cstdio>
@@ -52,6 +53,9 @@ WebRunOutcome RunInputsText(const std::string& text, const std::string& name, in
         for (const Message& message : results.messages) ShowMessage(message);
         if (results) {
             outcome.json = AnalysisJson(prepared.worksheet, request, *results, trials);
+            const auto report = MakeOutputWriter(OutputFormat::Report, request.limit);
+            report->Add({name, "ok", &prepared.worksheet, &request, &*results});
+            outcome.report = report->Text();
         } else if (results.refusal == AnalysisRefusal::Cancelled) {
             outcome.status = kExitStopped;
         } else if (results.refusal == AnalysisRefusal::NotPositiveDefinite) {

@@ -10,6 +10,7 @@ namespace tarnwick {
 struct WebRunOutcome {
     int status = 0;      // the tool's exit status: 0 done, 1 refused, 3 numerical, 4 unreadable
     std::string json;    // the tool's JSON, when done
+    std::string report;  // the tool's report (--format report), when done
     std::string message; // the tool's messages ("Type: text", "Where: ..."), when refused
 };
 

@@ -89,6 +89,19 @@ test('every fixture gives the native tool\'s JSON within 1e-9', async (t) => {
   t.diagnostic(`largest difference elsewhere: ${largest.toExponential(2)}`);
 });
 
+// The report is the tool's, line for line: every printed digit the same.
+test('every fixture gives the native tool\'s report line for line', async (t) => {
+  for (const run of fixtureRuns()) {
+    await t.test(`${path.relative(FIXTURES, run.inputs)} ${run.prior} ${run.limit}`, async () => {
+      const r = spawnSync(CLI, ['--prior', run.prior, '--limit', run.limit, run.inputs], { encoding: 'latin1' });
+      if (r.status !== 0) return; // refusals: the test above
+      const text = fs.readFileSync(run.inputs, 'latin1');
+      const web = await Tarnwick.run(text, { prior: run.prior, limit: run.limit, name: run.inputs, format: 'report' });
+      assert.deepStrictEqual(web.split('\n'), r.stdout.split('\n'));
+    });
+  }
+});
+
 const example = [
   '1', '20',
   'Y1', '100', '15', '85',
