@@ -242,10 +242,18 @@ TEST_F(RawDataCliTest, FilesOfScoresHoldAtMost64MiB)
               std::string::npos)
         << run.err;
 
+    // At the limit the file is read: it begins as broken UTF-16 (a lone low
+    // surrogate after the byte-order mark), refused at once for that instead
+    // of being parsed whole, which under the sanitizers takes minutes.
     fs::resize_file(big, 64u << 20);
+    {
+        std::fstream start(big, std::ios::binary | std::ios::in | std::ios::out);
+        start.write("\xFF\xFE\x00\xDC", 4);
+    }
     run = RunTool(args);
     EXPECT_NE(run.status, kExitFile);
     EXPECT_EQ(run.err.find("larger than"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("UTF-16"), std::string::npos) << run.err;
 }
 
 } // namespace
