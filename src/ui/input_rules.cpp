@@ -6,15 +6,6 @@
 
 namespace tarnwick {
 
-namespace {
-
-void Show(const Message& message)
-{
-    ShowMessage(message.type, message.text);
-}
-
-} // namespace
-
 QChar NumericKeyToInsert(QChar key)
 {
     const char32_t accepted = NumericCharacterToInsert(key.unicode());
@@ -32,13 +23,13 @@ bool TypesCharacter(const QString& keyText)
 void WarnRefusedKey()
 {
     QApplication::beep();
-    Show(RefusedKeyMessage());
+    ShowMessage(RefusedKeyMessage());
 }
 
 void WarnOverLongEntry()
 {
     QApplication::beep();
-    Show(OverLongEntryMessage());
+    ShowMessage(OverLongEntryMessage());
 }
 
 QChar FilterNumericKey(QChar key)
@@ -57,13 +48,6 @@ QString TruncateEntry(const QString& text)
 QString KeepNumericCharacters(const QString& text, bool& refused)
 {
     return QString::fromStdU32String(KeepNumericCharacters(text.toStdU32String(), refused));
-}
-
-bool ToWholeNumber(const QString& text, int& value)
-{
-    const auto n = ToWholeNumber(text.toStdString());
-    if (n) value = *n;
-    return n.has_value();
 }
 
 } // namespace tarnwick

@@ -30,8 +30,4 @@ QString TruncateEntry(const QString& text);
 // every character a key would refuse is dropped (`refused` tells whether any was).
 QString KeepNumericCharacters(const QString& text, bool& refused);
 
-// A whole number as the platform's integer conversion reads it: optional
-// blanks, an optional sign, digits. False for anything else.
-bool ToWholeNumber(const QString& text, int& value);
-
 } // namespace tarnwick

@@ -846,12 +846,12 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const Message unreadable = ScoresFileUnreadableMessage(shownPath, Std(file.errorString()));
-        ShowMessage(unreadable.type, unreadable.text);
+        ShowMessage(unreadable);
         return false;
     }
     if (file.size() > kMaxScoresFileBytes) {
         const Message tooLarge = ScoresFileTooLargeMessage(shownPath);
-        ShowMessage(tooLarge.type, tooLarge.text);
+        ShowMessage(tooLarge);
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -859,7 +859,7 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     const auto table = ParseCsv(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
     if (!table) {
         const Message notCsv = NotCsvMessage(shownPath, error);
-        ShowMessage(notCsv.type, notCsv.text);
+        ShowMessage(notCsv);
         return false;
     }
     const QString fileName = QFileInfo(path).fileName();
