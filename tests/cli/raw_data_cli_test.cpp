@@ -150,6 +150,9 @@ TEST_F(RawDataCliTest, RefusalsAndUsage)
         // a leading minus, no exponent.
         {{"--case", "1,+2,3"}, kExitRefused, "Error: \"+2\" in --case is not a number\n"},
         {{"--case", "1,2,1e2"}, kExitRefused, "Error: \"1e2\" in --case is not a number\n"},
+        // What a typed cell would read as 12 and as 0 is refused here.
+        {{"--case", "1 2,2,3"}, kExitRefused, "Error: \"1 2\" in --case is not a number\n"},
+        {{"--case", "1,-,3"}, kExitRefused, "Error: \"-\" in --case is not a number\n"},
         {{"--case", "1,2,3", "--covariate", "height"}, kExitRefused,
          "Error: The column \"height\" is not in " + kControls +
              "; its columns are \"id\", \"recall\", \"naming\", \"age\", \"education\".\n"},
