@@ -427,6 +427,23 @@ LoadOutcome LoadPreviousData(const std::string& path, WorksheetRecord& record, s
     }
 }
 
+std::optional<Message> IncompleteInputsMessage(const RestoreDetails& details, const std::string& file)
+{
+    const auto incomplete = [](const std::string& what, int expected, int found, const char* unit) {
+        return Message{MsgType::Error, what + " is incomplete: expected " + std::to_string(expected) + " " + unit +
+                                           ", found " + std::to_string(found)};
+    };
+    if (details.empty) return Message{MsgType::Error, "the inputs file " + file + " is empty"};
+    if (details.fieldsFound < details.fieldsExpected)
+        return incomplete("the inputs file " + file, details.fieldsExpected, details.fieldsFound, "leading numbers");
+    if (details.gridLinesFound < details.gridLinesExpected)
+        return incomplete("the grid in " + file, details.gridLinesExpected, details.gridLinesFound, "lines");
+    if (details.matrixValuesFound < details.matrixValuesExpected)
+        return incomplete("the correlation matrix in " + file, details.matrixValuesExpected, details.matrixValuesFound,
+                          "values");
+    return std::nullopt;
+}
+
 LoadOutcome RestoreSavedInputs(std::string_view bytes, const std::string& name, WorksheetRecord& record,
                                std::string& error, RestoreDetails& details)
 {

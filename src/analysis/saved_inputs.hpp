@@ -12,9 +12,11 @@
 // Nothing here knows about widgets: the worksheet and the command-line tool
 // both hand over and receive a WorksheetRecord.
 
+#include "analysis/messages.hpp"
 #include "analysis/worksheet_record.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,5 +128,10 @@ LoadOutcome LoadPreviousData(const std::string& path, WorksheetRecord& record, s
 // The same restore from the bytes of a file; `name` stands for the file in messages.
 LoadOutcome RestoreSavedInputs(std::string_view bytes, const std::string& name, WorksheetRecord& record,
                                std::string& error, RestoreDetails& details);
+
+// Why a loaded file is no whole set of inputs: empty, or fewer leading
+// numbers, grid lines or correlations than it announces; nothing when whole.
+// `file` names it. Such a file fills the worksheet only in part.
+std::optional<Message> IncompleteInputsMessage(const RestoreDetails& details, const std::string& file);
 
 } // namespace tarnwick

@@ -74,22 +74,10 @@ int LoadInputs(const std::string& path, const std::string& file, WorksheetRecord
         return kExitRefused;
     case LoadOutcome::Loaded: break;
     }
-    const auto incomplete = [&](const std::string& what, int expected, int found, const char* unit) {
-        ShowMessage(MsgType::Error, what + " is incomplete: expected " + std::to_string(expected) + " " + unit +
-                                        ", found " + std::to_string(found));
-        return kExitRefused;
-    };
-    if (details.empty) {
-        ShowMessage(MsgType::Error, "the inputs file " + file + " is empty");
+    if (const auto incomplete = IncompleteInputsMessage(details, file)) {
+        ShowMessage(*incomplete);
         return kExitRefused;
     }
-    if (details.fieldsFound < details.fieldsExpected)
-        return incomplete("the inputs file " + file, details.fieldsExpected, details.fieldsFound, "leading numbers");
-    if (details.gridLinesFound < details.gridLinesExpected)
-        return incomplete("the grid in " + file, details.gridLinesExpected, details.gridLinesFound, "lines");
-    if (details.matrixValuesFound < details.matrixValuesExpected)
-        return incomplete("the correlation matrix in " + file, details.matrixValuesExpected, details.matrixValuesFound,
-                          "values");
     return kExitDone;
 }
 

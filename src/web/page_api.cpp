@@ -322,6 +322,9 @@ val RestoreInputs(const std::string& bytes, const std::string& name)
     std::string error;
     RestoreDetails details;
     const LoadOutcome loaded = RestoreSavedInputs(bytes, name, record, error, details);
+    // A file cut short fills the worksheet in part: the user is told so.
+    if (loaded == LoadOutcome::Loaded)
+        if (const auto incomplete = IncompleteInputsMessage(details, name)) error = incomplete->text;
     val outcome = val::object();
     outcome.set("loaded", loaded == LoadOutcome::Loaded);
     outcome.set("error", error);

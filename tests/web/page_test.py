@@ -181,6 +181,14 @@ class PageTest(unittest.TestCase):
                 self.assertTrue(self.visible("worksheet"))
                 self.open_inputs(FIXTURES / "example1.txt")
 
+    def test_an_inputs_file_cut_short_is_said_to_be_incomplete(self):
+        cut = self.downloads / "cut.txt"
+        cut.write_text("\r\n".join((FIXTURES / "example1.txt").read_text().splitlines()[:4]) + "\r\n")
+        self.by_id("open-inputs").send_keys(str(cut))
+        title, text = self.wait_for_message()
+        self.assertEqual(title, "Error")
+        self.assertEqual(text, "the grid in cut.txt is incomplete: expected 12 lines, found 2")
+
     def test_per_key_rules_are_shown_beside_the_field_without_taking_the_focus(self):
         self.by_id("field2").click()
         self.keys("2a0,5")
