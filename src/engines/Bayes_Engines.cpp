@@ -30,8 +30,8 @@ bool SampleRegressionEstimates(const tMatrix& corr, const tVector& sds, const tV
     CorrToSSCP(R_XX, m, N, t, C_XX);
     CorrToSSCP(R_YY, d, N, s, C_YY);
 
-    const tReal n = N;
-    const tReal n1 = N - 1;
+    const long double n = N;
+    const long double n1 = N - 1;
     tMatrix XTX;
     XTX(1, 1) = n;
     for (int j = 1; j <= m; ++j) XTX(1, j + 1) = n * xbar[j];

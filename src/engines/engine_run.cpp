@@ -16,7 +16,8 @@ constexpr long long kAttemptsPerProgress = 65536;
 class NumericalFault {};
 class RunCancelled {};
 
-void RequireFinite(tReal x)
+template <class Real>
+void RequireFinite(Real x)
 {
     if (!std::isfinite(x)) throw NumericalFault();
 }
@@ -129,12 +130,12 @@ void EngineRun::SetUp(EngineOutputs& out)
     MatCopy(XTXInv_, p_, XTXInvFactor_);
     if (!FactorAnyPositivePivot(p_, XTXInvFactor_)) throw NumericalFault();
     for (int h = 1; h <= p_; ++h) {
-        tReal w = 0;
+        long double w = 0;
         for (int f = h; f <= p_; ++f) w = XTXInvFactor_(f, h) * scoreVec_[f] + w;
         noiseWeights_[h] = w;
     }
     for (int a = 0; a < 2; ++a) {
-        tReal fit = 0;
+        long double fit = 0;
         for (int c = 1; c <= p_; ++c) fit = bStar_[a * p_ + c] * scoreVec_[c] + fit;
         caseResidual_[a] = case_[a + 1] - fit;
     }
@@ -158,8 +159,8 @@ void EngineRun::ConditionalStatistics(EngineOutputs& out)
     tVector condMeans;
     if (!ConditionalNormal(k_, m_, in_.corr, sds_, means_, case_, Q, condMeans)) throw NumericalFault();
     CheckRegressionPrecision(Q, condMeans);
-    const tReal sd1 = std::sqrt(Q(1, 1));
-    const tReal sd2 = std::sqrt(Q(2, 2));
+    const long double sd1 = std::sqrt(Q(1, 1));
+    const long double sd2 = std::sqrt(Q(2, 2));
     out.z_y1_out = (case_[1] - condMeans[1]) / sd1;
     out.z_y2_out = (case_[2] - condMeans[2]) / sd2;
     out.partial_r_out = Q(1, 2) / std::sqrt(Q(1, 1) * Q(2, 2));
@@ -185,14 +186,14 @@ void EngineRun::ConditionalStatistics(EngineOutputs& out)
 // rest on the regression, would not be good to that either.
 void EngineRun::CheckRegressionPrecision(const tMatrix& condCov, const tVector& condMeans) const
 {
-    constexpr tReal kTolerance = 1e-9L;
-    const tReal toSample = static_cast<tReal>(in_.N - 1) / static_cast<tReal>(in_.N - m_ - 1);
+    constexpr long double kTolerance = 1e-9L;
+    const long double toSample = static_cast<long double>(in_.N - 1) / static_cast<long double>(in_.N - m_ - 1);
     for (int a = 1; a <= 2; ++a) {
-        const tReal residual = case_[a] - condMeans[a];
+        const long double residual = case_[a] - condMeans[a];
         if (!(std::fabs(caseResidual_[a - 1] - residual) <= kTolerance * (1 + std::fabs(residual))))
             throw NumericalFault();
         for (int b = 1; b <= 2; ++b) {
-            const tReal scale = toSample * std::sqrt(condCov(a, a) * condCov(b, b));
+            const long double scale = toSample * std::sqrt(condCov(a, a) * condCov(b, b));
             if (!(std::fabs(sigma_(a, b) - toSample * condCov(a, b)) <= kTolerance * scale)) throw NumericalFault();
         }
     }
@@ -201,11 +202,11 @@ void EngineRun::CheckRegressionPrecision(const tMatrix& condCov, const tVector& 
 void EngineRun::FormScaleMatrix()
 {
     tMatrix S, chol;
-    MatScale(2, sigma_, S, static_cast<tReal>(in_.N - m_ - 1));
+    MatScale(2, sigma_, S, static_cast<long double>(in_.N - m_ - 1));
     if (prior_ == PriorKind::Calibrated)
-        MatScaleBy(2, S, static_cast<tReal>(in_.N - m_ - 2) / static_cast<tReal>(in_.N - m_ - 1));
-    Mat2 Sinv;
-    if (!Invert2(FromMatrix(S), Sinv)) throw NumericalFault();
+        MatScaleBy(2, S, static_cast<long double>(in_.N - m_ - 2) / static_cast<long double>(in_.N - m_ - 1));
+    Mat2Of<long double> Sinv;
+    if (!Invert2(FromMatrix<long double>(S), Sinv)) throw NumericalFault();
     ToMatrix(Sinv, chol);
     if (const FactorOutcome factor = Cholesky(2, chol); !factor) {
         if (control_) control_->scale_factor_failure = factor;
@@ -386,7 +387,7 @@ void EngineRun::RecordTrialForTesting(long j, const TrialSigma& trial, const tRe
     const Mat2 sigma = TrialSigmaMatrix(trial);
     const tReal s1 = in_.sds[1], s2 = in_.sds[2];
     tMatrix S, lambda;
-    ToMatrix({sigma.a11 * s1 * s1, sigma.a12 * s1 * s2, sigma.a21 * s2 * s1, sigma.a22 * s2 * s2}, S);
+    ToMatrix(Mat2{sigma.a11 * s1 * s1, sigma.a12 * s1 * s2, sigma.a21 * s2 * s1, sigma.a22 * s2 * s2}, S);
     int rows = 0, cols = 0;
     bool ok = false;
     Kronecker(S, printXTXInv_, 2, 2, p_, p_, lambda, rows, cols, ok);

@@ -8,16 +8,21 @@
 
 namespace tarnwick {
 
-struct Mat2 {
-    tReal a11 = 0, a12 = 0, a21 = 0, a22 = 0;
+template <class Real>
+struct Mat2Of {
+    Real a11 = 0, a12 = 0, a21 = 0, a22 = 0;
 };
+
+// The trials' matrices.
+using Mat2 = Mat2Of<tReal>;
 
 // As MatInverse with n = 2, but any non-zero pivot is taken: a matrix that is
 // small in one direction is still inverted in full. False only when singular.
-inline bool Invert2(Mat2 w, Mat2& inv)
+template <class Real>
+bool Invert2(Mat2Of<Real> w, Mat2Of<Real>& inv)
 {
-    tReal W[2][2] = {{w.a11, w.a12}, {w.a21, w.a22}};
-    tReal I[2][2] = {{1, 0}, {0, 1}};
+    Real W[2][2] = {{w.a11, w.a12}, {w.a21, w.a22}};
+    Real I[2][2] = {{1, 0}, {0, 1}};
     for (int k = 0; k < 2; ++k) {
         int row = k;
         while (row < 2 && W[row][k] == 0) ++row;
@@ -27,13 +32,13 @@ inline bool Invert2(Mat2 w, Mat2& inv)
                 std::swap(W[row][j], W[k][j]);
                 std::swap(I[row][j], I[k][j]);
             }
-        const tReal r = 1 / W[k][k];
+        const Real r = 1 / W[k][k];
         for (int j = 0; j < 2; ++j) {
             W[k][j] = W[k][j] * r;
             I[k][j] = I[k][j] * r;
         }
         const int i = 1 - k;
-        const tReal f = -W[i][k];
+        const Real f = -W[i][k];
         for (int j = 0; j < 2; ++j) {
             W[i][j] = f * W[k][j] + W[i][j];
             I[i][j] = f * I[k][j] + I[i][j];
@@ -43,13 +48,15 @@ inline bool Invert2(Mat2 w, Mat2& inv)
     return true;
 }
 
-inline Mat2 FromMatrix(const tMatrix& m)
+template <class Real = tReal>
+Mat2Of<Real> FromMatrix(const tMatrix& m)
 {
-    return {static_cast<tReal>(m(1, 1)), static_cast<tReal>(m(1, 2)), static_cast<tReal>(m(2, 1)),
-            static_cast<tReal>(m(2, 2))};
+    return {static_cast<Real>(m(1, 1)), static_cast<Real>(m(1, 2)), static_cast<Real>(m(2, 1)),
+            static_cast<Real>(m(2, 2))};
 }
 
-inline void ToMatrix(const Mat2& x, tMatrix& m)
+template <class Real>
+void ToMatrix(const Mat2Of<Real>& x, tMatrix& m)
 {
     m(1, 1) = x.a11;
     m(1, 2) = x.a12;

@@ -26,7 +26,7 @@ bool MatInverse(const tMatrix& A, int n, tMatrix& Ainv)
                 std::swap(Ainv(pivotRow, j), Ainv(k, j));
             }
 
-        const tReal r = 1 / W(k, k);
+        const long double r = 1 / W(k, k);
         for (int j = 1; j <= n; ++j) {
             W(k, j) = W(k, j) * r;
             Ainv(k, j) = Ainv(k, j) * r;
@@ -34,7 +34,7 @@ bool MatInverse(const tMatrix& A, int n, tMatrix& Ainv)
 
         for (int i = 1; i <= n; ++i) {
             if (i == k) continue;
-            const tReal f = -W(i, k);
+            const long double f = -W(i, k);
             for (int j = 1; j <= n; ++j) {
                 W(i, j) = f * W(k, j) + W(i, j);
                 Ainv(i, j) = f * Ainv(k, j) + Ainv(i, j);
@@ -49,7 +49,7 @@ namespace {
 // Steps shared by Cholesky, IsPositiveDefinite and FactorAnyPositivePivot:
 // a diagonal sum below `minPivot` fails. Returns 0 on success, otherwise the
 // failing column, with `failedSum` its diagonal sum.
-int FactorLower(int n, tMatrix& A, tReal& failedSum, tReal minPivot = kPosDefThreshold)
+int FactorLower(int n, tMatrix& A, long double& failedSum, long double minPivot = kPosDefThreshold)
 {
     if (n < 1) return 0;
     if (!(A(1, 1) >= minPivot)) {
@@ -60,7 +60,7 @@ int FactorLower(int n, tMatrix& A, tReal& failedSum, tReal minPivot = kPosDefThr
     for (int i = 2; i <= n; ++i) A(i, 1) = A(i, 1) / A(1, 1);
 
     for (int j = 2; j <= n; ++j) {
-        tReal s = A(j, j);
+        long double s = A(j, j);
         for (int t = 1; t <= j - 1; ++t) s = s - A(j, t) * A(j, t);
         // A NaN sum fails too: it must never reach the square root.
         if (!(s >= minPivot)) {
@@ -69,7 +69,7 @@ int FactorLower(int n, tMatrix& A, tReal& failedSum, tReal minPivot = kPosDefThr
         }
         A(j, j) = std::sqrt(s);
         for (int i = j + 1; i <= n; ++i) {
-            tReal sum = A(i, j);
+            long double sum = A(i, j);
             for (int t = 1; t <= j - 1; ++t) sum = sum - A(j, t) * A(i, t);
             A(i, j) = sum / A(j, j);
         }
@@ -82,7 +82,7 @@ int FactorLower(int n, tMatrix& A, tReal& failedSum, tReal minPivot = kPosDefThr
 FactorOutcome Cholesky(int n, tMatrix& A)
 {
     FactorOutcome outcome;
-    tReal failedSum = 0;
+    long double failedSum = 0;
     outcome.failedColumn = FactorLower(n, A, failedSum);
     outcome.failedSum = failedSum;
     if (!outcome) return outcome;
@@ -93,8 +93,8 @@ FactorOutcome Cholesky(int n, tMatrix& A)
 
 bool FactorAnyPositivePivot(int n, tMatrix& A)
 {
-    tReal sum = 0;
-    if (FactorLower(n, A, sum, std::numeric_limits<tReal>::denorm_min()) != 0) return false;
+    long double sum = 0;
+    if (FactorLower(n, A, sum, std::numeric_limits<long double>::denorm_min()) != 0) return false;
     for (int i = 1; i <= n; ++i)
         for (int j = i + 1; j <= n; ++j) A(i, j) = 0;
     return true;
@@ -103,7 +103,7 @@ bool FactorAnyPositivePivot(int n, tMatrix& A)
 bool IsPositiveDefinite(int n, const tMatrix& A)
 {
     tMatrix factor = A;
-    tReal sum = 0;
+    long double sum = 0;
     return FactorLower(n, factor, sum) == 0;
 }
 

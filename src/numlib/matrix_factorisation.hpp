@@ -7,8 +7,8 @@
 
 namespace tarnwick {
 
-constexpr tReal kPivotThreshold = 1e-10L;
-constexpr tReal kPosDefThreshold = 1e-12L;
+constexpr long double kPivotThreshold = 1e-10L;
+constexpr long double kPosDefThreshold = 1e-12L;
 
 // Gauss-Jordan with the first acceptable pivot. Returns false, with Ainv
 // holding the elimination so far, when a column has no pivot of 1e-10.

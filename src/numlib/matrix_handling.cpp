@@ -38,7 +38,7 @@ void MatMultiplyRect(const tMatrix& A, const tMatrix& B, int m, int k, int p, tM
     tMatrix product; // apart from C, which may be A or B
     for (int i = 1; i <= m; ++i)
         for (int j = 1; j <= p; ++j) {
-            tReal sum = 0;
+            long double sum = 0;
             for (int t = 1; t <= k; ++t) sum = A(i, t) * B(t, j) + sum;
             product(i, j) = sum;
         }
@@ -46,19 +46,19 @@ void MatMultiplyRect(const tMatrix& A, const tMatrix& B, int m, int k, int p, tM
         for (int j = 1; j <= p; ++j) C(i, j) = product(i, j);
 }
 
-void MatScale(int n, const tMatrix& A, tMatrix& B, tReal x)
+void MatScale(int n, const tMatrix& A, tMatrix& B, long double x)
 {
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) B(i, j) = x * A(i, j);
 }
 
-void MatScaleBy(int n, tMatrix& M, tReal x)
+void MatScaleBy(int n, tMatrix& M, long double x)
 {
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) M(i, j) = M(i, j) * x;
 }
 
-void MatScaleRect(int rows, int cols, const tMatrix& A, tReal x, tMatrix& B)
+void MatScaleRect(int rows, int cols, const tMatrix& A, long double x, tMatrix& B)
 {
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= cols; ++j) B(i, j) = x * A(i, j);
@@ -66,12 +66,12 @@ void MatScaleRect(int rows, int cols, const tMatrix& A, tReal x, tMatrix& B)
 
 void MatDivide(int n, const tMatrix& A, tMatrix& B, double x)
 {
-    const tReal divisor = x;
+    const long double divisor = x;
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) B(i, j) = A(i, j) / divisor;
 }
 
-void MatDivideBy(int rows, int cols, tMatrix& M, tReal x)
+void MatDivideBy(int rows, int cols, tMatrix& M, long double x)
 {
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= cols; ++j) M(i, j) = M(i, j) / x;
@@ -102,7 +102,7 @@ void MatVecMultiplyRect(const tMatrix& A, int rows, int cols, const tVector& v, 
     const tVector x = v; // w may be v
     for (int i = 1; i <= rows; ++i) w[i] = 0;
     for (int i = 1; i <= rows; ++i) {
-        tReal sum = 0;
+        long double sum = 0;
         for (int j = 1; j <= cols; ++j) sum = A(i, j) * x[j] + sum;
         w[i] = sum;
     }
@@ -113,7 +113,7 @@ void VecAdd(int n, const tVector& A, const tVector& B, tVector& C)
     for (int i = 1; i <= n; ++i) C[i] = A[i] + B[i];
 }
 
-void VecFill(int n, tVector& V, tReal x)
+void VecFill(int n, tVector& V, long double x)
 {
     for (int i = 1; i <= n; ++i) V[i] = x;
 }
@@ -126,7 +126,7 @@ void CorrToCov(const tMatrix& R, int n, const tVector& sd, tMatrix& S)
 
 void CorrToSSCP(const tMatrix& R, int n, int count, const tVector& sd, tMatrix& S)
 {
-    const tReal factor = count - 1;
+    const long double factor = count - 1;
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) S(i, j) = ((R(i, j) * sd[i]) * sd[j]) * factor;
 }

@@ -2,7 +2,8 @@
 
 namespace tarnwick {
 
-// Fixed-capacity matrices and vectors of extended reals, indexed from 1.
+// Fixed-capacity matrices and vectors of extended reals, indexed from 1. They
+// are long double on every platform, the web build's included (real.hpp).
 
 constexpr int kMaxDim = 20;
 

@@ -37,11 +37,9 @@ function assertClose(web, tool, tolerance, where = '') {
   return 0;
 }
 
-// The web build computes in double. A partial correlation of 0.99999997
-// magnifies its rounding thirty million times in the trials' 1 - r: there the
-// results keep eight digits (6.3e-9 found), not nine.
+// The web build's trials compute in double, its set-up in long double as
+// natively.
 const TOLERANCE = 1e-9;
-const WIDER_TOLERANCE = { 'extreme/near_singular.txt': 1e-8 };
 
 // Each analysis a fixture holds: NAME.PRIOR.LIMIT.raw.txt for NAME.txt, and
 // every input of extreme/ under the standard-theory prior (under the
@@ -80,13 +78,11 @@ test('every fixture gives the native tool\'s JSON within 1e-9', async (t) => {
         });
         return;
       }
-      const fixture = path.relative(FIXTURES, run.inputs);
       const web = await Tarnwick.run(text, options);
-      const found = assertClose(web, JSON.parse(tool.stdout), WIDER_TOLERANCE[fixture] || TOLERANCE);
-      if (!(fixture in WIDER_TOLERANCE)) largest = Math.max(largest, found);
+      largest = Math.max(largest, assertClose(web, JSON.parse(tool.stdout), TOLERANCE));
     });
   }
-  t.diagnostic(`largest difference elsewhere: ${largest.toExponential(2)}`);
+  t.diagnostic(`largest difference: ${largest.toExponential(2)}`);
 });
 
 // The report is the tool's, line for line: every printed digit the same.
