@@ -132,14 +132,14 @@ void EngineRun::SetUp(EngineOutputs& out)
     for (int h = 1; h <= p_; ++h) {
         long double w = 0;
         for (int f = h; f <= p_; ++f) w = XTXInvFactor_(f, h) * scoreVec_[f] + w;
-        noiseWeights_[h] = w;
+        noiseWeights_[h - 1] = w;
     }
     for (int a = 0; a < 2; ++a) {
         long double fit = 0;
         for (int c = 1; c <= p_; ++c) fit = bStar_[a * p_ + c] * scoreVec_[c] + fit;
         caseResidual_[a] = case_[a + 1] - fit;
     }
-    for (int h = 1; h <= p_; ++h) RequireFinite(noiseWeights_[h]);
+    for (int h = 1; h <= p_; ++h) RequireFinite(noiseWeights_[h - 1]);
     ConditionalStatistics(out);
 
     // The standard-theory engine's chi-square objects depend only on their
@@ -269,8 +269,8 @@ void EngineRun::FinishTrial(long j, const TrialSigma& sigma)
     normal_->RandomValues(2 * p_, g);
     tReal H1 = 0, H2 = 0;
     for (int h = 1; h <= p_; ++h) {
-        H1 = noiseWeights_[h] * g[h - 1] + H1;
-        H2 = noiseWeights_[h] * g[p_ + h - 1] + H2;
+        H1 = noiseWeights_[h - 1] * g[h - 1] + H1;
+        H2 = noiseWeights_[h - 1] * g[p_ + h - 1] + H2;
     }
     if (testing_) RecordTrialForTesting(j, sigma, g);
 

@@ -71,7 +71,8 @@ private:
     tMatrix XTXInvFactor_;       // lower Cholesky factor of XTX_Inv_out
     // The case's scores through that factor: a trial's noise on the case's
     // scores is this vector times its normal draws, scaled by Sigma*'s factor.
-    tVector noiseWeights_;
+    // Held in the trials' type, from 0.
+    tReal noiseWeights_[kMaxDim] = {};
     tReal caseResidual_[2] = {}; // case minus the sample regression's fit
     Mat2 chol_;
     std::unique_ptr<tNormal_distribution> normal_;
