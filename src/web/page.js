@@ -62,9 +62,18 @@
     for (const message of messages) await showMessage(message);
   }
 
-  // A per-key rule's message, beside its field, without taking the focus.
-  function note(element, message) {
+  // A per-key rule's message, beside its field, without taking the focus. It
+  // stays until a key is typed in another field: cleared as the focus left,
+  // it would move the buttons under a pointer already pressing one, and the
+  // click would be lost.
+  const noteOwners = new Map();
+  function note(element, message, owner = null) {
     element.textContent = message ? message.text.replace(/\r\n?/g, ' ').replace(/\s+/g, ' ') : '';
+    noteOwners.set(element, message ? owner : null);
+  }
+
+  function clearNotesOfOtherFields(input) {
+    for (const [element, owner] of noteOwners) if (owner !== null && owner !== input) note(element, null);
   }
 
   // ---- The worksheet -------------------------------------------------------------
@@ -205,6 +214,7 @@
 
   function onBeforeInput(event) {
     const input = event.target;
+    clearNotesOfOtherFields(input);
     if (!(input instanceof HTMLInputElement) || !isNumeric(input)) return;
     if (!event.inputType.startsWith('insert') || event.data === null || event.data === undefined) return;
     const { kept, refused } = filteredInsertion(event.data);
@@ -214,7 +224,7 @@
       input.setRangeText(kept, input.selectionStart, input.selectionEnd, 'end');
       input.dispatchEvent(new Event('input', { bubbles: true }));
     }
-    if (refused) note(noteFor(input), texts.refusedKey);
+    if (refused) note(noteFor(input), texts.refusedKey, input);
   }
 
   function onInput(event) {
@@ -224,7 +234,7 @@
     const noteElement = noteFor(input);
     if (input.dataset.column === '1') {
       // A name is never cut; from six characters on it is told so.
-      if (input.value.length >= texts.maxEntryLength) note(noteElement, texts.overLongEntry);
+      if (input.value.length >= texts.maxEntryLength) note(noteElement, texts.overLongEntry, input);
       return;
     }
     if (!isNumeric(input)) return;
@@ -238,7 +248,7 @@
       input.value = text;
       input.setSelectionRange(caret, caret);
     }
-    if (cut || refused) note(noteElement, cut ? texts.overLongEntry : texts.refusedKey);
+    if (cut || refused) note(noteElement, cut ? texts.overLongEntry : texts.refusedKey, input);
   }
 
   function covariatesTyped() {
@@ -246,7 +256,7 @@
     const verdict = core.covariateCountTyped(field.value);
     if (verdict.replaceText !== undefined) field.value = verdict.replaceText;
     if (verdict.gridRows !== null) buildGrid(verdict.gridRows);
-    note($('note1'), verdict.messages.length ? verdict.messages[verdict.messages.length - 1] : null);
+    note($('note1'), verdict.messages.length ? verdict.messages[verdict.messages.length - 1] : null, field);
   }
 
   // ---- Continue: validation, the matrix, the run -------------------------------
@@ -789,9 +799,6 @@
     const ws = $('worksheet');
     ws.addEventListener('beforeinput', onBeforeInput);
     ws.addEventListener('input', onInput);
-    ws.addEventListener('focusout', (event) => {
-      if (event.target === $('field1') || event.target.dataset.column !== undefined) note(noteFor(event.target), null);
-    });
     $('continue').addEventListener('click', continueClicked);
     $('clear-data').addEventListener('click', clearData);
     $('open-inputs').addEventListener('change', openInputs);

@@ -208,6 +208,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.by_id("cell-1-3").get_attribute("value"), "12-")
         self.assertEqual(self.by_id("grid-note").text, "INPUT ERROR Enter numeric data only.")
         self.assertEqual(self.active_id(), "cell-1-3")
+        # The note stays as the focus leaves: the button pressed does not move
+        # away from the pointer, and the click is not lost.
+        self.by_id("continue").click()
+        self.wait_for_message()
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: not self.message_open())
+        self.assertEqual(self.by_id("grid-note").text, "INPUT ERROR Enter numeric data only.")
         # The number of covariates sizes the grid, up to its limit.
         self.by_id("field1").click()
         self.keys("3")
