@@ -26,9 +26,10 @@ PACKAGES += qt6-svg-dev fonts-dejavu-core cups poppler-utils
 PACKAGES += slurm-wlm munge
 # The browser edition: the core in WebAssembly with Emscripten (whose optimiser
 # needs Debian's acorn), and the page's tests in headless Chromium driven by
-# chromedriver from Python; axe-core, for the accessibility check, from npm
+# chromedriver from Python and in headless Firefox ESR driven by puppeteer-core;
+# axe-core, for the accessibility check, and puppeteer-core from npm
 # (tests/web/package.json).
-PACKAGES += emscripten node-acorn chromium chromium-driver python3-selenium
+PACKAGES += emscripten node-acorn chromium chromium-driver python3-selenium firefox-esr
 
 .PHONY: run test build deps clean
 
@@ -43,7 +44,8 @@ deps:
 	@# The tests write files under a locale whose decimal separator is a comma.
 	@locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$$' || localedef -i de_DE -f UTF-8 de_DE.UTF-8
 	@command -v npm >/dev/null || (apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y npm)
-	@test -f tests/web/node_modules/axe-core/axe.min.js || npm ci --prefix tests/web --no-audit --no-fund
+	@test -f tests/web/node_modules/axe-core/axe.min.js -a -f tests/web/node_modules/puppeteer-core/package.json \
+	  || npm ci --prefix tests/web --no-audit --no-fund
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
