@@ -1,6 +1,7 @@
 // The saved-inputs file: its exact layout, the round trip, files cut short
 // or damaged, saving under a comma locale and failed saves.
 
+#include "analysis/imported_cell_text.hpp"
 #include "analysis/readers.hpp"
 #include "analysis/saved_inputs.hpp"
 #include "fixture_inputs.hpp"
@@ -512,6 +513,17 @@ TEST_F(SavedInputsTest, CommaLocaleStillWritesAndReadsPoints)
     EXPECT_EQ(Load(back, error), LoadOutcome::Loaded);
     EXPECT_EQ(error, "");
     ExpectRecord(back, Restored("1", "20.5", ExampleGrid, ExampleUpper));
+}
+
+// A value imported or restored at full precision is shown with a point too:
+// the cells refuse a comma.
+TEST(ExactValueCellTextTest, CommaLocaleStillShowsAPoint)
+{
+    LocaleSwitch german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Active()) << "the de_DE.UTF-8 locale is missing: `make deps` installs it";
+    EXPECT_EQ(ExactValueCellText(22.82758620689655), "22.828");
+    EXPECT_EQ(ExactValueCellText(-41.18125), "-41.18");
+    EXPECT_EQ(ExactValueCellText(1234567.8), "1234568");
 }
 
 // ------------------------------------------------------------ failed saves
