@@ -14,13 +14,16 @@ bool GridNamesVariables(const WorksheetRecord& w, const std::vector<std::string>
 
 void PlaceControlSummary(const ControlSummary& s, WorksheetRecord& w)
 {
-    if (!GridNamesVariables(w, s.names))
-        for (auto& row : w.grid) row[4].clear();
+    constexpr int kScoreColumn = 4;
+    const bool scoresStand = GridNamesVariables(w, s.names);
+    if (!scoresStand)
+        for (auto& row : w.grid) row[kScoreColumn].clear();
     const int k = static_cast<int>(s.names.size());
     w.fieldTexts[0] = std::to_string(k - 2);
     w.fieldTexts[1] = std::to_string(s.N);
     w.ResizeGrid(k);
-    w.exactCells.clear();
+    // Scores that stand keep the exact values behind their shown texts.
+    std::erase_if(w.exactCells, [&](const auto& cell) { return !scoresStand || cell.first.second != kScoreColumn; });
     w.correlations = tStoredMatrix::Identity();
     for (int v = 0; v < k; ++v) {
         const auto i = static_cast<size_t>(v);

@@ -55,6 +55,7 @@ constexpr int kNotesIdleHeight = 25;
 constexpr int kNotesActiveHeight = 70;
 constexpr int kScrolledDescriptionLength = 550;
 constexpr int kStoredRows = MaxStoredCovariates + 2;
+constexpr int kScoreColumn = 4;
 
 std::string Std(const QString& s)
 {
@@ -876,7 +877,8 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     // The case's scores were typed for the variables the grid names: for
     // other variables they would be analysed against the wrong controls.
     // The Score column of rows beyond the grid's count is the worksheet's own.
-    if (!GridNamesVariables(ToRecord(), s.names)) ClearCaseScores();
+    const bool scoresStand = GridNamesVariables(ToRecord(), s.names);
+    if (!scoresStand) ClearCaseScores();
     WorksheetRecord placed;
     PlaceControlSummary(s, placed);
     fields_[0]->setText(QStr(placed.fieldTexts[0]));
@@ -884,7 +886,12 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
     SetGridRowCount(k);
     SizeGrid();
     for (int v = 0; v < k; ++v) grdData_->item(v, 1)->setText(QStr(placed.grid[static_cast<size_t>(v)][1]));
-    imported_ = {};
+    // Scores that stand keep the exact values behind their shown texts.
+    ImportedValues kept;
+    if (scoresStand)
+        for (const auto& [cell, value] : imported_.cells)
+            if (cell.second == kScoreColumn) kept.cells[cell] = value;
+    imported_ = std::move(kept);
     for (const auto& [cell, value] : placed.exactCells) {
         const std::string& text = placed.grid[static_cast<size_t>(cell.first)][static_cast<size_t>(cell.second)];
         grdData_->item(cell.first, cell.second)->setText(QStr(text));
@@ -903,7 +910,6 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
 
 void TfrmTemplate::ClearCaseScores()
 {
-    constexpr int kScoreColumn = 4;
     for (int r = 0; r < grdData_->rowCount(); ++r) grdData_->item(r, kScoreColumn)->setText(QString());
     for (auto& row : keptRows_) row[kScoreColumn].clear();
 }

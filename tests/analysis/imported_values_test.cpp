@@ -34,6 +34,7 @@ TEST(ImportedValues, StandWhileTheirTextsAndTheCorrelationsAreAsImported)
         void (*edit)(WorksheetRecord&);
         size_t exactCells;
         bool source;
+        bool exactScore = false;
     } cases[] = {
         {"as imported", [](WorksheetRecord&) {}, 6, true},
         {"a mean retyped", [](WorksheetRecord& r) { r.grid[1][2] = "12.34"; }, 5, false},
@@ -41,9 +42,16 @@ TEST(ImportedValues, StandWhileTheirTextsAndTheCorrelationsAreAsImported)
         {"a score typed", [](WorksheetRecord& r) { r.grid[0][4] = "20"; }, 6, true},
         {"a row more", [](WorksheetRecord& r) { r.ResizeGrid(4); }, 6, false},
         {"a row fewer", [](WorksheetRecord& r) { r.ResizeGrid(2); }, 4, false},
+        // An exact score kept through the import is no part of the controls' summary.
+        {"an exact score kept", [](WorksheetRecord&) {}, 7, true, true},
+        {"an exact score retyped", [](WorksheetRecord& r) { r.grid[1][4] = "12.3"; }, 6, true, true},
     };
     for (const auto& c : cases) {
         Imported imported;
+        if (c.exactScore) {
+            imported.values.cells[{1, 4}] = {"12.346", 12.34567};
+            imported.record.grid[1][4] = "12.346";
+        }
         c.edit(imported.record);
         KeepImportedValues(imported.record, imported.values);
         EXPECT_EQ(imported.record.exactCells.size(), c.exactCells) << c.label;

@@ -65,17 +65,21 @@ TEST(PlaceControlSummary, KeepsTheScoresOnlyForTheSameVariables)
     WorksheetRecord w = WorksheetRecord::Empty(3);
     PlaceControlSummary(s, w);
     w.grid[0][4] = "12";
-    w.grid[2][4] = "-3";
+    w.grid[2][4] = "12.346"; // shown for an exact score a saved-inputs file held
+    w.exactCells[{2, 4}] = 12.34567;
     EXPECT_TRUE(GridNamesVariables(w, s.names));
     PlaceControlSummary(s, w);
     EXPECT_EQ(w.grid[0][4], "12");
-    EXPECT_EQ(w.grid[2][4], "-3");
+    EXPECT_EQ(w.grid[2][4], "12.346");
+    EXPECT_EQ(w.exactCells.at({2, 4}), 12.34567);
+    EXPECT_EQ(w.exactCells.size(), 7u);
 
     s.names[2] = "education";
     EXPECT_FALSE(GridNamesVariables(w, s.names));
     PlaceControlSummary(s, w);
     EXPECT_EQ(w.grid[0][4], "");
     EXPECT_EQ(w.grid[2][4], "");
+    EXPECT_FALSE(w.exactCells.contains({2, 4}));
 }
 
 } // namespace
