@@ -284,7 +284,7 @@
       if (!matrix) { showWorksheet(); return; }
       for (let i = 0; i < valid.m + 2; ++i)
         for (let j = 0; j < valid.m + 2; ++j) sheet.correlations[i][j] = matrix[i][j];
-      rememberInputs();
+      if (!await rememberInputs()) { showWorksheet(); return; }
       showSection('worksheet');
       await analyse(valid.m, valid.N);
     } finally {
@@ -377,7 +377,7 @@
           const ordered = cells.slice().sort((a, b) => a.c - b.c || a.r - b.r);
           for (const { c, r, input } of ordered) {
             const verdict = core.judgeMatrixCell(input.value, r, c, input.dataset.confirmed === '1',
-                                                 seed[c - 1][r - 1], input.dataset.seededText);
+                                                 buffer[c - 1][r - 1], input.dataset.seededText);
             if (verdict.verdict === 'refuse') {
               await showMessage(verdict.message);
               input.focus();
@@ -443,7 +443,7 @@
     bar.value = 0;
     return new Promise((resolve) => {
       const finish = (outcome) => {
-        if (worker) worker.onmessage = null;
+        if (worker) { worker.onmessage = null; worker.onerror = null; }
         $('progress-cancel').onclick = null;
         dialog.close();
         resolve(outcome);
@@ -451,6 +451,16 @@
       worker.onmessage = (event) => {
         if (event.data.progress !== undefined) bar.value = event.data.progress;
         else finish(event.data.outcome);
+      };
+      // A run that died (out of memory, say) is said so, and the next run
+      // starts a fresh worker.
+      worker.onerror = (event) => {
+        event.preventDefault();
+        worker.terminate();
+        worker = null;
+        const detail = event.message ? ` (${event.message})` : '';
+        finish({ messages: [{ type: texts.runFailed.type, text: texts.runFailed.text + detail }] });
+        startWorker();
       };
       // The worker is busy with the run and hears nothing until it ends:
       // Cancel stops it, and the next run starts a fresh one.
@@ -468,7 +478,7 @@
   }
 
   async function analyse(m, N) {
-    const job = { worksheet: worksheetObject(), m, N, trials: 1000000, earlier: viewer.lines.length > 0 };
+    const job = { worksheet: worksheetObject(), m, N, trials: texts.analysisTrials, earlier: viewer.lines.length > 0 };
     const outcome = await runInWorker(job);
     if (!outcome || !outcome.lines) {
       if (outcome) await showMessages(outcome.messages);
@@ -693,14 +703,31 @@
     return s;
   }
 
-  function rememberInputs() {
+  // Keeps the inputs for the next visit. False, with the reason shown, when
+  // they cannot be written; a browser that keeps nothing is told of once a
+  // run, and the older inputs go, so that no stale numbers come back.
+  async function rememberInputs() {
     const saved = core.saveInputs(worksheetObject());
-    if (!saved.bytes) return;
-    try { localStorage.setItem(STORAGE_KEY, latin1(saved.bytes)); } catch (e) { /* storage refused: nothing kept */ }
+    if (!saved.bytes) { await showMessage({ type: 'Error', text: saved.error }); return false; }
+    try {
+      localStorage.setItem(STORAGE_KEY, latin1(saved.bytes));
+    } catch (e) {
+      try { localStorage.removeItem(STORAGE_KEY); } catch (ignored) { /* nothing kept at all */ }
+      await showMessage(texts.inputsNotKept);
+    }
+    return true;
   }
 
+  // The kept inputs fill what they can, as the desktop's start does; an
+  // opened file replaces the worksheet only when it is read whole, and one
+  // refused leaves what was typed as it was.
   async function restore(bytes, name, fromStorage) {
     const outcome = core.restoreInputs(bytes, name);
+    if (!fromStorage && (!outcome.loaded || outcome.error)) {
+      await showMessage({ type: 'Error', text: outcome.error });
+      $('open-inputs').focus();
+      return;
+    }
     applyWorksheet(outcome.worksheet);
     sheet.correlationsKnown = outcome.loaded;
     if (outcome.error) await showMessage({ type: 'Error', text: outcome.error });

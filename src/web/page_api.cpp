@@ -26,6 +26,7 @@
 #include "analysis/typing_rules.hpp"
 #include "analysis/worksheet_captions.hpp"
 #include "analysis/worksheet_record.hpp"
+#include "cli/inputs_location.hpp"
 #include "figures/figure_data.hpp"
 
 #include <emscripten/bind.h>
@@ -178,6 +179,12 @@ val WorksheetTexts()
     texts.set("resultsTitle", std::string(ResultsViewerTitlePrefix) + ProgramTitle);
     texts.set("progressCaption", std::string(ProgressCaption));
     texts.set("resultsFileName", std::string(DefaultResultsFileName));
+    texts.set("analysisTrials", static_cast<double>(kAnalysisTrials));
+    // The page's own refusals: a browser that keeps nothing, a run that failed.
+    texts.set("inputsNotKept",
+              MessageObject({MsgType::Information, "This browser did not keep the inputs for the next visit, "
+                                                   "and the inputs it kept before are removed."}));
+    texts.set("runFailed", MessageObject({MsgType::Error, "The analysis stopped before it finished."}));
     return texts;
 }
 
@@ -325,6 +332,9 @@ val RestoreInputs(const std::string& bytes, const std::string& name)
     // A file cut short fills the worksheet in part: the user is told so.
     if (loaded == LoadOutcome::Loaded)
         if (const auto incomplete = IncompleteInputsMessage(details, name)) error = incomplete->text;
+    // A damaged file: where the value it could not read stands, as the tool says.
+    if (loaded == LoadOutcome::Damaged && details.faultLine != 0)
+        error += "\n\nWhere: " + FaultLocation(name, details, record);
     val outcome = val::object();
     outcome.set("loaded", loaded == LoadOutcome::Loaded);
     outcome.set("error", error);

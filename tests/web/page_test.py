@@ -181,13 +181,30 @@ class PageTest(unittest.TestCase):
                 self.assertTrue(self.visible("worksheet"))
                 self.open_inputs(FIXTURES / "example1.txt")
 
-    def test_an_inputs_file_cut_short_is_said_to_be_incomplete(self):
+    def test_an_opened_file_that_is_refused_leaves_the_worksheet_as_typed(self):
+        self.open_inputs(FIXTURES / "example1.txt")
+        self.by_id("cell-0-2").clear()
+        self.by_id("cell-0-2").send_keys("101")
         cut = self.downloads / "cut.txt"
         cut.write_text("\r\n".join((FIXTURES / "example1.txt").read_text().splitlines()[:4]) + "\r\n")
-        self.by_id("open-inputs").send_keys(str(cut))
-        title, text = self.wait_for_message()
-        self.assertEqual(title, "Error")
-        self.assertEqual(text, "the grid in cut.txt is incomplete: expected 12 lines, found 2")
+        empty = self.downloads / "empty.txt"
+        empty.write_text("")
+        cases = [
+            (cut, "the grid in cut.txt is incomplete: expected 12 lines, found 2"),
+            (empty, "the inputs file empty.txt is empty"),
+            # The controls' scores picked in place of an inputs file.
+            (EXAMPLES / "controls.csv",
+             "Invalid numeric input\n\nWhere: controls.csv line 1: the number of covariates"),
+        ]
+        for path, message in cases:
+            with self.subTest(file=path.name):
+                self.by_id("open-inputs").send_keys(str(path))
+                title, text = self.wait_for_message()
+                self.assertEqual((title, text), ("Error", message))
+                self.keys(Keys.ENTER)
+                self.wait_for(lambda d: not self.message_open())
+                values = [self.by_id(i).get_attribute("value") for i in ("field1", "field2", "cell-0-2", "cell-2-4")]
+                self.assertEqual(values, ["1", "20", "101", "28"])
 
     def test_per_key_rules_are_shown_beside_the_field_without_taking_the_focus(self):
         self.by_id("field2").click()
@@ -286,6 +303,28 @@ class PageTest(unittest.TestCase):
         self.open_page()
         self.assertEqual(self.by_id("field2").get_attribute("value"), "3")
         self.assertEqual(self.active_id(), "field2")
+
+    def test_a_browser_that_keeps_nothing_is_said_so_and_keeps_no_older_inputs(self):
+        self.open_inputs(FIXTURES / "example1.txt")
+        self.by_id("continue").click()
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        self.wait_for_report()
+        self.assertIsNotNone(self.driver.execute_script("return localStorage.getItem('tarnwick.savedInputs')"))
+        # Storage full, or refused by the browser's settings, from now on.
+        self.driver.execute_script(
+            "Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };")
+        self.alt("r")
+        self.wait_for(lambda d: self.visible("worksheet"))
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        self.assertEqual(self.wait_for_message(), (
+            "Information",
+            "This browser did not keep the inputs for the next visit, and the inputs it kept before are removed."))
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: len(d.find_elements(By.CSS_SELECTOR, "#figures figure")) == 2, RUN_WAIT)
+        self.assertIsNone(self.driver.execute_script("return localStorage.getItem('tarnwick.savedInputs')"))
 
     def test_imported_controls_give_the_tools_report(self):
         self.by_id("import-file").send_keys(str(EXAMPLES / "controls.csv"))
