@@ -103,8 +103,11 @@ void TfrmTemplate::cmdComputeClick()
     ShowWorksheetAgain();
     QApplication::processEvents();
 
-    // The validated texts, with the matrix just accepted.
+    // The validated texts, with the matrix just accepted: the raw-data line
+    // stands only while the correlations are still those imported.
     record.correlations = correlations_;
+    record.controlsSource.clear();
+    KeepImportedValues(record, imported_);
     const AnalysisRequest request = AssembleRequest(record, m, N);
     ReportLines engineLines;
     const auto results = RunAnalysisInBackground(request, engineLines, this);

@@ -693,6 +693,23 @@ TEST_F(WorksheetTest, ImportControlsGivesTheRawDataRoadsNumbers)
     ASSERT_NE(inputs, report.end());
     EXPECT_EQ(*(inputs + 1), record.controlsSource);
 
+    // A correlation changed in the matrix: the next report no longer says
+    // the controls' summary is the raw data's.
+    OnNextModal([](QWidget* dialog) {
+        auto* cell = dialog->findChild<QLineEdit*>("mat1x2");
+        cell->setText(QString::number(cell->text().toDouble() + 0.001, 'f', 3));
+        dialog->findChild<QPushButton*>("CloseBtn")->click();
+    });
+    const size_t before = viewer_->Lines().size();
+    viewer_->hide();
+    Find<QPushButton>("cmdCompute")->click();
+    ASSERT_TRUE(WaitUntil([&] { return viewer_->isVisible() && viewer_->Lines().size() > before; }, 30000));
+    const ReportLines all = viewer_->Lines();
+    const ReportLines second(all.begin() + static_cast<long>(before), all.end());
+    const auto secondInputs = std::find(second.begin(), second.end(), " INPUTS:");
+    ASSERT_NE(secondInputs, second.end());
+    EXPECT_EQ(*(secondInputs + 1), " Number of covariates = 1");
+
     // An edited cell drops the imported value: the text counts again.
     Grid()->item(0, 2)->setText("22.5");
     EXPECT_EQ(sheet_->ToRecord().exactCells.count({0, 2}), 1u);
