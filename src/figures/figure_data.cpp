@@ -4,6 +4,7 @@
 #include "analysis/prior.hpp"
 #include "numlib/report_lines.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarnwick {
@@ -51,6 +52,36 @@ CaseFigureData MakeCaseFigureData(const AnalysisRequest& request, const Analysis
     f.controls = request.n_controls;
     f.caseId = caseId;
     return f;
+}
+
+AxisRange LeftAxisRange(const CaseFigureData& f)
+{
+    constexpr double kLeast = 4, kMost = 10;
+    double reach = std::fabs(static_cast<double>(f.effectSize));
+    if (f.hasLower) reach = std::max(reach, std::fabs(static_cast<double>(f.effectLower)));
+    if (f.hasUpper) reach = std::max(reach, std::fabs(static_cast<double>(f.effectUpper)));
+    const double range = std::min(std::max(kLeast, std::ceil(reach + 0.5)), kMost);
+    return {-range, range};
+}
+
+AxisRange RightAxisRange(const CaseFigureData& f)
+{
+    const TrialHistogram& h = f.histogram;
+    std::vector<double> values{static_cast<double>(f.effectSize)};
+    if (f.hasLower) values.push_back(static_cast<double>(f.effectLower));
+    if (f.hasUpper) values.push_back(static_cast<double>(f.effectUpper));
+    if (!h.counts.empty() && h.total > 0 && h.high > h.low) {
+        values.push_back(static_cast<double>(h.low));
+        values.push_back(static_cast<double>(h.high));
+    }
+    double lo = *std::min_element(values.begin(), values.end());
+    double hi = *std::max_element(values.begin(), values.end());
+    if (!(hi > lo)) {
+        lo -= 1;
+        hi += 1;
+    }
+    const double pad = (hi - lo) * 0.04;
+    return {lo - pad, hi + pad};
 }
 
 long double ShadedTailPercent(const CaseFigureData& figure)

@@ -33,6 +33,17 @@ struct CaseFigureData {
 CaseFigureData MakeCaseFigureData(const AnalysisRequest& request, const AnalysisResults& results,
                                   const std::vector<std::string>& names, const std::string& caseId = {});
 
+// The values an axis spans.
+struct AxisRange {
+    double low = 0, high = 1;
+};
+// The left panel's: symmetric about 0, reaching past the effect size and its
+// limits, from 4 to at most 10; values further out are drawn at its ends.
+AxisRange LeftAxisRange(const CaseFigureData& figure);
+// The right panel's: the trials' histogram, the effect size and its limits,
+// with a margin.
+AxisRange RightAxisRange(const CaseFigureData& figure);
+
 // The area of the standard normal curve beyond the case's effect size on
 // its side, in per cent.
 long double ShadedTailPercent(const CaseFigureData& figure);

@@ -18,7 +18,6 @@ constexpr double kTextGap = 2 * kUnitsPerPoint;
 constexpr double kTitlePoints = 8.5;
 constexpr double kTextPoints = 7;
 constexpr double kNormalPeak = 0.3989422804014327; // the standard normal density at 0
-constexpr double kLeftAxisLimit = 10; // effect sizes further out are drawn at the axis's end
 constexpr int kCurvePoints = 241;
 
 constexpr int kWrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
@@ -142,10 +141,7 @@ void LayOutLeftPanel(const CaseFigureData& f, FigureLayout& out)
     FigurePanel& panel = out.left;
     LayOutPanel(panel, LeftPanelTitle(), PercentText(f), "Standardized difference (controls)", out.texts);
 
-    double reach = std::fabs(static_cast<double>(f.effectSize));
-    if (f.hasLower) reach = std::max(reach, std::fabs(static_cast<double>(f.effectLower)));
-    if (f.hasUpper) reach = std::max(reach, std::fabs(static_cast<double>(f.effectUpper)));
-    const double range = std::min(std::max(4.0, std::ceil(reach + 0.5)), kLeftAxisLimit);
+    const double range = LeftAxisRange(f).high;
     panel.x = {-range, range, panel.plot.left(), panel.plot.right()};
     // The curve's peak stays below the case's label, which runs along the
     // top of the plot.
@@ -201,21 +197,8 @@ void LayOutRightPanel(const CaseFigureData& f, FigureLayout& out)
 
     const TrialHistogram& h = f.histogram;
     const bool hasBars = !h.counts.empty() && h.total > 0 && h.high > h.low;
-    std::vector<double> values{static_cast<double>(f.effectSize)};
-    if (f.hasLower) values.push_back(static_cast<double>(f.effectLower));
-    if (f.hasUpper) values.push_back(static_cast<double>(f.effectUpper));
-    if (hasBars) {
-        values.push_back(static_cast<double>(h.low));
-        values.push_back(static_cast<double>(h.high));
-    }
-    double lo = *std::min_element(values.begin(), values.end());
-    double hi = *std::max_element(values.begin(), values.end());
-    if (!(hi > lo)) {
-        lo -= 1;
-        hi += 1;
-    }
-    const double pad = (hi - lo) * 0.04;
-    panel.x = {lo - pad, hi + pad, panel.plot.left(), panel.plot.right()};
+    const AxisRange range = RightAxisRange(f);
+    panel.x = {range.low, range.high, panel.plot.left(), panel.plot.right()};
 
     double top = 1;
     if (hasBars) {

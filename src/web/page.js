@@ -612,67 +612,71 @@
     out.push(`<rect width="${width}" height="${height}" fill="#fff"/>`);
     const panels = [{ x: 60, w: 380 }, { x: 540, w: 380 }];
     const top = 50, plotH = 260, base = top + plotH;
-    // Left panel: the standard normal density over -4..4.
-    const lx = (v) => panels[0].x + ((v + 4) / 8) * panels[0].w;
+    // Left panel: the standard normal density over the core's range, -R..R;
+    // an effect size or limit further out is drawn at the axis's end.
+    const R = data.leftRange;
+    const lx = (v) => panels[0].x + ((v + R) / (2 * R)) * panels[0].w;
     const density = (z) => Math.exp(-z * z / 2) / Math.sqrt(2 * Math.PI);
     const ly = (d) => base - (d / 0.42) * plotH;
     text(panels[0].x + panels[0].w / 2, 30, data.leftTitle, 'text-anchor="middle" font-weight="bold" font-size="13"');
-    const z = Math.max(-4, Math.min(4, data.effectSize));
+    const clampLeft = (v) => Math.max(-R, Math.min(R, v));
+    const z = clampLeft(data.effectSize);
     const tail = [];
-    const from = data.caseBelow ? -4 : z, to = data.caseBelow ? z : 4;
+    const from = data.caseBelow ? -R : z, to = data.caseBelow ? z : R;
     tail.push(`${lx(from).toFixed(1)},${base}`);
     for (let k = 0; k <= 100; ++k) { const v = from + (to - from) * k / 100; tail.push(`${lx(v).toFixed(1)},${ly(density(v)).toFixed(1)}`); }
     tail.push(`${lx(to).toFixed(1)},${base}`);
     out.push(`<polygon points="${tail.join(' ')}" fill="#9ab7d9"/>`);
     const curve = [];
-    for (let k = 0; k <= 200; ++k) { const v = -4 + k / 25; curve.push(`${lx(v).toFixed(1)},${ly(density(v)).toFixed(1)}`); }
+    for (let k = 0; k <= 200; ++k) { const v = -R + (2 * R * k) / 200; curve.push(`${lx(v).toFixed(1)},${ly(density(v)).toFixed(1)}`); }
     out.push(`<polyline points="${curve.join(' ')}" fill="none" stroke="#000" stroke-width="1.5"/>`);
     out.push(`<line x1="${panels[0].x}" y1="${base}" x2="${panels[0].x + panels[0].w}" y2="${base}" stroke="#000"/>`);
-    for (let t = -4; t <= 4; ++t) {
+    const leftStep = R > 6 ? 2 : 1;
+    for (let t = -Math.floor(R / leftStep) * leftStep; t <= R; t += leftStep) {
       out.push(`<line x1="${lx(t)}" y1="${base}" x2="${lx(t)}" y2="${base + 5}" stroke="#000"/>`);
       text(lx(t), base + 18, String(t), 'text-anchor="middle"');
     }
     out.push(`<line x1="${lx(z).toFixed(1)}" y1="${top}" x2="${lx(z).toFixed(1)}" y2="${base}" stroke="#b00000" stroke-width="2"/>`);
     text(lx(z) + (z > 2 ? -4 : 4), top + 12, data.caseMarkerText, `fill="#b00000" text-anchor="${z > 2 ? 'end' : 'start'}"`);
     if (data.hasLower || data.hasUpper) {
-      const lo = data.hasLower ? Math.max(-4, data.effectLower) : -4;
-      const hi = data.hasUpper ? Math.min(4, data.effectUpper) : 4;
+      const lo = data.hasLower ? clampLeft(data.effectLower) : -R;
+      const hi = data.hasUpper ? clampLeft(data.effectUpper) : R;
       const y = base + 32;
       out.push(`<line x1="${lx(lo).toFixed(1)}" y1="${y}" x2="${lx(hi).toFixed(1)}" y2="${y}" stroke="#b00000" stroke-width="2"/>`);
-      if (data.hasLower) out.push(`<line x1="${lx(lo).toFixed(1)}" y1="${y - 5}" x2="${lx(lo).toFixed(1)}" y2="${y + 5}" stroke="#b00000" stroke-width="2"/>`);
-      if (data.hasUpper) out.push(`<line x1="${lx(hi).toFixed(1)}" y1="${y - 5}" x2="${lx(hi).toFixed(1)}" y2="${y + 5}" stroke="#b00000" stroke-width="2"/>`);
+      // A limit beyond the axis's end runs off it, as an open one does.
+      if (data.hasLower && Math.abs(data.effectLower) <= R) out.push(`<line x1="${lx(lo).toFixed(1)}" y1="${y - 5}" x2="${lx(lo).toFixed(1)}" y2="${y + 5}" stroke="#b00000" stroke-width="2"/>`);
+      if (data.hasUpper && Math.abs(data.effectUpper) <= R) out.push(`<line x1="${lx(hi).toFixed(1)}" y1="${y - 5}" x2="${lx(hi).toFixed(1)}" y2="${y + 5}" stroke="#b00000" stroke-width="2"/>`);
     }
     text(panels[0].x, base + 56, data.effectSizeText);
     text(panels[0].x, base + 74, data.percentText);
     // Right panel: the histogram of the trials.
     const h = data.histogram;
     text(panels[1].x + panels[1].w / 2, 30, data.rightTitle, 'text-anchor="middle" font-weight="bold" font-size="13"');
-    if (h.counts.length) {
-      const rx = (v) => panels[1].x + ((v - h.low) / (h.high - h.low)) * panels[1].w;
+    // Over the core's range: the bars, the effect size and its limits.
+    const rx = (v) => panels[1].x + ((v - data.rightLow) / (data.rightHigh - data.rightLow)) * panels[1].w;
+    if (h.counts.length && h.high > h.low) {
       const most = Math.max(...h.counts);
-      const binWidth = panels[1].w / h.counts.length;
+      const binWidth = (h.high - h.low) / h.counts.length;
       const bars = [];
       h.counts.forEach((count, k) => {
         const barH = (count / most) * plotH;
-        bars.push(`M${(panels[1].x + k * binWidth).toFixed(2)},${base}v${(-barH).toFixed(2)}h${binWidth.toFixed(2)}v${barH.toFixed(2)}z`);
+        const x0 = rx(h.low + k * binWidth), x1 = rx(h.low + (k + 1) * binWidth);
+        bars.push(`M${x0.toFixed(2)},${base}v${(-barH).toFixed(2)}H${x1.toFixed(2)}v${barH.toFixed(2)}z`);
       });
       out.push(`<path d="${bars.join('')}" fill="#c9c9c9" stroke="#777" stroke-width="0.3"/>`);
-      out.push(`<line x1="${panels[1].x}" y1="${base}" x2="${panels[1].x + panels[1].w}" y2="${base}" stroke="#000"/>`);
-      const span = h.high - h.low;
-      const step = Math.pow(10, Math.floor(Math.log10(span / 4)));
-      const tickStep = span / step > 8 ? step * 2 : step;
-      for (let t = Math.ceil(h.low / tickStep) * tickStep; t <= h.high + 1e-12; t += tickStep) {
-        out.push(`<line x1="${rx(t).toFixed(1)}" y1="${base}" x2="${rx(t).toFixed(1)}" y2="${base + 5}" stroke="#000"/>`);
-        text(rx(t), base + 18, Number(t.toPrecision(6)).toString(), 'text-anchor="middle"');
-      }
-      const mark = (v, dash) => {
-        if (v < h.low || v > h.high) return;
-        out.push(`<line x1="${rx(v).toFixed(1)}" y1="${top}" x2="${rx(v).toFixed(1)}" y2="${base}" stroke="#b00000" stroke-width="2"${dash ? ' stroke-dasharray="6 4"' : ''}/>`);
-      };
-      mark(data.effectSize, false);
-      if (data.hasLower) mark(data.effectLower, true);
-      if (data.hasUpper) mark(data.effectUpper, true);
     }
+    out.push(`<line x1="${panels[1].x}" y1="${base}" x2="${panels[1].x + panels[1].w}" y2="${base}" stroke="#000"/>`);
+    const span = data.rightHigh - data.rightLow;
+    const step = Math.pow(10, Math.floor(Math.log10(span / 4)));
+    const tickStep = span / step > 8 ? step * 2 : step;
+    for (let t = Math.ceil(data.rightLow / tickStep) * tickStep; t <= data.rightHigh + 1e-12; t += tickStep) {
+      out.push(`<line x1="${rx(t).toFixed(1)}" y1="${base}" x2="${rx(t).toFixed(1)}" y2="${base + 5}" stroke="#000"/>`);
+      text(rx(t), base + 18, Number(t.toPrecision(6)).toString(), 'text-anchor="middle"');
+    }
+    const mark = (v, dash) => out.push(`<line x1="${rx(v).toFixed(1)}" y1="${top}" x2="${rx(v).toFixed(1)}" y2="${base}" stroke="#b00000" stroke-width="2"${dash ? ' stroke-dasharray="6 4"' : ''}/>`);
+    mark(data.effectSize, false);
+    if (data.hasLower) mark(data.effectLower, true);
+    if (data.hasUpper) mark(data.effectUpper, true);
     // The caption's lines, wrapped at blanks to the figure's width.
     const wrapped = [];
     for (const line of data.caption) {

@@ -309,6 +309,10 @@ val Analyse(const val& worksheet, int m, int N, int trials, bool earlier, val pr
         bins.set("counts", counts);
         bins.set("total", static_cast<double>(figure.histogram.total));
         data.set("histogram", bins);
+        const AxisRange left = LeftAxisRange(figure), right = RightAxisRange(figure);
+        data.set("leftRange", left.high);
+        data.set("rightLow", right.low);
+        data.set("rightHigh", right.high);
         data.set("leftTitle", LeftPanelTitle());
         data.set("rightTitle", RightPanelTitle());
         data.set("percentText", PercentText(figure));

@@ -16,6 +16,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+from xml.etree import ElementTree
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
@@ -349,6 +350,30 @@ class PageTest(unittest.TestCase):
                                "--covariate", "age", "--covariate", "education", "--case", "20,40,70,12"],
                               cwd=EXAMPLES, check=True, capture_output=True, text=True).stdout.splitlines()
         self.assertEqual(report, tool)
+
+    def test_the_figure_of_a_case_far_out_widens_its_axis_and_stays_within_it(self):
+        self.open_inputs(FIXTURES / "extreme" / "far_case.txt")
+        self.driver.find_element(By.CSS_SELECTOR, "input[name=prior][value='1']").click()
+        self.by_id("continue").click()
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        self.wait_for_report()
+        svg = ElementTree.fromstring(self.driver.execute_script(
+            "return document.querySelector('#figures svg').outerHTML"))
+        ns = "{http://www.w3.org/2000/svg}"
+        base = 310  # the panels' axis line
+        labels = [t.text for t in svg.iter(ns + "text") if float(t.get("y")) == base + 18]
+        # The left axis spans the core's widest range, -10 to 10; the right
+        # one the trials' effect sizes (the case's is 76581.582).
+        self.assertEqual(labels[:11], [str(v) for v in range(-10, 11, 2)])
+        self.assertEqual(labels[11:], ["40000", "60000", "80000", "100000", "120000"])
+        # Every red line of the left panel (the case and its limits' bracket)
+        # lies on its axis, at the end the values lie beyond.
+        red = [line for line in svg.iter(ns + "line") if line.get("stroke") == "#b00000"]
+        left = [line for line in red if float(line.get("x1")) < 500]
+        self.assertTrue(left)
+        for line in left:
+            self.assertEqual((float(line.get("x1")), float(line.get("x2"))), (440.0, 440.0))
 
     def test_print_shows_each_report_followed_by_its_figure(self):
         self.open_inputs(FIXTURES / "example1.txt")
