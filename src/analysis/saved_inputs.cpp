@@ -1,6 +1,8 @@
 #include "analysis/saved_inputs.hpp"
 
 #include "analysis/correlation_cells.hpp"
+#include "analysis/readers.hpp"
+#include "analysis/typing_rules.hpp"
 
 #include "analysis/atomic_file.hpp"
 
@@ -56,9 +58,6 @@ bool AppendCorrelation(std::string& out, double value, bool fullPrecision)
     return true;
 }
 
-// The longest entry a worksheet cell takes when typed.
-constexpr size_t kTypedEntryLength = 6;
-
 // The whole text as one number, correctly rounded.
 bool ReadsAsNumber(const std::string& text, double& value)
 {
@@ -68,14 +67,37 @@ bool ReadsAsNumber(const std::string& text, double& value)
     return r.ec == std::errc() && r.ptr == last && std::isfinite(value);
 }
 
+// A cell's text longer than a typed entry: restored as the exact value it
+// reads as (a typed one is read digit by digit, as the worksheet reads it).
+bool IsExactText(const std::string& text)
+{
+    return static_cast<int>(text.size()) > kMaxEntryLength;
+}
+
+// Whether a cell's text, restored, stands for `exact`.
+bool RestoresAs(const std::string& text, double exact)
+{
+    if (IsExactText(text)) {
+        double value = 0;
+        return ReadsAsNumber(text, value) && value == exact;
+    }
+    const NumberReading typed = ParseNumericText(text);
+    return !typed.Refused() && typed.value == static_cast<long double>(exact);
+}
+
 // A grid cell's value known more precisely than its text, as the shortest
-// text in plain digits that reads back to it: the worksheet's readers take
-// no exponent (100000 is written so, not as 1e+05).
+// text in plain digits that restores to it: the worksheet's readers take no
+// exponent (100000 is written so, not as 1e+05), and a text as short as a
+// typed entry is read as typed, so 20.11 is written as 20.1100.
 std::string ExactText(double value)
 {
     char buffer[400]; // the widest double in fixed notation fits
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, r.ptr);
+    std::string text(buffer, r.ptr);
+    if (RestoresAs(text, value)) return text;
+    if (text.find('.') == std::string::npos) text += '.';
+    while (!IsExactText(text)) text += '0';
+    return text;
 }
 
 bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string& out, std::string& error)
@@ -92,9 +114,7 @@ bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string
             // reads back to it (as a restored one does), else in full.
             const std::string& text = record.grid[r][static_cast<size_t>(c)];
             const auto exact = record.exactCells.find({static_cast<int>(r), c});
-            double shown = 0;
-            const bool textIsExact =
-                exact == record.exactCells.end() || (ReadsAsNumber(text, shown) && shown == exact->second);
+            const bool textIsExact = exact == record.exactCells.end() || RestoresAs(text, exact->second);
             AppendLine(out, textIsExact ? text : ExactText(exact->second));
         }
     for (int i = 1; i <= matrixColumns; ++i)
@@ -324,7 +344,7 @@ void Restore(Reader& in, WorksheetRecord& record, RestoreDetails& details)
             // A number longer than a cell takes was written at full
             // precision (from raw data): it comes back exactly.
             double exact = 0;
-            if (c >= 2 && text && text->size() > kTypedEntryLength && ReadsAsNumber(*text, exact))
+            if (c >= 2 && text && IsExactText(*text) && ReadsAsNumber(*text, exact))
                 record.exactCells[{r, c}] = exact;
         }
     }

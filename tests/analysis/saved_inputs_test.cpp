@@ -680,13 +680,20 @@ TEST_F(SavedInputsTest, ExactValuesAndCorrelationsKeepFullPrecision)
     WorksheetRecord record = ExampleRecord();
     record.exactCells[{0, 2}] = 100.12345678901234;
     record.exactCells[{2, 3}] = 5.0625;
+    // A short text is restored as typed, digit by digit, which need not give
+    // the exact value: it is written longer, and restored exactly.
+    record.exactCells[{1, 2}] = 20.11;
+    record.grid[1][2] = "20.11";
+    record.exactCells[{1, 3}] = 10; // its text stands for it as typed
     record.correlations(1, 2) = record.correlations(2, 1) = 0.61237243569579447;
     record.correlations(1, 3) = record.correlations(3, 1) = 0.4;
     std::string error;
     ASSERT_TRUE(SaveCurrentData(FilePath(), record, 3, error)) << error;
     const auto lines = Lines(ReadBytes(FilePath()));
     EXPECT_EQ(lines.at(3), "100.12345678901234");
-    EXPECT_EQ(lines.at(12), "5.0625");
+    EXPECT_EQ(lines.at(7), "20.1100");
+    EXPECT_EQ(lines.at(8), "10");
+    EXPECT_EQ(lines.at(12), "5.06250");
     EXPECT_EQ(lines.at(15), "0.6123724356957945");
     EXPECT_EQ(lines.at(17), "0.400");
 
@@ -694,6 +701,9 @@ TEST_F(SavedInputsTest, ExactValuesAndCorrelationsKeepFullPrecision)
     EXPECT_EQ(Load(back, error), LoadOutcome::Loaded);
     EXPECT_EQ(back.correlations(1, 2), 0.61237243569579447);
     EXPECT_EQ(back.grid[0][2], "100.12345678901234");
+    EXPECT_EQ(back.exactCells.at({1, 2}), 20.11);
+    EXPECT_EQ(back.exactCells.at({2, 3}), 5.0625);
+    EXPECT_FALSE(back.exactCells.contains({1, 3}));
 }
 
 } // namespace
