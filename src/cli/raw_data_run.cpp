@@ -1,6 +1,7 @@
 #include "cli/raw_data_run.hpp"
 
 #include "analysis/case_series.hpp"
+#include "analysis/imported_cell_text.hpp"
 #include "analysis/readers.hpp"
 #include "analysis/report.hpp"
 #include "analysis/saved_inputs.hpp"
@@ -13,7 +14,6 @@
 #include "cli/progress_bar.hpp"
 
 #include <atomic>
-#include <charconv>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -140,10 +140,8 @@ WorksheetRecord RecordFor(const ControlSummary& s, const CliOptions& o, const Se
     for (int i = 0; i < k; ++i) {
         const double score =
             i < static_cast<int>(c.scores.size()) ? static_cast<double>(c.scores[static_cast<size_t>(i)]) : 0.0;
-        // In plain digits, as the worksheet's readers take it back.
-        char buffer[400];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, score, std::chars_format::fixed);
-        w.grid[static_cast<size_t>(i)][4] = std::string(buffer, r.ptr);
+        // Shown as the worksheet shows an imported value, the exact one behind it.
+        w.grid[static_cast<size_t>(i)][4] = ExactValueCellText(score);
         w.exactCells[{i, 4}] = score;
     }
     w.notes = o.notes;
