@@ -16,6 +16,8 @@ inline constexpr int DefaultGridRowCount = 4;
 // The grid and the stored matrix have room for this many covariates at most
 // (13 variables less the two tasks would index past the 20 by 20 matrix).
 inline constexpr int MaxStoredCovariates = 12;
+// The grid's rows: two tasks and the covariates it keeps.
+inline constexpr int MaxGridRows = MaxStoredCovariates + 2;
 static_assert(MaxStoredCovariates + 2 <= kMaxDim);
 
 // A correlation matrix as the worksheet keeps it, 64-bit reals indexed

@@ -2,6 +2,7 @@
 
 #include "analysis/settings.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -64,7 +65,8 @@ CovariateCountVerdict JudgeCovariateCount(const std::string& text, long double v
     CovariateCountVerdict verdict;
     if (value == 0) return verdict;
     if (const auto n = ToWholeNumber(text)) {
-        verdict.gridRows = *n + 2;
+        // A count below 0 leaves one row, one above the limit the most rows.
+        verdict.gridRows = std::clamp(*n + 2, 1, MaxGridRows);
     } else {
         verdict.message = Message{MsgType::Error, "'" + text + "' is not a valid integer value"};
     }

@@ -35,7 +35,7 @@ std::optional<int> ToWholeNumber(const std::string& text);
 // number; and, when the count is above the grid's limit, the limit's warning
 // and the text the field takes instead.
 struct CovariateCountVerdict {
-    std::optional<int> gridRows;       // the number of covariates + 2
+    std::optional<int> gridRows;       // the number of covariates + 2, from 1 to MaxGridRows
     std::optional<Message> message;    // a count that is not a whole number
 };
 // `value` is the text as the lenient reader parsed it; 0 leaves the grid alone.

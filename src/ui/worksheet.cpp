@@ -54,7 +54,7 @@ constexpr int kVisibleRows = 6;
 constexpr int kNotesIdleHeight = 25;
 constexpr int kNotesActiveHeight = 70;
 constexpr int kScrolledDescriptionLength = 550;
-constexpr int kStoredRows = MaxStoredCovariates + 2;
+constexpr int kStoredRows = MaxGridRows;
 constexpr int kScoreColumn = 4;
 
 std::string Std(const QString& s)

@@ -5,7 +5,6 @@
   'use strict';
   const $ = (id) => document.getElementById(id);
   const STORAGE_KEY = 'tarnwick.savedInputs';
-  const KEPT_ROWS = 14; // the grid keeps the texts of rows beyond its count, for when it grows
 
   let core = null;
   let texts = null;
@@ -80,13 +79,15 @@
 
   function identity() {
     const m = [];
-    for (let i = 0; i < 20; ++i) { m.push(new Array(20).fill(0)); m[i][i] = 1; }
+    const n = texts.storedMatrixSize;
+    for (let i = 0; i < n; ++i) { m.push(new Array(n).fill(0)); m[i][i] = 1; }
     return m;
   }
 
   function resetKeptRows() {
     sheet.cells = [];
-    for (let r = 0; r < KEPT_ROWS; ++r) sheet.cells.push([texts.defaultNames[r] || '', '', '', '']);
+    // The grid keeps the texts of rows beyond its count, for when it grows.
+    for (let r = 0; r < texts.maxGridRows; ++r) sheet.cells.push([texts.defaultNames[r], '', '', '']);
   }
 
   function gridInput(row, column) {
@@ -103,7 +104,7 @@
 
   function buildGrid(rows) {
     readGridIntoSheet();
-    rows = Math.max(0, Math.min(rows, KEPT_ROWS));
+    rows = Math.max(1, Math.min(rows, texts.maxGridRows));
     while (sheet.cells.length < rows) sheet.cells.push(['', '', '', '']);
     sheet.rows = rows;
     const body = $('grid-body');

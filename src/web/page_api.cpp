@@ -169,9 +169,11 @@ val WorksheetTexts()
     texts.set("description", DescriptionText(WorksheetRecord::Empty().thesisCitation));
     texts.set("savedInputsName", std::string(DataFileName));
     std::vector<std::string> names;
-    for (int r = 0; r < 7; ++r) names.push_back(DefaultRowName(r));
+    for (int r = 0; r < MaxGridRows; ++r) names.push_back(DefaultRowName(r));
     texts.set("defaultNames", StringArray(names));
     texts.set("defaultRows", DefaultGridRowCount);
+    texts.set("maxGridRows", MaxGridRows);
+    texts.set("storedMatrixSize", kMaxDim);
     texts.set("maxEntryLength", kMaxEntryLength);
     texts.set("refusedKey", MessageObject(RefusedKeyMessage()));
     texts.set("overLongEntry", MessageObject(OverLongEntryMessage()));
@@ -204,11 +206,10 @@ val CovariateCountTyped(const std::string& text)
     if (reading.refusal) messages.push_back(*reading.refusal);
     const CovariateCountVerdict verdict = JudgeCovariateCount(text, reading.value);
     if (verdict.message) messages.push_back(*verdict.message);
-    std::optional<int> rows = verdict.gridRows;
+    const std::optional<int> rows = verdict.gridRows;
     if (messages.empty() && CovariateCountAboveLimit(reading.value)) {
         messages.push_back(GridLimitMessage());
         outcome.set("replaceText", GridLimitText());
-        rows = JudgeCovariateCount(GridLimitText(), ParseNumericText(GridLimitText()).value).gridRows;
     }
     outcome.set("gridRows", rows ? val(*rows) : val::null());
     outcome.set("messages", MessageArray(messages));

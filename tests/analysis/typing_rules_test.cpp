@@ -46,6 +46,9 @@ TEST(TypingRules, CovariateCount)
 {
     EXPECT_FALSE(JudgeCovariateCount("", 0).gridRows);
     EXPECT_EQ(JudgeCovariateCount("3", 3).gridRows, 5);
+    // A count below 0 leaves one row; one above the limit the grid's most.
+    EXPECT_EQ(JudgeCovariateCount("-5", -5).gridRows, 1);
+    EXPECT_EQ(JudgeCovariateCount("13", 13).gridRows, 14);
     const CovariateCountVerdict fraction = JudgeCovariateCount("2.5", 2.5L);
     EXPECT_FALSE(fraction.gridRows);
     EXPECT_EQ(fraction.message, (Message{MsgType::Error, "'2.5' is not a valid integer value"}));
