@@ -857,6 +857,9 @@
     const file = $('import-file').files[0];
     $('import-file').value = '';
     if (!file) return;
+    // A file too large is refused before it is read into the page.
+    const tooLarge = core.scoresFileSizeRefusal(file.size, file.name);
+    if (tooLarge) { await showMessage(tooLarge); $('import-controls').focus(); return; }
     const bytes = new Uint8Array(await file.arrayBuffer());
     const opened = core.openControls(bytes, file.name);
     if (opened.message) { await showMessage(opened.message); $('import-controls').focus(); return; }

@@ -361,6 +361,14 @@ val SaveInputs(const val& worksheet)
 
 // ---- Import Controls -----------------------------------------------------------------
 
+// The message that refuses a file of the controls' scores of `size` bytes
+// before it is read, or null.
+val ScoresFileSizeRefusal(double size, const std::string& name)
+{
+    if (size <= static_cast<double>(kMaxScoresFileBytes)) return val::null();
+    return MessageObject(ScoresFileTooLargeMessage(name));
+}
+
 // A file of the controls' scores as a table, or the message that refuses it.
 std::optional<CsvTable> ReadControlsTable(const std::string& bytes, const std::string& name, Message& refusal)
 {
@@ -450,6 +458,7 @@ EMSCRIPTEN_BINDINGS(tarnwick_page)
     emscripten::function("analyse", &Analyse);
     emscripten::function("restoreInputs", &RestoreInputs);
     emscripten::function("saveInputs", &SaveInputs);
+    emscripten::function("scoresFileSizeRefusal", &ScoresFileSizeRefusal);
     emscripten::function("openControls", &OpenControls);
     emscripten::function("importControls", &ImportControls);
 }

@@ -327,6 +327,17 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda d: len(d.find_elements(By.CSS_SELECTOR, "#figures figure")) == 2, RUN_WAIT)
         self.assertIsNone(self.driver.execute_script("return localStorage.getItem('tarnwick.savedInputs')"))
 
+    def test_a_file_of_scores_too_large_is_refused_before_it_is_read(self):
+        large = self.downloads / "large.csv"
+        with open(large, "wb") as f:
+            f.truncate((64 << 20) + 1)  # sparse: nothing is written
+        self.by_id("import-file").send_keys(str(large))
+        self.assertEqual(self.wait_for_message(),
+                         ("Error", '"large.csv" is too large for a file of controls\' scores.'))
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: not self.message_open())
+        self.assertEqual(self.active_id(), "import-controls")
+
     def test_imported_controls_give_the_tools_report(self):
         self.by_id("import-file").send_keys(str(EXAMPLES / "controls.csv"))
         self.wait_for(lambda d: d.execute_script("return document.getElementById('import-dialog').open"))
