@@ -193,14 +193,7 @@
   // What typing `data` in place of the selection would leave, with the
   // characters the numeric rule refuses left out.
   function filteredInsertion(data) {
-    let kept = '';
-    let refused = false;
-    for (const ch of data) {
-      const accepted = core.numericCharacter(ch.codePointAt(0));
-      if (accepted === 0 || accepted < 32) { refused = true; continue; }
-      kept += String.fromCodePoint(accepted);
-    }
-    return { kept, refused };
+    return core.keepNumericText(Array.from(data, (ch) => ch.codePointAt(0)));
   }
 
   function noteFor(input) {

@@ -190,10 +190,21 @@ val WorksheetTexts()
     return texts;
 }
 
-// The character a key inserts in a numeric field or number cell, or 0.
-int NumericCharacter(int typed)
+// A typed or pasted text, as code points, as a numeric field or number cell
+// keeps it: {kept, refused}.
+val KeepNumericText(const val& codePoints)
 {
-    return static_cast<int>(NumericCharacterToInsert(static_cast<char32_t>(typed)));
+    std::u32string text;
+    const int n = codePoints["length"].as<int>();
+    for (int k = 0; k < n; ++k) text += static_cast<char32_t>(codePoints[k].as<unsigned>());
+    bool refused = false;
+    const std::u32string kept = KeepNumericCharacters(text, refused);
+    std::string ascii; // digits, "-" and "."
+    for (const char32_t c : kept) ascii += static_cast<char>(c);
+    val outcome = val::object();
+    outcome.set("kept", ascii);
+    outcome.set("refused", refused);
+    return outcome;
 }
 
 // The number of covariates as typed: the rows the grid takes, the messages,
@@ -449,7 +460,7 @@ val ImportControls(const val& worksheet, const std::string& bytes, const std::st
 EMSCRIPTEN_BINDINGS(tarnwick_page)
 {
     emscripten::function("worksheetTexts", &WorksheetTexts);
-    emscripten::function("numericCharacter", &NumericCharacter);
+    emscripten::function("keepNumericText", &KeepNumericText);
     emscripten::function("covariateCountTyped", &CovariateCountTyped);
     emscripten::function("validate", &Validate);
     emscripten::function("matrixCellText", &MatrixCellText);
