@@ -1,6 +1,5 @@
 #include "frontend/message_port.hpp"
 
-#include <atomic>
 #include <cstdio>
 #include <ostream>
 
@@ -19,7 +18,6 @@ public:
 
 StderrSink g_stderrSink;
 MessageSink* g_sink = &g_stderrSink;
-std::atomic<unsigned long> g_shown{0};
 
 } // namespace
 
@@ -32,18 +30,12 @@ MessageSink* SetMessageSink(MessageSink* sink)
 
 MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons)
 {
-    ++g_shown;
     return g_sink->Show(type, text, buttons);
 }
 
 MsgResult ShowMessage(const Message& message)
 {
     return ShowMessage(message.type, message.text);
-}
-
-unsigned long ShownMessageCount()
-{
-    return g_shown;
 }
 
 StreamMessageSink::StreamMessageSink(std::ostream& out) : out_(out), previous_(SetMessageSink(this)) {}

@@ -28,9 +28,6 @@ MessageSink* SetMessageSink(MessageSink* sink);
 MsgResult ShowMessage(MsgType type, const std::string& text, MsgButtons buttons = MsgButtons::OK);
 MsgResult ShowMessage(const Message& message);
 
-// How many messages have been shown so far, to tell whether a step showed one.
-unsigned long ShownMessageCount();
-
 // While it lives, the program's messages go to a stream as "Type: text"
 // lines; questions are answered No. Where there is no window: the tool, the
 // web entry.

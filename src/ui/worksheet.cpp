@@ -548,7 +548,6 @@ void TfrmTemplate::SetCurrentCell(int column, int row)
 
 void TfrmTemplate::txtInput1Change()
 {
-    const unsigned long messagesBefore = ShownMessageCount();
     const std::string text = Std(fields_[0]->text());
     const NumberReading reading = ParseNumericText(text);
     if (reading.Refused()) ShowMessage(*reading.refusal);
@@ -560,7 +559,7 @@ void TfrmTemplate::txtInput1Change()
     }
     // A message box takes the key's release: the release rule does not run
     // for this keystroke.
-    messageDuringChange_ = ShownMessageCount() != messagesBefore;
+    messageDuringChange_ = reading.Refused() || verdict.message.has_value();
 }
 
 void TfrmTemplate::txtInput1KeyUp()
