@@ -20,6 +20,11 @@ bool HasMoreDecimalsThanShown(double correlation)
     return std::nearbyint(correlation * 1000) / 1000 != correlation;
 }
 
+std::string CorrelationCellText(double correlation)
+{
+    return Format("%5.3f", correlation);
+}
+
 Message ClearMatrixQuestion()
 {
     return {MsgType::Confirm, "Clear data from matrix ?"};
@@ -43,7 +48,7 @@ CellJudgement JudgeCorrelationCell(const CorrelationCell& cell)
 
     const double value = static_cast<double>(entered);
     // The zero a cell is seeded with, as shown in either decimal convention.
-    const bool defaultZero = cell.text == "0.000" || cell.text == Format("%5.3f", 0.0);
+    const bool defaultZero = cell.text == "0.000" || cell.text == CorrelationCellText(0.0);
     if (offDiagonal && defaultZero && !cell.zeroKept)
         return {CellVerdict::AskAboutZero, value,
                 {MsgType::Confirm, "Do you want continue with cell (" + std::to_string(cell.row) + "," +

@@ -18,6 +18,10 @@ extern const char* const kCorrelationOutOfRangeMessage;
 // than being read back from its shown text.
 bool HasMoreDecimalsThanShown(double correlation);
 
+// A correlation as the matrix's cell shows it: three decimals, in the
+// locale's convention.
+std::string CorrelationCellText(double correlation);
+
 // One cell of the matrix as the dialog holds it. `row` and `column` count
 // from 1, as the question about a zero names them.
 struct CorrelationCell {

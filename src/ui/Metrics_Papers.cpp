@@ -246,7 +246,7 @@ tCellChain BuildCells(tMatrixDialog& dialog, QWidget* form, const tCellLayout& l
             cell->setFont(*cellFont);
             cell->setGeometry(layout.Cell(c, r));
             cell->setObjectName(QString("mat%1x%2").arg(c).arg(r));
-            cell->setText(QString::fromStdString(Format("%5.3f", dialog.buffer.at(c, r))));
+            cell->setText(QString::fromStdString(CorrelationCellText(dialog.buffer.at(c, r))));
             cell->setProperty(kSeededTextProperty, cell->text());
             cell->setMaxLength(6);
             cell->setProperty(kMarkProperty, 0);

@@ -247,11 +247,6 @@ val Validate(const val& worksheet)
     return outcome;
 }
 
-std::string MatrixCellText(double value)
-{
-    return Format("%5.3f", value);
-}
-
 val JudgeMatrixCell(const std::string& text, int row, int column, bool zeroKept, double seeded,
                     const std::string& seededText)
 {
@@ -463,7 +458,7 @@ EMSCRIPTEN_BINDINGS(tarnwick_page)
     emscripten::function("keepNumericText", &KeepNumericText);
     emscripten::function("covariateCountTyped", &CovariateCountTyped);
     emscripten::function("validate", &Validate);
-    emscripten::function("matrixCellText", &MatrixCellText);
+    emscripten::function("matrixCellText", &CorrelationCellText);
     emscripten::function("importedCellText", &ExactValueCellText);
     emscripten::function("judgeMatrixCell", &JudgeMatrixCell);
     emscripten::function("analyse", &Analyse);
