@@ -362,6 +362,27 @@ class PageTest(unittest.TestCase):
                               cwd=EXAMPLES, check=True, capture_output=True, text=True).stdout.splitlines()
         self.assertEqual(report, tool)
 
+    def test_a_cleared_matrix_cell_retyped_takes_the_typed_value(self):
+        # A correlation known to full precision, shown as 0.612.
+        lines = (FIXTURES / "example1.txt").read_text().splitlines()
+        lines[15] = "0.6123724356957945"
+        exact = self.downloads / "exact.txt"
+        exact.write_text("\r\n".join(lines) + "\r\n")
+        self.open_inputs(exact)
+        self.by_id("continue").click()
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.assertEqual(self.by_id("mat1x2").get_attribute("value"), "0.612")
+        self.by_id("matrix-clear").click()
+        self.wait_for_message()
+        self.keys(Keys.ENTER)  # Yes
+        self.wait_for(lambda d: not self.message_open())
+        for cell, text in (("mat1x2", "0.612"), ("mat1x3", "0.4"), ("mat2x3", "0.3")):
+            self.by_id(cell).clear()
+            self.by_id(cell).send_keys(text)
+        self.by_id("matrix-continue").click()
+        report = self.wait_for_report().split("\n")
+        self.assertIn("   1.00000   0.61200   0.40000   ", report)
+
     def test_the_figure_of_a_case_far_out_widens_its_axis_and_stays_within_it(self):
         self.open_inputs(FIXTURES / "extreme" / "far_case.txt")
         self.driver.find_element(By.CSS_SELECTOR, "input[name=prior][value='1']").click()
