@@ -71,10 +71,13 @@ bool IsWhole(long double value)
 
 const char* const kInvalidEntryMessage =
     "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter.";
+const char* const kInvalidEntryNote = "There is an invalid data entry in this field, please re-enter.";
 
 NumberReading ReadNumericField(const std::string& text, const std::string& label)
 {
-    if (text.empty())
+    // Blanks, a minus or a point without a digit are no entry: read, they
+    // would be 0.
+    if (text.find_first_not_of(" -.") == std::string::npos)
         return {0, Message{MsgType::Warning,
                            "INPUT ERROR\r\r(  " + label + "  )\r\rData have not been entered in this field."}};
     double value;

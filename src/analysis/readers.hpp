@@ -18,13 +18,16 @@ struct NumberReading {
     bool Refused() const { return refusal.has_value(); }
 };
 
-// Strict reader for validation: refuses an empty text or a character that is
-// not allowed, quoting the field's label.
+// Strict reader for validation: refuses a text of nothing but blanks, minus
+// signs and points (an empty one included) as not entered, and a character
+// that is not allowed, quoting the field's label.
 NumberReading ReadNumericField(const std::string& text, const std::string& label);
 // Lenient reader: a comma counts as the decimal point, an empty text is 0.
 NumberReading ParseNumericText(const std::string& text);
-// The lenient reader's warning.
+// The lenient reader's warning, and the same said beside the field where
+// there is no box with an OK to click.
 extern const char* const kInvalidEntryMessage;
+extern const char* const kInvalidEntryNote;
 
 // Each check gives nothing for a value it accepts, else its warning.
 using RangeCheck = std::optional<Message> (*)(const std::string& label, long double value);

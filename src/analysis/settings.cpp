@@ -1,5 +1,7 @@
 #include "analysis/settings.hpp"
 
+#include "analysis/build_info.hpp"
+
 #include <cctype>
 
 namespace tarnwick {
@@ -15,7 +17,7 @@ std::string DescriptionText(bool thesisCitation)
 {
     if (thesisCitation) return "xxx";
     std::string t;
-    t += "This computer program (Tarnwick.exe) is one of six programs accompanying the paper by";
+    t += "This computer program (Tarnwick) is one of six programs accompanying the paper by";
     t += "  ";
     t += "the Tarnwick project (method document: docs/METHOD.md, distributed with this program).";
     t += " ";
@@ -33,7 +35,8 @@ std::string DescriptionText(bool thesisCitation)
          "extreme standardized difference).";
     t += "    This program takes SUMMARY data for the control sample on the two tasks of interest and covariate(s) "
          "as input (means, SDs, and correlation matrix).";
-    t += " A companion program (TarnwickRaw.exe) takes raw data for the controls as inputs.";
+    t += " Its command Import Controls reads the controls' raw data instead, from a CSV file, and fills in their "
+         "summary data.";
     t += "  To use the current program first fill in the fields specifying the number of covariate(s) and number of "
          "controls.";
     t += "  Thereafter, use the datagrid to enter the means and SDs for the tasks in the control sample and finally "
@@ -41,10 +44,10 @@ std::string DescriptionText(bool thesisCitation)
          "can be changed by the user).";
     t += "  The method requires the correlations between the tasks and covariates in the control sample.";
     t += " After completing entry of the other required data, click on \"Continue\" to enter these correlations.";
-    t += "  The methods are computationally intensive, so there will be a delay (typically under 30 seconds) before "
+    t += "  The methods are computationally intensive, so there will be a delay (typically one or two seconds) before "
          "the results are displayed.";
     t += " The results can be viewed on screen, printed, or saved to file.";
-    t += "  ( Current version of program compiled on 22/03/2011 ).";
+    t += std::string("  ( Version ") + kProgramVersion + " of the program, built on " + kBuildDate + " ).";
     return t;
 }
 

@@ -9,6 +9,10 @@ namespace tarnwick {
 
 inline constexpr const char* ProgramTitle =
     "Tarnwick.exe: Bayesian test for a standardized difference in the single case controlling for covariate(s)";
+// The program's name where a heading names it beside the report (a web page
+// has no executable file): the title without ".exe".
+inline constexpr const char* ProgramHeading =
+    "Tarnwick: Bayesian test for a standardized difference in the single case controlling for covariate(s)";
 inline constexpr const char* DataFileName = "Tarnwick.txt";
 inline constexpr int SavedInputCount = 2;
 inline constexpr int GridColumnCount = 5;

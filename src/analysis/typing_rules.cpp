@@ -12,6 +12,8 @@ namespace tarnwick {
 char32_t NumericCharacterToInsert(char32_t typed)
 {
     if (typed == U',') return U'.';
+    // The typographic minus, as word processors write it.
+    if (typed == U'\u2212') return U'-';
     if (typed == 8 || typed == 9 || typed == 13 || typed == U'-' || typed == U'.' || (typed >= U'0' && typed <= U'9'))
         return typed;
     return 0;

@@ -1,5 +1,7 @@
 #include "analysis/worksheet_record.hpp"
 
+#include <iterator>
+
 namespace tarnwick {
 
 const char* DefaultRowName(int row)
@@ -23,6 +25,15 @@ void WorksheetRecord::ResizeGrid(int rows)
         grid[i][0] = std::to_string(i + 1);
         grid[i][1] = DefaultRowName(static_cast<int>(i));
     }
+}
+
+WorksheetRecord ControlSampleOnly(WorksheetRecord record)
+{
+    for (auto& row : record.grid) row[kCaseScoreColumn].clear();
+    for (auto it = record.exactCells.begin(); it != record.exactCells.end();)
+        it = it->first.second == kCaseScoreColumn ? record.exactCells.erase(it) : std::next(it);
+    record.notes.clear();
+    return record;
 }
 
 } // namespace tarnwick

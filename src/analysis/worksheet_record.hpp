@@ -49,4 +49,10 @@ struct WorksheetRecord {
 // Default names of grid rows 0..6.
 const char* DefaultRowName(int row);
 
+inline constexpr int kCaseScoreColumn = 4;
+
+// The worksheet without what describes the patient: the case's scores and
+// the notes go; the control sample (names, N, means, SDs, correlations) stays.
+WorksheetRecord ControlSampleOnly(WorksheetRecord record);
+
 } // namespace tarnwick

@@ -65,12 +65,11 @@ bool ParseCaseScores(const std::string& text, std::vector<long double>& scores, 
         const size_t comma = text.find(',', start);
         const std::string cell = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const NumberReading score = ReadNumericField(cell, "--case");
-        // Where a typed cell would take "1 2" as 12, or "-" alone as 0, a
-        // score on the command line is refused: it is more likely a slip.
+        // Where a typed cell would take "1 2" as 12, a score on the command
+        // line is refused: it is more likely a slip.
         const size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
         const bool blankWithin = first != std::string::npos && cell.find(' ', first) < last;
-        const bool noDigit = cell.find_first_of("0123456789") == std::string::npos;
-        if (score.Refused() || blankWithin || noDigit) {
+        if (score.Refused() || blankWithin) {
             error = "\"" + cell + "\" in --case is not a number";
             return false;
         }

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <atomic>
@@ -16,8 +18,34 @@ namespace tarnwick {
 
 int ProgressDialogDelayMs = 1000;
 
-std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo,
-                                                       QWidget* parent)
+namespace {
+
+// Enter presses the progress dialog's Cancel only once the user has moved to
+// it with Tab: an Enter meant for the matrix, typed twice or held, or typed
+// while the dialog was still to come, never cancels a run.
+class CancelOnlyAfterTab : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) armed_ = true;
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return QObject::eventFilter(watched, event);
+        if (armed_ && !key->isAutoRepeat())
+            if (auto* button = qobject_cast<QPushButton*>(watched)) button->click();
+        return true;
+    }
+
+private:
+    bool armed_ = false;
+};
+
+} // namespace
+
+AnalysisOutcome RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo, QWidget* parent)
 {
     std::atomic<long long> trialsDone{0};
     std::atomic<bool> cancelled{false};
@@ -70,6 +98,11 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
         QObject::connect(&update, &QTimer::timeout, [&] { progress->setValue(static_cast<int>(trialsDone.load())); });
         update.start(100);
         QObject::connect(progress.get(), &QProgressDialog::canceled, [&] { cancelled = true; });
+        if (auto* cancel = progress->findChild<QPushButton*>()) {
+            cancel->setAutoDefault(false);
+            cancel->setDefault(false);
+            cancel->installEventFilter(new CancelOnlyAfterTab(progress.get()));
+        }
         // The dialog's own loop takes the user's input while it is up; the
         // worker's end closes it. Its Cancel button is not busy.
         QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -87,7 +120,7 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
     if (progress) progress->hide();
     for (const Message& message : results.messages) ShowMessage(message);
     if (!failure.empty()) ShowMessage(MsgType::Error, "Analysis cannot proceed: the computation failed (" + failure + ")");
-    return std::move(results.results);
+    return results;
 }
 
 } // namespace tarnwick

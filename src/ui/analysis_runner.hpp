@@ -1,8 +1,9 @@
 #pragma once
 // Runs one analysis on a worker thread while the windows stay painted. A run
 // still going after about a second shows a modal progress dialog with the
-// share of trials done and Cancel. The run's messages are shown once it has
-// ended.
+// share of trials done and Cancel. The dialog takes no key meant for the
+// window before it: Cancel is pressed by a click, by Escape, or by Tab to it
+// and then Enter. The run's messages are shown once it has ended.
 
 #include "analysis/run.hpp"
 
@@ -15,9 +16,8 @@ namespace tarnwick {
 // How long a run goes on before the progress dialog appears (tests shorten it).
 extern int ProgressDialogDelayMs;
 
-// `memo` receives the engines' testing output only. Returns nothing when the
-// run was refused or cancelled.
-std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo,
-                                                       QWidget* parent);
+// `memo` receives the engines' testing output only. The outcome's messages
+// have been shown; it holds no results when the run was refused or cancelled.
+AnalysisOutcome RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo, QWidget* parent);
 
 } // namespace tarnwick

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 
 #include <memory>
+#include <optional>
 
 namespace tarnwick {
 
@@ -76,42 +77,55 @@ void TfrmTemplate::cmdComputeClick()
     }
     const int m = valid.m, N = valid.N;
 
-    auto buffer = std::make_unique<tMatrixBuffer>();
-    for (int i = 1; i <= m + 2; ++i)
-        for (int j = 1; j <= m + 2; ++j)
-            buffer->at(i, j) = correlationsKnown_ ? correlations_(i, j) : (i == j ? 1.0 : 0.0);
-    hide();
-    const bool accepted = ShowMatrixDialog(*buffer, m + 2, m + 2, "Matrix Entry", "", "", this, true, [&record, m] {
-        QStringList names; // the grid's name column, variable by variable
-        for (int r = 0; r < m + 2 && r < static_cast<int>(record.grid.size()); ++r)
-            names << QString::fromStdString(record.grid[r][1]);
-        return names;
-    }());
-    if (!accepted) {
-        ShowWorksheetAgain();
-        return;
-    }
-    for (int i = 1; i <= m + 2; ++i)
-        for (int j = 1; j <= m + 2; ++j) correlations_(i, j) = buffer->at(i, j);
-
-    if (!SaveCurrentData()) {
-        ShowWorksheetAgain();
-        return;
-    }
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ShowWorksheetAgain();
-    QApplication::processEvents();
-
-    // The validated texts, with the matrix just accepted: the raw-data line
-    // stands only while the correlations are still those imported.
-    record.correlations = correlations_;
-    record.controlsSource.clear();
-    KeepImportedValues(record, imported_);
-    const AnalysisRequest request = AssembleRequest(record, m, N);
+    // A matrix the run refuses as not positive definite sends the user back
+    // to it, as typed: the fault is there.
+    std::optional<AnalysisResults> results;
+    AnalysisRequest request;
     ReportLines engineLines;
-    const auto results = RunAnalysisInBackground(request, engineLines, this);
-    QApplication::restoreOverrideCursor();
+    for (bool again = true; again;) {
+        again = false;
+        auto buffer = std::make_unique<tMatrixBuffer>();
+        for (int i = 1; i <= m + 2; ++i)
+            for (int j = 1; j <= m + 2; ++j)
+                buffer->at(i, j) = correlationsKnown_ ? correlations_(i, j) : (i == j ? 1.0 : 0.0);
+        hide();
+        const bool accepted =
+            ShowMatrixDialog(*buffer, m + 2, m + 2, "Matrix Entry", "", "", this, true, [&record, m] {
+                QStringList names; // the grid's name column, variable by variable
+                for (int r = 0; r < m + 2 && r < static_cast<int>(record.grid.size()); ++r)
+                    names << QString::fromStdString(record.grid[r][1]);
+                return names;
+            }());
+        if (!accepted) {
+            ShowWorksheetAgain();
+            return;
+        }
+        for (int i = 1; i <= m + 2; ++i)
+            for (int j = 1; j <= m + 2; ++j) correlations_(i, j) = buffer->at(i, j);
+        // The next matrix of this session opens on this one, not the identity.
+        correlationsKnown_ = true;
+
+        if (!SaveCurrentData()) {
+            ShowWorksheetAgain();
+            return;
+        }
+
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ShowWorksheetAgain();
+        QApplication::processEvents();
+
+        // The validated texts, with the matrix just accepted: the raw-data line
+        // stands only while the correlations are still those imported.
+        record.correlations = correlations_;
+        record.controlsSource.clear();
+        KeepImportedValues(record, imported_);
+        request = AssembleRequest(record, m, N);
+        engineLines.clear();
+        AnalysisOutcome outcome = RunAnalysisInBackground(request, engineLines, this);
+        QApplication::restoreOverrideCursor();
+        results = std::move(outcome.results);
+        again = outcome.refusal == AnalysisRefusal::NotPositiveDefinite;
+    }
     if (!results) {
         ShowWorksheetAgain();
         fields_[0]->setFocus();

@@ -3,6 +3,7 @@
 #include "analysis/credible_limit.hpp"
 #include "analysis/import_texts.hpp"
 #include "analysis/imported_cell_text.hpp"
+#include "analysis/paste_rules.hpp"
 #include "analysis/prior.hpp"
 #include "analysis/readers.hpp"
 #include "analysis/saved_inputs.hpp"
@@ -16,6 +17,10 @@
 #include "ui/input_rules.hpp"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
@@ -25,9 +30,11 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -55,7 +62,7 @@ constexpr int kNotesIdleHeight = 25;
 constexpr int kNotesActiveHeight = 70;
 constexpr int kScrolledDescriptionLength = 550;
 constexpr int kStoredRows = MaxGridRows;
-constexpr int kScoreColumn = 4;
+constexpr int kScoreColumn = kCaseScoreColumn;
 
 std::string Std(const QString& s)
 {
@@ -609,6 +616,13 @@ void TfrmTemplate::GridCellEdited(QLineEdit* editor, int column)
     if (column < 2) return;
     bool refused = false;
     QString text = KeepNumericCharacters(editor->text(), refused);
+    // An edit no rule saw coming (an input method's, say) that brings a
+    // refused character is undone whole: no number is made by dropping it.
+    if (refused && editor->isUndoAvailable()) {
+        editor->undo();
+        WarnThenReturnToCell(WarnRefusedKey, grdData_->currentRow(), column);
+        return;
+    }
     // A key the filter passed has already been checked; a shortcut's or the
     // mouse's paste gets the length rule here, as its release may go elsewhere.
     const bool cut = (!keyInProgress_ || shortcutInProgress_) && text.size() > kMaxEntryLength;
@@ -697,7 +711,8 @@ void TfrmTemplate::NumericFieldEdited(QLineEdit* field)
     bool refused = false;
     const QString kept = KeepNumericCharacters(field->text(), refused);
     if (refused) {
-        field->setText(kept);
+        if (field->isUndoAvailable()) field->undo();
+        else field->setText(kept);
         WarnRefusedKey();
     }
     // A typed key meets the length rule at its release; a paste, by shortcut
@@ -749,6 +764,16 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
         if (reason == Qt::TabFocusReason) grdData_->setCurrentCell(0, 1);
         if (reason == Qt::BacktabFocusReason) grdData_->setCurrentCell(grdData_->rowCount() - 1, GridColumnCount - 1);
         return QWidget::eventFilter(watched, event);
+    }
+    if (auto* target = qobject_cast<QLineEdit*>(watched); target && TakesPasteRule(target)) {
+        if (const auto pasted = PastedText(target, event)) {
+            PasteInto(target, *pasted);
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            ShowEditMenu(target, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
     }
     const bool press = event->type() == QEvent::KeyPress;
     const bool release = event->type() == QEvent::KeyRelease;
@@ -814,6 +839,103 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
         else if (watched == memoComments_) memoCommentsKeyUp(key->key());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---- Pastes ---------------------------------------------------------------------------
+
+bool TfrmTemplate::TakesPasteRule(QLineEdit* edit) const
+{
+    return edit == fields_[1] || edit->property("gridColumn").isValid();
+}
+
+std::optional<QString> TfrmTemplate::PastedText(QLineEdit* edit, QEvent* event) const
+{
+    if (edit->isReadOnly()) return std::nullopt;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) return QGuiApplication::clipboard()->text();
+        return std::nullopt;
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection where the system keeps one.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection())
+            return QGuiApplication::clipboard()->text(QClipboard::Selection);
+        return std::nullopt;
+    case QEvent::Drop: {
+        const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+        if (data && data->hasText()) return data->text();
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The line edit's own menu, whose Paste goes in by the paste rule.
+void TfrmTemplate::ShowEditMenu(QLineEdit* edit, const QPoint& at)
+{
+    QMenu* menu = edit->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* paste = menu->findChild<QAction*>("edit-paste")) {
+        paste->disconnect();
+        QPointer<QLineEdit> target(edit);
+        connect(paste, &QAction::triggered, this, [this, target] {
+            if (target) PasteInto(target, QGuiApplication::clipboard()->text());
+        });
+    }
+    menu->popup(at);
+}
+
+void TfrmTemplate::PasteInto(QLineEdit* edit, const QString& text)
+{
+    const QVariant gridColumn = edit->property("gridColumn");
+    PastePlace place;
+    place.inGrid = gridColumn.isValid();
+    place.row = place.inGrid ? grdData_->currentRow() : 0;
+    place.column = place.inGrid ? gridColumn.toInt() : 0;
+    place.gridRows = grdData_->rowCount();
+    place.text = Std(edit->text());
+    const int from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    place.selectionFrom = static_cast<size_t>(from);
+    place.selectionTo = static_cast<size_t>(from + (edit->hasSelectedText() ? edit->selectedText().size() : 0));
+    for (int r = 0; r < grdData_->rowCount(); ++r) {
+        const bool editing = place.inGrid && r == place.row && place.column == 1;
+        place.names.push_back(Std(editing ? edit->text() : grdData_->item(r, 1)->text()));
+    }
+    const PasteOutcome outcome = JudgePaste(Std(text), place);
+    const int row = place.row, column = place.column;
+    auto tell = [this, edit, row, column, inGrid = place.inGrid](const Message& message) {
+        QPointer<QLineEdit> field(edit);
+        QMetaObject::invokeMethod(
+            this,
+            [this, field, row, column, inGrid, message] {
+                ShowMessage(message);
+                if (inGrid) ReturnToCell(row, column);
+                else if (field) field->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+    };
+    if (outcome.refusal) {
+        QApplication::beep();
+        tell(*outcome.refusal);
+        return;
+    }
+    if (outcome.cells.size() == 1) {
+        // One value goes in at the selection as an edit of its own, which
+        // Undo takes back.
+        const QString text = QString::fromStdString(outcome.cells[0].text);
+        const int at = static_cast<int>(place.selectionFrom);
+        const QString inserted = text.mid(at, static_cast<int>(outcome.caret) - at);
+        if (!edit->hasSelectedText()) edit->setCursorPosition(at);
+        edit->insert(inserted);
+    } else {
+        for (const PastedCell& cell : outcome.cells) {
+            const QString cellText = QString::fromStdString(cell.text);
+            if (cell.row == row && cell.column == column) edit->setText(cellText);
+            else grdData_->item(cell.row, cell.column)->setText(cellText);
+        }
+    }
+    if (outcome.warning) tell(*outcome.warning);
 }
 
 // ---- Commands and window events ---------------------------------------------------

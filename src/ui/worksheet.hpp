@@ -5,6 +5,7 @@
 #include "analysis/request.hpp"
 #include "analysis/worksheet_record.hpp"
 
+#include <optional>
 #include <QWidget>
 
 #include <array>
@@ -96,7 +97,12 @@ private:
     void NumericFieldKeyUp(QLineEdit* field);
     void grdDataKeyUp(QLineEdit* editor, int column);
     void grdDataExit();
-    // A paste or any edit that no key filter saw, checked as typed text.
+    // Pastes by key, menu, middle button or drop go in by the paste rule.
+    bool TakesPasteRule(QLineEdit* edit) const;
+    std::optional<QString> PastedText(QLineEdit* edit, QEvent* event) const;
+    void ShowEditMenu(QLineEdit* edit, const QPoint& at);
+    void PasteInto(QLineEdit* edit, const QString& text);
+    // An edit that no key filter saw, checked as typed text.
     void NumericFieldEdited(QLineEdit* field);
     void GridCellEdited(QLineEdit* editor, int column);
     // Tab and Shift+Tab from a cell: the next or previous cell, and out of

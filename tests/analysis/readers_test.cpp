@@ -40,9 +40,11 @@ TEST(Readers, TableOfTexts)
         {"1 2", false, false, 12},
         {" 7 ", false, false, 7},
         {"-3.5", false, false, -3.5L},
-        {"-", false, false, 0},
-        {".", false, false, 0},
-        {"   ", false, false, 0},
+        // No digit: not entered for validation, 0 for the lenient reader.
+        {"-", true, false, 0},
+        {".", true, false, 0},
+        {"-.", true, false, 0},
+        {"   ", true, false, 0},
         {"0.600", false, false, static_cast<long double>(0.6)},
         {"100", false, false, 100},
         {"1,5", true, false, static_cast<long double>(1.5)},
@@ -90,11 +92,13 @@ TEST(Readers, FractionDigitsAccumulateInDoublePrecision)
 TEST(Readers, WarningsQuoteTheLabelAndTheText)
 {
     const NumberReading readings[] = {ReadNumericField("", "Sample size (N) of control sample:"),
-                                      ReadNumericField("12a", "Var No.3"), ParseNumericText("x")};
+                                      ReadNumericField("-.", "Var No.Y1"), ReadNumericField("12a", "Var No.3"),
+                                      ParseNumericText("x")};
     const char* expected[] = {
         "INPUT ERROR\r\r(  Sample size (N) of control sample:  )\r\rData have not been entered in this field.",
+        "INPUT ERROR\r\r(  Var No.Y1  )\r\rData have not been entered in this field.",
         "INPUT ERROR\r(  Var No.3  12a  )\r\rEnter numeric data only.", kInvalidEntry.c_str()};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(readings[i].Refused());
         EXPECT_EQ(*readings[i].refusal, (Message{MsgType::Warning, expected[i]}));
     }

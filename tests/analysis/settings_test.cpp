@@ -1,6 +1,7 @@
 // Program-wide settings: the saved-inputs file's folder and the description.
 
 #include "analysis/settings.hpp"
+#include "analysis/build_info.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,16 +47,21 @@ TEST(Settings, TitlesCaptionsAndDescription)
     const std::string text = DescriptionText(false);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_GT(text.size(), 550u); // the memo shows its scroll bar
-    EXPECT_EQ(text.rfind("This computer program (Tarnwick.exe) is one of six programs accompanying the paper by  ", 0),
+    EXPECT_EQ(text.rfind("This computer program (Tarnwick) is one of six programs accompanying the paper by  ", 0),
               0u);
-    for (const char* joint :
-         {"more extreme standardized difference).    This program takes SUMMARY data",
-          "correlation matrix). A companion program (TarnwickRaw.exe) takes raw data",
-          "in the control sample. After completing entry of the other required data, click on \"Continue\" to enter "
-          "these correlations.  The methods are computationally intensive",
-          "displayed. The results can be viewed on screen, printed, or saved to file.  ( Current version of program "
-          "compiled on 22/03/2011 )."})
+    for (const std::string joint :
+         {std::string("more extreme standardized difference).    This program takes SUMMARY data"),
+          std::string("correlation matrix). Its command Import Controls reads the controls' raw data instead, from a "
+                      "CSV file, and fills in their summary data.  To use"),
+          std::string("in the control sample. After completing entry of the other required data, click on "
+                      "\"Continue\" to enter these correlations.  The methods are computationally intensive, so "
+                      "there will be a delay (typically one or two seconds)"),
+          "displayed. The results can be viewed on screen, printed, or saved to file.  ( Version " +
+              std::string(kProgramVersion) + " of the program, built on " + kBuildDate + " )."})
         EXPECT_NE(text.find(joint), std::string::npos) << joint;
+    EXPECT_EQ(std::string(kProgramVersion), "0.1");
+    EXPECT_EQ(std::string(kBuildDate).size(), 10u);
+    EXPECT_EQ(text.find(".exe"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 2), ").");
 
     EXPECT_EQ(DescriptionText(true), "xxx");

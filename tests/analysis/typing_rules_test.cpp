@@ -10,7 +10,7 @@ TEST(TypingRules, NumericCharacters)
         char32_t typed, inserted;
     } cases[] = {
         {U'0', U'0'}, {U'9', U'9'}, {U'.', U'.'}, {U'-', U'-'}, {U',', U'.'}, {8, 8}, {9, 9}, {13, 13},
-        {U'a', 0},    {U'+', 0},    {U'e', 0},    {U' ', 0},    {U'é', 0},  {3, 0}, {22, 0}, {10, 0},
+        {U'\u2212', U'-'}, {U'a', 0},    {U'+', 0},    {U'e', 0},    {U' ', 0},    {U'é', 0},  {3, 0}, {22, 0}, {10, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(NumericCharacterToInsert(c.typed), c.inserted) << int(c.typed);
 }

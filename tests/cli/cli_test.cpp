@@ -152,6 +152,9 @@ TEST_F(CliTest, RefusedInputsExitWithStatusOneAndNoOutput)
         {"text for a mean", 12, "3O",
          "Warning: INPUT ERROR\n(  Var No.3  3O  )\n\nEnter numeric data only.\n"
          "Where: FILE line 12: variable 3 \"Cov 1\", column mean\n"},
+        {"a score without a digit", 14, "-.",
+         "Warning: INPUT ERROR\n\n(  Var No.3  )\n\nData have not been entered in this field.\n"
+         "Where: FILE line 14: variable 3 \"Cov 1\", column case's score\n"},
         {"damaged file", 16, "abc",
          "Error: Invalid numeric input\nWhere: FILE line 16: the correlation of variable 2 \"Y2\" with variable 1 "
          "\"Y1\"\n"},

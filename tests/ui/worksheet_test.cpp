@@ -314,9 +314,15 @@ TEST_F(WorksheetTest, FullComputeThroughTheWidgets)
     // Back to the worksheet, and a second Compute adds a second report after the rule.
     viewer_->cmdReturnClick();
     EXPECT_TRUE(sheet_->isVisible());
-    OnNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>("CloseBtn")->click(); });
+    // The matrix of this session's run comes back, not the identity.
+    QStringList seeded;
+    OnNextModal([&](QWidget* dialog) {
+        for (const char* cell : {"mat1x2", "mat1x3", "mat2x3"}) seeded << dialog->findChild<QLineEdit*>(cell)->text();
+        dialog->findChild<QPushButton*>("CloseBtn")->click();
+    });
     Find<QPushButton>("cmdCompute")->click();
     ASSERT_TRUE(WaitUntil([&] { return viewer_->isVisible(); }, 30000));
+    EXPECT_EQ(seeded, (QStringList{"0.600", "0.400", "0.300"}));
     const ReportLines both = viewer_->Lines();
     ASSERT_EQ(both.size(), 2 * expected.size() + 1);
     EXPECT_EQ(both[expected.size()], std::string(102, '_'));
@@ -349,18 +355,24 @@ TEST_F(WorksheetTest, RefusedMatrixIsStillSavedAndRestoredAtTheNextStart)
     recorder.reply = MsgResult::Yes;
     Start();
     FillExample();
-    OnNextModal([](QWidget* dialog) {
+    // The refusal sends the user back to the matrix, which opens as typed.
+    QString reopened;
+    OnNextModal([&](QWidget* dialog) {
         dialog->findChild<QLineEdit*>("mat1x2")->setText("0.900");
         dialog->findChild<QLineEdit*>("mat1x3")->setText("0.900");
         dialog->findChild<QLineEdit*>("mat2x3")->setText("-0.900");
+        OnNextModal([&](QWidget* again) {
+            reopened = again->findChild<QLineEdit*>("mat2x3")->text();
+            again->findChild<QPushButton*>("ReturnBtn")->click();
+        });
         dialog->findChild<QPushButton*>("CloseBtn")->click();
     });
     Find<QPushButton>("cmdCompute")->click();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text.rfind("Analysis cannot proceed as the correlation matrix is not positive", 0), 0u);
+    EXPECT_EQ(reopened, "-0.900");
     EXPECT_TRUE(sheet_->isVisible());
     EXPECT_FALSE(viewer_->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), Field(1)) << QApplication::focusWidget()->objectName().toStdString();
     const auto file = FileLines(path_);
     ASSERT_EQ(file.size(), 20u);
     EXPECT_EQ(file[15], "0.900");

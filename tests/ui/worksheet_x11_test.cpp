@@ -162,27 +162,35 @@ TEST_F(WorksheetX11Test, CopyPasteAndUndoInNumericFields)
     MessageBoxAnswerer answerer;
     ASSERT_TRUE(XType("12"));
     ASSERT_TRUE(XKeys({"ctrl+a", "ctrl+c", "End", "ctrl+v"}));
-    XSettle();
-    EXPECT_EQ(Field(2)->text(), "1212");
+    ASSERT_TRUE(WaitUntil([this] { return Field(2)->text() == "1212"; })) << Field(2)->text().toStdString();
     ASSERT_TRUE(XKeys({"ctrl+z"}));
-    XSettle();
-    EXPECT_EQ(Field(2)->text(), "12");
+    ASSERT_TRUE(WaitUntil([this] { return Field(2)->text() == "12"; })) << Field(2)->text().toStdString();
     ASSERT_TRUE(XKeys({"ctrl+a", "ctrl+x"}));
-    XSettle();
-    EXPECT_EQ(Field(2)->text(), "");
+    ASSERT_TRUE(WaitUntil([this] { return Field(2)->text().isEmpty(); })) << Field(2)->text().toStdString();
     EXPECT_EQ(QApplication::clipboard()->text(), "12");
     EXPECT_TRUE(answerer.texts.empty());
 
-    // Letters in a paste are refused like typed ones, a comma becomes a point
-    // and the length rule applies.
-    QApplication::clipboard()->setText("3x4,5678");
+    // A paste with a letter, or too long for the field, is refused whole:
+    // no number is made by dropping what was pasted. A comma is a point.
+    Field(2)->setText("7");
+    Field(2)->end(false);
+    for (const char* refused : {"3x4", "4,5678"}) {
+        QApplication::clipboard()->setText(refused);
+        const size_t before = answerer.texts.size();
+        ASSERT_TRUE(XKeys({"ctrl+v"}));
+        ASSERT_TRUE(WaitUntil([&] { return answerer.texts.size() > before && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(Field(2)->text(), "7");
+    }
+    EXPECT_EQ(answerer.texts,
+              (std::vector<std::string>{
+                  "INPUT ERROR\n\nEnter numeric data only.\n\nThe pasted text \"3x4\" holds a character that is not "
+                  "a digit, a minus or a decimal point. Nothing was pasted.",
+                  "Maximum length of input is 6 characters.\n\nWith the pasted text \"4,5678\" the entry would be 7 "
+                  "characters long. Nothing was pasted."}));
+    QApplication::clipboard()->setText("4,56");
+    ASSERT_TRUE(WaitUntil([this] { return Field(2)->hasFocus(); }));
     ASSERT_TRUE(XKeys({"ctrl+v"}));
-    XSettle();
-    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
-    XSettle();
-    EXPECT_EQ(Field(2)->text(), "34.567");
-    EXPECT_EQ(answerer.texts, (std::vector<std::string>{"INPUT ERROR\n\nEnter numeric data only.",
-                                                        "Maximum length of input is 6 characters."}));
+    ASSERT_TRUE(WaitUntil([this] { return Field(2)->text() == "74.56"; })) << Field(2)->text().toStdString();
 
     // In a number cell too.
     answerer.texts.clear();

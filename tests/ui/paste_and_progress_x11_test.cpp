@@ -1,0 +1,217 @@
+// Pastes into the grid and keys at the progress dialog, on a real X server
+// with a window manager: a block fills the grid as a spreadsheet's would, a
+// paste that would be refused changes nothing, and no Enter meant for the
+// matrix cancels the run after it.
+
+#include "fixture_inputs.hpp"
+#include "ui/analysis_runner.hpp"
+#include "worksheet_x11_fixture.hpp"
+
+#include <QClipboard>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace tarnwick;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void Write(const std::filesystem::path& path, const std::vector<std::string>& lines)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : lines) out << line << "\r\n";
+}
+
+bool IsMatrixDialog(QWidget* w) { return w->findChild<QWidget*>("frmMatrixSurface") != nullptr; }
+
+// Counts the Return and Enter key presses that reach a widget.
+class EnterCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) ++presses;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Sends keys through the X server from a timer while a modal window that
+// `matches` is up, one step at a time: `step(window, n)` returns the keys of
+// step n (sent in one go, 80 ms apart), or nothing to wait and ask again.
+class ModalSteps {
+public:
+    using Step = std::function<std::optional<QStringList>(QWidget*, int)>;
+    ModalSteps(std::function<bool(QWidget*)> matches, Step step) : matches_(std::move(matches)), step_(std::move(step))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+    ~ModalSteps()
+    {
+        timer_.stop();
+        FinishSentKeys(&timer_);
+    }
+    int done = 0;
+
+private:
+    void Poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (busy_ || !w || !w->isActiveWindow() || !matches_(w)) return;
+        const auto keys = step_(w, done);
+        if (!keys) return;
+        if (keys->isEmpty()) {
+            ++done;
+            return;
+        }
+        busy_ = true;
+        auto* p = new QProcess(&timer_);
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        QObject::connect(p, &QProcess::finished, &timer_, [this] {
+            busy_ = false;
+            ++done;
+        });
+        p->start(QStringLiteral("xdotool"), QStringList{"key", "--delay", "80"} + *keys);
+    }
+
+    std::function<bool(QWidget*)> matches_;
+    Step step_;
+    QTimer timer_;
+    bool busy_ = false;
+};
+
+class PasteAndProgressX11Test : public WorksheetX11Test {
+protected:
+    // The worked example kept from a last run, with `edits` to its lines:
+    // the matrix opens on its correlations and asks nothing.
+    void StartFromExample(const std::map<int, std::string>& edits = {})
+    {
+        std::vector<std::string> lines = Lines(FixturePath("example1.txt"));
+        for (const auto& [line, text] : edits) lines[static_cast<size_t>(line)] = text;
+        Write(SavedInputsPath(), lines);
+        ASSERT_NO_FATAL_FAILURE(StartWorksheet());
+        ASSERT_EQ(Cell(2, 4), "28");
+    }
+};
+
+TEST_F(PasteAndProgressX11Test, ABlockFillsTheGridAndARefusedPasteChangesNothing)
+{
+    MessageBoxAnswerer answerer;
+    FocusCell(0, 2);
+    QApplication::clipboard()->setText("100\t15\t85\r\n50\t10\t\xE2\x88\x92" "5\r\n");
+    ASSERT_TRUE(XKeys({"ctrl+v"}));
+    ASSERT_TRUE(WaitUntil([this] { return Cell(1, 4) == "-5"; })) << Cell(1, 4).toStdString();
+    Grid()->setFocus();
+    ASSERT_TRUE(WaitUntil([this] { return Cell(0, 2) == "100"; })) << Cell(0, 2).toStdString();
+    EXPECT_EQ((QStringList{Cell(0, 3), Cell(0, 4), Cell(1, 2), Cell(1, 3)}), (QStringList{"15", "85", "50", "10"}));
+    EXPECT_TRUE(answerer.texts.empty());
+
+    // Beyond the grid's last column, and a cell that is no number: refused
+    // whole, with the reason, and the cell keeps the focus.
+    const std::vector<std::pair<QString, std::string>> refused = {
+        {"1\t2\t3", "The pasted block of 1 row and 3 columns does not fit in the grid from the SD of Cov 1 (row 3): "
+                    "the grid has 4 rows and ends at the Score column. Nothing was pasted."},
+        {"4\n1e3", "INPUT ERROR\n\nEnter numeric data only.\n\nThe pasted value \"1e3\" for the SD of Cov 2 (row 4) is "
+                   "not a number. Nothing was pasted."},
+    };
+    Field(1)->setText("2"); // four rows
+    ASSERT_EQ(Grid()->rowCount(), 4);
+    for (const auto& [text, message] : refused) {
+        answerer.texts.clear();
+        FocusCell(2, 3);
+        QApplication::clipboard()->setText(text);
+        ASSERT_TRUE(XKeys({"ctrl+v"}));
+        ASSERT_TRUE(WaitUntil([&] { return !answerer.texts.empty() && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(answerer.texts[0].substr(0, message.size()), message) << answerer.texts[0];
+        ASSERT_TRUE(WaitUntil([this] { return EditedCell() == std::make_pair(2, 3); }));
+        EXPECT_EQ(Cell(2, 3), "");
+        EXPECT_EQ(Cell(3, 3), "");
+    }
+}
+
+TEST_F(PasteAndProgressX11Test, EnterPressedTwiceInTheMatrixDoesNotCancelTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFromExample());
+    ProgressDialogDelayMs = 0;
+    MessageBoxAnswerer answerer;
+    {
+        ModalSteps matrix(IsMatrixDialog, [](QWidget*, int step) -> std::optional<QStringList> {
+            if (step == 0) return QStringList{"Return", "Return"};
+            return std::nullopt;
+        });
+        ASSERT_TRUE(XKeys({"alt+c"}));
+        ASSERT_TRUE(WaitUntil([this] { return viewer_->isVisible() && viewer_->isActiveWindow(); }, 120000));
+    }
+    ProgressDialogDelayMs = 1000;
+    EXPECT_TRUE(answerer.texts.empty());
+    const ReportLines lines = viewer_->Lines();
+    ASSERT_GT(lines.size(), 60u);
+    EXPECT_EQ(lines[lines.size() - 3], " Bayesian point estimate    = 7.203% (95% CI = 1.127%  to  19.643%)");
+}
+
+// A run that would take minutes (a partial correlation of nearly 1): Enter
+// alone leaves it going; Tab to Cancel and Enter stops it, as Escape does.
+TEST_F(PasteAndProgressX11Test, CancelIsReachedByTabThenEnterOrByEscape)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFromExample({{1, "30"}, {15, "0.992"}, {17, "0.504"}, {18, "0.609"}}));
+    ProgressDialogDelayMs = 0;
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Tab, Enter");
+        EnterCounter enters;
+        bool stillRunningAfterEnter = false;
+        ModalWindowAnswerer matrix(IsMatrixDialog, QStringLiteral("Return"));
+        ModalSteps progress(
+            [](QWidget* w) { return qobject_cast<QProgressDialog*>(w) != nullptr; },
+            [&](QWidget* w, int step) -> std::optional<QStringList> {
+                auto* dialog = static_cast<QProgressDialog*>(w);
+                auto* cancel = dialog->findChild<QPushButton*>();
+                if (step == 0) {
+                    cancel->installEventFilter(&enters);
+                    dialog->installEventFilter(&enters);
+                    if (byEscape) return QStringList{"Escape"};
+                    return QStringList{"Return"};
+                }
+                if (step == 1 && !byEscape) {
+                    // Wait until the Enter has reached the dialog's button.
+                    if (enters.presses == 0) return std::nullopt;
+                    stillRunningAfterEnter = dialog->isVisible() && !dialog->wasCanceled();
+                    return QStringList{"Tab", "Return"};
+                }
+                return std::nullopt;
+            });
+        sheet_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
+        ASSERT_TRUE(XKeys({"alt+c"}));
+        ASSERT_TRUE(WaitUntil([&] { return progress.done >= (byEscape ? 1 : 2) && !QApplication::activeModalWidget() &&
+                                           sheet_->isVisible(); },
+                              120000));
+        if (!byEscape) {
+            EXPECT_TRUE(stillRunningAfterEnter);
+        }
+        EXPECT_FALSE(viewer_->isVisible());
+        EXPECT_TRUE(viewer_->Lines().empty());
+    }
+    ProgressDialogDelayMs = 1000;
+}
+
+} // namespace
