@@ -66,8 +66,11 @@
   // it would move the buttons under a pointer already pressing one, and the
   // click would be lost.
   const noteOwners = new Map();
+  // The grid's note names the cell it is about.
   function note(element, message, owner = null) {
-    element.textContent = message ? message.text.replace(/\r\n?/g, ' ').replace(/\s+/g, ' ') : '';
+    let text = message ? message.text.replace(/\r\n?/g, ' ').replace(/\s+/g, ' ') : '';
+    if (text && owner && owner.dataset.column !== undefined) text = `${owner.getAttribute('aria-label')}: ${text}`;
+    element.textContent = text;
     noteOwners.set(element, message ? owner : null);
   }
 
@@ -109,7 +112,6 @@
     sheet.rows = rows;
     const body = $('grid-body');
     body.textContent = '';
-    const headings = ['grid-name', 'grid-mean', 'grid-sd', 'grid-score'];
     for (let r = 0; r < rows; ++r) {
       const tr = document.createElement('tr');
       const th = document.createElement('th');
@@ -126,7 +128,7 @@
         input.dataset.row = r;
         input.dataset.column = c;
         input.value = sheet.cells[r][c - 1];
-        input.setAttribute('aria-labelledby', `${headings[c - 1]} grid-row-${r}`);
+        input.setAttribute('aria-label', core.cellName(r, c, sheet.cells[r][0]));
         if (c >= 2) input.inputMode = 'decimal';
         td.appendChild(input);
         tr.appendChild(td);
@@ -206,19 +208,75 @@
     return input === $('field2') || (input.dataset.column !== undefined && Number(input.dataset.column) >= 2);
   }
 
+  // The text each field held before the edit under way: an edit that no
+  // rule saw coming and that brings a refused character is undone whole.
+  const textBeforeEdit = new WeakMap();
+
   function onBeforeInput(event) {
     const input = event.target;
     clearNotesOfOtherFields(input);
-    if (!(input instanceof HTMLInputElement) || !isNumeric(input)) return;
-    if (!event.inputType.startsWith('insert') || event.data === null || event.data === undefined) return;
-    const { kept, refused } = filteredInsertion(event.data);
-    if (!refused && kept === event.data) return;
-    event.preventDefault();
-    if (kept) {
-      input.setRangeText(kept, input.selectionStart, input.selectionEnd, 'end');
-      input.dispatchEvent(new Event('input', { bubbles: true }));
+    if (!(input instanceof HTMLInputElement)) return;
+    textBeforeEdit.set(input, input.value);
+    if (!isNumeric(input) || !event.inputType.startsWith('insert')) return;
+    const data = event.data ?? (event.dataTransfer ? event.dataTransfer.getData('text/plain') : null);
+    if (data === null || data === undefined) return;
+    // A typed key is one character: refused, it is dropped with a note.
+    if (event.inputType === 'insertText' && Array.from(data).length === 1) {
+      const { kept, refused } = filteredInsertion(data);
+      if (!refused && kept === data) return;
+      event.preventDefault();
+      if (kept) {
+        input.setRangeText(kept, input.selectionStart, input.selectionEnd, 'end');
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+      if (refused) note(noteFor(input), texts.refusedKey, input);
+      return;
     }
-    if (refused) note(noteFor(input), texts.refusedKey, input);
+    // A drop, a replacement or a paste the paste event did not see.
+    event.preventDefault();
+    insertPasted(input, data);
+  }
+
+  // A paste into a number goes in by the core's rule; so does a block of
+  // cells pasted into a name.
+  function onPaste(event) {
+    const input = event.target;
+    if (!(input instanceof HTMLInputElement) || !event.clipboardData) return;
+    const text = event.clipboardData.getData('text/plain');
+    const block = input.dataset.column === '1' && /[\t\r\n]/.test(text);
+    if (!isNumeric(input) && !block) return;
+    event.preventDefault();
+    clearNotesOfOtherFields(input);
+    insertPasted(input, text);
+  }
+
+  function pastePlace(input) {
+    readGridIntoSheet();
+    const inGrid = input.dataset.column !== undefined;
+    return {
+      inGrid,
+      row: inGrid ? Number(input.dataset.row) : 0,
+      column: inGrid ? Number(input.dataset.column) : 0,
+      gridRows: sheet.rows,
+      text: input.value,
+      from: input.selectionStart ?? input.value.length,
+      to: input.selectionEnd ?? input.value.length,
+      names: sheet.cells.slice(0, sheet.rows).map((row) => row[0]),
+    };
+  }
+
+  function insertPasted(input, text) {
+    const outcome = core.paste(text, pastePlace(input));
+    if (outcome.refusal) { note(noteFor(input), outcome.refusal, input); return; }
+    // One value goes in at the caret; a block's cells are each replaced.
+    const single = outcome.cells.length === 1;
+    for (const cell of outcome.cells) {
+      (single ? input : gridInput(cell.row, cell.column)).value = cell.text;
+      if (cell.column === 1) nameCells(cell.row, single ? input.value : cell.text);
+    }
+    if (single) input.setSelectionRange(outcome.caret, outcome.caret);
+    readGridIntoSheet();
+    note(noteFor(input), outcome.warning, input);
   }
 
   function onInput(event) {
@@ -227,22 +285,35 @@
     if (input === $('field1')) { covariatesTyped(); return; }
     const noteElement = noteFor(input);
     if (input.dataset.column === '1') {
+      nameCells(Number(input.dataset.row), input.value);
       // A name is never cut; from six characters on it is told so.
       if (input.value.length >= texts.maxEntryLength) note(noteElement, texts.overLongEntry, input);
       return;
     }
     if (!isNumeric(input)) return;
-    // A paste by the mouse meets the characters' rule here.
-    const { kept, refused } = filteredInsertion(input.value);
-    let text = kept;
-    const cut = text.length > texts.maxEntryLength;
-    if (cut) text = text.slice(0, texts.maxEntryLength);
-    if (text !== input.value) {
-      const caret = Math.min(input.selectionStart ?? text.length, text.length);
-      input.value = text;
-      input.setSelectionRange(caret, caret);
+    // An edit no rule saw coming: one that brings a refused character is
+    // undone whole, never kept with the character dropped.
+    const { refused } = filteredInsertion(input.value);
+    if (refused) {
+      input.value = textBeforeEdit.get(input) ?? '';
+      note(noteElement, texts.refusedKey, input);
+      return;
     }
-    if (cut || refused) note(noteElement, cut ? texts.overLongEntry : texts.refusedKey, input);
+    // A typed key beyond the length limit is cut, as the desktop's release does.
+    if (input.value.length > texts.maxEntryLength) {
+      const caret = Math.min(input.selectionStart ?? texts.maxEntryLength, texts.maxEntryLength);
+      input.value = input.value.slice(0, texts.maxEntryLength);
+      input.setSelectionRange(caret, caret);
+      note(noteElement, texts.overLongEntry, input);
+    }
+  }
+
+  // A row's cells are named by its variable: "Mean of recall".
+  function nameCells(row, name) {
+    for (let c = 1; c <= 4; ++c) {
+      const input = gridInput(row, c);
+      if (input) input.setAttribute('aria-label', core.cellName(row, c, name));
+    }
   }
 
   function covariatesTyped() {
@@ -274,13 +345,19 @@
         focusFailed(valid);
         return;
       }
-      const matrix = await matrixDialog(valid.m + 2, worksheet.grid.map((row) => row[0]));
-      if (!matrix) { showWorksheet(); return; }
-      for (let i = 0; i < valid.m + 2; ++i)
-        for (let j = 0; j < valid.m + 2; ++j) sheet.correlations[i][j] = matrix[i][j];
-      if (!await rememberInputs()) { showWorksheet(); return; }
-      showSection('worksheet');
-      await analyse(valid.m, valid.N);
+      // A matrix the run refuses as not positive definite sends the user
+      // back to it, as typed: the fault is there.
+      for (;;) {
+        const matrix = await matrixDialog(valid.m + 2, worksheet.grid.map((row) => row[0]));
+        if (!matrix) { showWorksheet(); return; }
+        for (let i = 0; i < valid.m + 2; ++i)
+          for (let j = 0; j < valid.m + 2; ++j) sheet.correlations[i][j] = matrix[i][j];
+        // The next matrix of this session opens on this one, not the identity.
+        sheet.correlationsKnown = true;
+        if (!await rememberInputs()) { showWorksheet(); return; }
+        showSection('worksheet');
+        if (await analyse(valid.m, valid.N) !== 'notPositiveDefinite') return;
+      }
     } finally {
       busy = false;
     }
@@ -358,6 +435,7 @@
       const form = $('matrix-form');
       let judging = false;
       const done = (value) => {
+        document.removeEventListener('keydown', escape);
         form.removeEventListener('submit', submit);
         $('matrix-clear').removeEventListener('click', clear);
         $('matrix-return').removeEventListener('click', back);
@@ -397,6 +475,13 @@
         $('matrix-clear').focus();
       };
       const back = () => done(null);
+      // Escape is Return to Worksheet, while no message is open over the matrix.
+      const escape = (event) => {
+        if (event.key !== 'Escape' || document.querySelector('dialog[open]')) return;
+        event.preventDefault();
+        back();
+      };
+      document.addEventListener('keydown', escape);
       form.addEventListener('submit', submit);
       $('matrix-clear').addEventListener('click', clear);
       $('matrix-return').addEventListener('click', back);
@@ -436,9 +521,11 @@
     const bar = $('progress-bar');
     bar.value = 0;
     return new Promise((resolve) => {
+      let detach = () => {};
       const finish = (outcome) => {
         if (worker) { worker.onmessage = null; worker.onerror = null; }
         $('progress-cancel').onclick = null;
+        detach();
         dialog.close();
         resolve(outcome);
       };
@@ -457,45 +544,90 @@
         startWorker();
       };
       // The worker is busy with the run and hears nothing until it ends:
-      // Cancel stops it, and the next run starts a fresh one.
-      $('progress-cancel').onclick = () => {
+      // Cancel stops it, and the next run starts a fresh one. Escape is
+      // Cancel, once; the browser's own close of the dialog is not.
+      let cancelled = false;
+      const cancel = () => {
+        if (cancelled) return;
+        cancelled = true;
         worker.terminate();
         worker = null;
         finish(null);
         startWorker();
       };
-      dialog.addEventListener('cancel', (event) => event.preventDefault(), { once: true });
+      const escape = (event) => {
+        if (event.key !== 'Escape') return;
+        event.preventDefault();
+        cancel();
+      };
+      const closeRequest = (event) => { event.preventDefault(); cancel(); };
+      detach = () => {
+        dialog.removeEventListener('keydown', escape);
+        dialog.removeEventListener('cancel', closeRequest);
+      };
+      $('progress-cancel').onclick = cancel;
+      dialog.addEventListener('keydown', escape);
+      dialog.addEventListener('cancel', closeRequest);
       dialog.showModal();
-      $('progress-cancel').focus();
+      // The dialog itself takes the focus, not Cancel: an Enter meant for
+      // the matrix, pressed twice or held, must not stop the run. Tab
+      // reaches Cancel.
+      dialog.focus();
       worker.postMessage(job);
     });
   }
 
+  // Resolves to the run's refusal: 'none' once the report is shown.
   async function analyse(m, N) {
     const job = { worksheet: worksheetObject(), m, N, trials: texts.analysisTrials, earlier: viewer.lines.length > 0 };
     const outcome = await runInWorker(job);
     if (!outcome || !outcome.lines) {
       if (outcome) await showMessages(outcome.messages);
+      if (outcome && outcome.refusal === 'notPositiveDefinite') return outcome.refusal;
       showWorksheet();
       $('field1').focus();
-      return;
+      return outcome ? outcome.refusal : 'cancelled';
     }
     await showMessages(outcome.messages);
+    const from = viewer.lines.length;
     viewer.lines.push(...outcome.lines);
-    viewer.figures.push({ afterLine: viewer.lines.length, svg: figureSvg(outcome.figure, viewer.figures.length + 1) });
-    showResults();
+    viewer.figures.push({
+      afterLine: viewer.lines.length, svg: figureSvg(outcome.figure, viewer.figures.length + 1), time: new Date(),
+    });
+    showResults(from);
+    return 'none';
   }
 
   // ---- The results ---------------------------------------------------------------
 
-  function showResults() {
+  // The viewer's reports and figures. After a run (`newFrom`, the first line
+  // of its report), the new report is announced and takes the focus at its
+  // start; else Return to Worksheet has it.
+  function showResults(newFrom = null) {
     $('results-heading').textContent = texts.resultsTitle;
-    $('report').textContent = viewer.lines.join('\n');
+    const report = $('report');
+    report.textContent = '';
+    let latest = null;
+    if (newFrom === null) {
+      report.textContent = viewer.lines.join('\n');
+    } else {
+      latest = document.createElement('span');
+      latest.id = 'report-latest';
+      latest.tabIndex = -1;
+      latest.textContent = viewer.lines.slice(newFrom).join('\n');
+      report.append(viewer.lines.slice(0, newFrom).map((line) => line + '\n').join(''), latest);
+    }
     const figures = $('figures');
     figures.textContent = '';
     viewer.figures.forEach((f, k) => figures.appendChild(figureElement(f, k + 1)));
     showSection('results');
-    $('results-return').focus();
+    if (latest) {
+      $('results-status').textContent = `Report ${viewer.figures.length} is ready.`;
+      latest.focus();
+    } else {
+      $('results-status').textContent = '';
+      $('results-return').focus();
+    }
   }
 
   function figureElement(f, number) {
@@ -505,11 +637,11 @@
     const svgButton = document.createElement('button');
     svgButton.type = 'button';
     svgButton.textContent = `Save figure ${number} as SVG`;
-    svgButton.addEventListener('click', () => download(new Blob([f.svg], { type: 'image/svg+xml' }), `figure${number}.svg`));
+    svgButton.addEventListener('click', () => download(new Blob([f.svg], { type: 'image/svg+xml' }), downloadName(`figure-${number}`, f.time, 'svg')));
     const pngButton = document.createElement('button');
     pngButton.type = 'button';
     pngButton.textContent = `Save figure ${number} as PNG`;
-    pngButton.addEventListener('click', () => savePng(f.svg, `figure${number}.png`));
+    pngButton.addEventListener('click', () => savePng(f.svg, downloadName(`figure-${number}`, f.time, 'png')));
     const holder = document.createElement('div');
     holder.innerHTML = f.svg;
     figure.appendChild(holder);
@@ -518,6 +650,16 @@
     buttons.append(svgButton, pngButton);
     figure.append(caption, buttons);
     return figure;
+  }
+
+  // A download's name tells it apart in a downloads folder: what it is, and
+  // the local date and time of its analysis (or of saving, for inputs):
+  // tarnwick-figure-2-2026-12-17_16-30-05.png.
+  function downloadName(what, time, extension) {
+    const two = (n) => String(n).padStart(2, '0');
+    const date = `${time.getFullYear()}-${two(time.getMonth() + 1)}-${two(time.getDate())}`;
+    const clock = `${two(time.getHours())}-${two(time.getMinutes())}-${two(time.getSeconds())}`;
+    return `tarnwick-${what}-${date}_${clock}.${extension}`;
   }
 
   function download(blob, name) {
@@ -550,7 +692,8 @@
   function saveOutput() {
     // The viewer's whole text, lines ended by CR LF.
     const text = viewer.lines.map((line) => line + '\r\n').join('');
-    download(new Blob([bytesOf(text)], { type: 'text/plain' }), texts.resultsFileName);
+    const last = viewer.figures.length ? viewer.figures[viewer.figures.length - 1].time : new Date();
+    download(new Blob([bytesOf(text)], { type: 'text/plain' }), downloadName('results', last, 'txt'));
   }
 
   function bytesOf(text) {
@@ -564,19 +707,22 @@
     const view = $('print-view');
     view.textContent = '';
     let from = 0;
-    viewer.figures.forEach((f) => {
+    const report = (to) => {
+      const block = document.createElement('div');
+      block.className = 'printed-report';
       const pre = document.createElement('pre');
-      pre.textContent = viewer.lines.slice(from, f.afterLine).join('\n');
+      pre.textContent = viewer.lines.slice(from, to).join('\n');
+      block.append(pre);
+      view.append(block);
+      from = to;
+      return block;
+    };
+    viewer.figures.forEach((f) => {
       const figure = document.createElement('figure');
       figure.innerHTML = f.svg;
-      view.append(pre, figure);
-      from = f.afterLine;
+      report(f.afterLine).append(figure);
     });
-    if (from < viewer.lines.length) {
-      const pre = document.createElement('pre');
-      pre.textContent = viewer.lines.slice(from).join('\n');
-      view.append(pre);
-    }
+    if (from < viewer.lines.length) report(viewer.lines.length);
   }
 
   function clearResults() {
@@ -701,19 +847,88 @@
     return s;
   }
 
-  // Keeps the inputs for the next visit. False, with the reason shown, when
-  // they cannot be written; a browser that keeps nothing is told of once a
-  // run, and the older inputs go, so that no stale numbers come back.
-  async function rememberInputs() {
-    const saved = core.saveInputs(worksheetObject());
-    if (!saved.bytes) { await showMessage({ type: 'Error', text: saved.error }); return false; }
+  // What the browser keeps, and where. The control sample (names, N, means,
+  // SDs, correlations: published norms) is kept in local storage for the
+  // next visit. The case's scores and the notes describe a patient, and any
+  // page opened from a file on this computer can read local storage: they are
+  // kept for this tab alone (session storage), unless the user chose to keep
+  // them on this computer.
+  const NOTES_KEY = 'tarnwick.notes';
+  const KEEP_CASE_KEY = 'tarnwick.keepCase';
+
+  function keepCaseChosen() { return $('keep-case').checked; }
+
+  function storeKept(storage, bytes, notes) {
+    storage.setItem(STORAGE_KEY, latin1(bytes));
+    if (notes) storage.setItem(NOTES_KEY, notes); else storage.removeItem(NOTES_KEY);
+  }
+
+  function forgetKept(storage) {
     try {
-      localStorage.setItem(STORAGE_KEY, latin1(saved.bytes));
+      storage.removeItem(STORAGE_KEY);
+      storage.removeItem(NOTES_KEY);
+    } catch (e) { /* nothing kept at all */ }
+  }
+
+  // Keeps the inputs: the whole worksheet for this tab, and the control
+  // sample (or, when chosen, the whole worksheet) for the next visit. False,
+  // with the reason shown, when they cannot be written; a browser that keeps
+  // nothing is told of once a run, and the older inputs go, so that no stale
+  // numbers come back.
+  async function rememberInputs() {
+    const worksheet = worksheetObject();
+    const whole = core.saveInputs(worksheet, false);
+    if (!whole.bytes) { await showMessage({ type: 'Error', text: whole.error }); return false; }
+    const notes = $('notes').value;
+    try {
+      storeKept(sessionStorage, whole.bytes, notes);
+      if (keepCaseChosen()) storeKept(localStorage, whole.bytes, notes);
+      else storeKept(localStorage, core.saveInputs(worksheet, true).bytes, '');
     } catch (e) {
-      try { localStorage.removeItem(STORAGE_KEY); } catch (ignored) { /* nothing kept at all */ }
+      forgetKept(localStorage);
+      forgetKept(sessionStorage);
       await showMessage(texts.inputsNotKept);
     }
     return true;
+  }
+
+  // The choice to keep the case on this computer, kept itself; unticked, the
+  // case's scores and notes leave local storage at once.
+  function keepCaseChanged() {
+    try {
+      if (keepCaseChosen()) {
+        localStorage.setItem(KEEP_CASE_KEY, 'yes');
+        const kept = sessionStorage.getItem(STORAGE_KEY);
+        if (kept !== null) localStorage.setItem(STORAGE_KEY, kept);
+        const notes = sessionStorage.getItem(NOTES_KEY);
+        if (notes !== null) localStorage.setItem(NOTES_KEY, notes);
+      } else {
+        localStorage.removeItem(KEEP_CASE_KEY);
+        keepControlSampleOnly();
+      }
+    } catch (e) { /* a browser that keeps nothing keeps no case either */ }
+  }
+
+  // Local storage rewritten with the control sample alone.
+  function keepControlSampleOnly() {
+    const kept = localStorage.getItem(STORAGE_KEY);
+    localStorage.removeItem(NOTES_KEY);
+    if (kept === null) return;
+    const outcome = core.restoreInputs(bytesOfLatin1(kept), texts.savedInputsName);
+    const record = outcome.worksheet;
+    const worksheet = {
+      fields: record.fields, grid: record.grid, notes: '', prior: 0, limit: 0, correlations: record.correlations,
+      imported: null,
+    };
+    const saved = core.saveInputs(worksheet, true);
+    if (saved.bytes) localStorage.setItem(STORAGE_KEY, latin1(saved.bytes));
+    else localStorage.removeItem(STORAGE_KEY);
+  }
+
+  function bytesOfLatin1(text) {
+    const bytes = new Uint8Array(text.length);
+    for (let k = 0; k < text.length; ++k) bytes[k] = text.charCodeAt(k);
+    return bytes;
   }
 
   // The kept inputs fill what they can, as the desktop's start does; an
@@ -740,16 +955,20 @@
   }
 
   function saveInputs() {
-    const saved = core.saveInputs(worksheetObject());
+    const saved = core.saveInputs(worksheetObject(), false);
     if (!saved.bytes) { showMessage({ type: 'Error', text: saved.error }); return; }
-    download(new Blob([saved.bytes], { type: 'text/plain' }), texts.savedInputsName);
+    download(new Blob([saved.bytes], { type: 'text/plain' }), downloadName('inputs', new Date(), 'txt'));
   }
 
-  function clearData() {
+  // Clear Data empties the worksheet and forgets what the browser keeps, the
+  // control sample of the next visit included: it asks first.
+  async function clearData() {
+    if (await showMessage(texts.clearDataQuestion, true) !== 'yes') { $('clear-data').focus(); return; }
     $('field1').value = '';
     $('field2').value = '';
     $('notes').value = '';
-    try { localStorage.removeItem(STORAGE_KEY); } catch (e) { /* nothing kept */ }
+    forgetKept(localStorage);
+    forgetKept(sessionStorage);
     sheet.correlations = identity();
     sheet.imported = null;
     resetKeptRows();
@@ -762,10 +981,13 @@
 
   // Alt and a button's underlined letter press it, in the view that is shown,
   // as the desktop's accelerators do; a dialog that is open keeps the keys.
+  // The physical key counts, not the character it types: Option with a
+  // letter types another character on a Mac ("ç" for C).
   function onAccelerator(event) {
-    if (!event.altKey || event.ctrlKey || event.metaKey || event.key.length !== 1) return;
+    const letter = /^Key([A-Z])$/.exec(event.code || '');
+    if (!event.altKey || event.ctrlKey || event.metaKey || !letter) return;
     if (document.querySelector('dialog[open]')) return;
-    const wanted = 'Alt+' + event.key.toUpperCase();
+    const wanted = 'Alt+' + letter[1];
     const view = ['worksheet', 'matrix', 'results'].map($).find((s) => !s.hidden);
     const button = view && [...view.querySelectorAll('button[aria-keyshortcuts]')]
       .find((b) => b.getAttribute('aria-keyshortcuts') === wanted && !b.disabled && !b.hidden);
@@ -812,22 +1034,43 @@
     resetKeptRows();
     sheet.rows = 0;
     buildGrid(texts.defaultRows);
-    let stored = null;
-    try { stored = localStorage.getItem(STORAGE_KEY); } catch (e) { stored = null; }
+    // This tab's inputs after a reload; else those kept for the next visit.
+    let stored = null, notes = null;
+    try {
+      $('keep-case').checked = localStorage.getItem(KEEP_CASE_KEY) === 'yes';
+      stored = sessionStorage.getItem(STORAGE_KEY);
+      notes = sessionStorage.getItem(NOTES_KEY);
+      if (stored === null) {
+        stored = localStorage.getItem(STORAGE_KEY);
+        notes = localStorage.getItem(NOTES_KEY);
+      }
+    } catch (e) { stored = null; }
     if (stored !== null) {
-      const bytes = new Uint8Array(stored.length);
-      for (let k = 0; k < stored.length; ++k) bytes[k] = stored.charCodeAt(k);
-      await restore(bytes, texts.savedInputsName, true);
+      await restore(bytesOfLatin1(stored), texts.savedInputsName, true);
+      if (notes !== null) $('notes').value = notes;
+      // Kept by an older page with the case inside: this tab keeps the case,
+      // the next visit the control sample alone.
+      try {
+        if (!keepCaseChosen()) {
+          if (sessionStorage.getItem(STORAGE_KEY) === null) storeKept(sessionStorage, bytesOfLatin1(stored), notes);
+          keepControlSampleOnly();
+        }
+      } catch (e) { /* nothing kept */ }
     }
 
     document.addEventListener('keydown', onAccelerator);
     const ws = $('worksheet');
     ws.addEventListener('beforeinput', onBeforeInput);
     ws.addEventListener('input', onInput);
+    ws.addEventListener('paste', onPaste);
     $('continue').addEventListener('click', continueClicked);
+    // The matrix's form never leaves the page, even for an Enter that comes
+    // after its dialog has closed.
+    $('matrix-form').addEventListener('submit', (event) => event.preventDefault());
     $('clear-data').addEventListener('click', clearData);
     $('open-inputs').addEventListener('change', openInputs);
     $('save-inputs').addEventListener('click', saveInputs);
+    $('keep-case').addEventListener('change', keepCaseChanged);
     $('import-controls').addEventListener('click', () => $('import-file').click());
     $('import-file').addEventListener('change', importControls);
     $('save-output').addEventListener('click', saveOutput);

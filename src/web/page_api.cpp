@@ -15,6 +15,8 @@
 #include "analysis/import_texts.hpp"
 #include "analysis/imported_cell_text.hpp"
 #include "analysis/imported_values.hpp"
+#include "analysis/grid_cell_names.hpp"
+#include "analysis/paste_rules.hpp"
 #include "analysis/prior.hpp"
 #include "analysis/readers.hpp"
 #include "analysis/report.hpp"
@@ -153,7 +155,7 @@ val Bytes(const std::string& bytes)
 val WorksheetTexts()
 {
     val texts = val::object();
-    texts.set("title", std::string(ProgramTitle));
+    texts.set("title", std::string(ProgramHeading));
     texts.set("labels", StringArray({Label1Caption, Label2Caption}));
     texts.set("itemsCaption", std::string(ItemsCaption));
     texts.set("sdCaption", std::string(SdColumnCaption));
@@ -178,14 +180,17 @@ val WorksheetTexts()
     texts.set("refusedKey", MessageObject(RefusedKeyMessage()));
     texts.set("overLongEntry", MessageObject(OverLongEntryMessage()));
     texts.set("clearMatrixQuestion", MessageObject(ClearMatrixQuestion()));
-    texts.set("resultsTitle", std::string(ResultsViewerTitlePrefix) + ProgramTitle);
+    texts.set("resultsTitle", std::string(ResultsViewerTitlePrefix) + ProgramHeading);
     texts.set("progressCaption", std::string(ProgressCaption));
-    texts.set("resultsFileName", std::string(DefaultResultsFileName));
     texts.set("analysisTrials", static_cast<double>(kAnalysisTrials));
     // The page's own refusals: a browser that keeps nothing, a run that failed.
     texts.set("inputsNotKept",
               MessageObject({MsgType::Information, "This browser did not keep the inputs for the next visit, "
-                                                   "and the inputs it kept before are removed."}));
+                                                   "and the inputs it kept before are removed. Save inputs\u2026 "
+                                                   "keeps them in a file."}));
+    texts.set("clearDataQuestion",
+              MessageObject({MsgType::Confirm, "Clear the worksheet, and forget the control sample and the case's "
+                                               "scores that this browser keeps?"}));
     texts.set("runFailed", MessageObject({MsgType::Error, "The analysis stopped before it finished."}));
     return texts;
 }
@@ -207,6 +212,44 @@ val KeepNumericText(const val& codePoints)
     return outcome;
 }
 
+// A paste into the sample size's field or a grid cell. `place` is
+// {inGrid, row, column, gridRows, text, from, to, names}; the outcome
+// {cells: [{row, column, text}], refusal, warning, caret}.
+val Paste(const std::string& pasted, const val& place)
+{
+    PastePlace where;
+    where.inGrid = place["inGrid"].as<bool>();
+    where.row = place["row"].as<int>();
+    where.column = place["column"].as<int>();
+    where.gridRows = place["gridRows"].as<int>();
+    where.text = Text(place["text"]);
+    where.selectionFrom = place["from"].as<unsigned>();
+    where.selectionTo = place["to"].as<unsigned>();
+    const val names = place["names"];
+    for (int k = 0; k < names["length"].as<int>(); ++k) where.names.push_back(Text(names[k]));
+    const PasteOutcome pasteOutcome = JudgePaste(pasted, where);
+    val outcome = val::object();
+    val cells = val::array();
+    for (const PastedCell& cell : pasteOutcome.cells) {
+        val object = val::object();
+        object.set("row", cell.row);
+        object.set("column", cell.column);
+        object.set("text", cell.text);
+        cells.call<void>("push", object);
+    }
+    outcome.set("cells", cells);
+    outcome.set("refusal", pasteOutcome.refusal ? MessageObject(*pasteOutcome.refusal) : val::null());
+    outcome.set("warning", pasteOutcome.warning ? MessageObject(*pasteOutcome.warning) : val::null());
+    outcome.set("caret", static_cast<unsigned>(pasteOutcome.caret));
+    return outcome;
+}
+
+// The grid cell's name, as a screen reader says it: "Mean of recall".
+std::string CellName(int row, int column, const std::string& variableName)
+{
+    return GridCellName(row, column, variableName);
+}
+
 // The number of covariates as typed: the rows the grid takes, the messages,
 // and the text the field takes instead of a count above the grid's limit.
 val CovariateCountTyped(const std::string& text)
@@ -214,7 +257,8 @@ val CovariateCountTyped(const std::string& text)
     std::vector<Message> messages;
     val outcome = val::object();
     const NumberReading reading = ParseNumericText(text);
-    if (reading.refusal) messages.push_back(*reading.refusal);
+    // Said in the note beside the field, which has no OK to click.
+    if (reading.refusal) messages.push_back({reading.refusal->type, kInvalidEntryNote});
     const CovariateCountVerdict verdict = JudgeCovariateCount(text, reading.value);
     if (verdict.message) messages.push_back(*verdict.message);
     const std::optional<int> rows = verdict.gridRows;
@@ -353,9 +397,12 @@ val RestoreInputs(const std::string& bytes, const std::string& name)
     return outcome;
 }
 
-val SaveInputs(const val& worksheet)
+// The inputs file's text of the whole worksheet, or, with `controlSampleOnly`,
+// of the control sample alone: what a browser may keep beyond the tab.
+val SaveInputs(const val& worksheet, bool controlSampleOnly)
 {
-    const WorksheetRecord record = RecordFromObject(worksheet);
+    const WorksheetRecord whole = RecordFromObject(worksheet);
+    const WorksheetRecord record = controlSampleOnly ? ControlSampleOnly(whole) : whole;
     std::string text, error;
     val outcome = val::object();
     // The matrix has a row and a column for each of the grid's variables.
@@ -457,6 +504,8 @@ EMSCRIPTEN_BINDINGS(tarnwick_page)
     emscripten::function("worksheetTexts", &WorksheetTexts);
     emscripten::function("keepNumericText", &KeepNumericText);
     emscripten::function("covariateCountTyped", &CovariateCountTyped);
+    emscripten::function("paste", &Paste);
+    emscripten::function("cellName", &CellName);
     emscripten::function("validate", &Validate);
     emscripten::function("matrixCellText", &CorrelationCellText);
     emscripten::function("importedCellText", &ExactValueCellText);

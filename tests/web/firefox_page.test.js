@@ -110,7 +110,8 @@ test('the worked example typed by keyboard gives the fixture\'s report', async (
   await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3', 'Enter');
   await page.waitForFunction(() => !document.getElementById('results').hidden, { timeout: RUN_WAIT });
   assert.deepStrictEqual((await text(page, 'report')).split('\n'), fixtureReport('example1.calibrated.two.report.txt'));
-  assert.strictEqual(await activeId(page), 'results-return');
+  assert.strictEqual(await activeId(page), 'report-latest');
+  assert.strictEqual(await text(page, 'results-status'), 'Report 1 is ready.');
   page.checkQuiet();
 });
 
@@ -123,7 +124,7 @@ test('per-key rules keep every key typed fast; a refusal shows its message and f
   await page.click('#cell-1-3');
   await keys(page, '1x2;-');
   assert.strictEqual(await value(page, 'cell-1-3'), '12-');
-  assert.strictEqual(await text(page, 'grid-note'), 'INPUT ERROR Enter numeric data only.');
+  assert.strictEqual(await text(page, 'grid-note'), 'SD of Y2: INPUT ERROR Enter numeric data only.');
   assert.strictEqual(await activeId(page), 'cell-1-3');
 
   // The number of covariates is still empty: Continue refuses it.
@@ -139,27 +140,110 @@ test('per-key rules keep every key typed fast; a refusal shows its message and f
   page.checkQuiet();
 });
 
-test('Cancel stops a run in its worker, and the next run completes', async (t) => {
+test('Enter twice in the matrix keeps the run; Escape twice in the progress cancels it once', async (t) => {
+  const page = await openPage(t);
+  await typeWorkedExample(page);
+  await page.click('#continue');
+  await page.waitForFunction(() => !document.getElementById('matrix').hidden);
+  await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3', 'Enter', 'Enter');
+  await page.waitForFunction(() => !document.getElementById('results').hidden, { timeout: RUN_WAIT });
+  assert.deepStrictEqual((await text(page, 'report')).split('\n'), fixtureReport('example1.calibrated.two.report.txt'));
+
+  // The matrix of this session comes back, not the identity.
+  await alt(page, 'r');
+  await page.waitForFunction(() => !document.getElementById('worksheet').hidden);
+  await alt(page, 'c');
+  await page.waitForFunction(() => !document.getElementById('matrix').hidden);
+  assert.strictEqual(await value(page, 'mat1x2'), '0.600');
+  await keys(page, 'Enter');
+  await page.waitForFunction(() => document.getElementById('progress-dialog').open);
+  assert.strictEqual(await activeId(page), 'progress-dialog');
+  await keys(page, 'Escape', 'Escape');
+  await page.waitForFunction(() => !document.getElementById('progress-dialog').open &&
+    !document.getElementById('worksheet').hidden);
+  assert.strictEqual(await activeId(page), 'field1');
+
+  // Tab reaches Cancel, and Enter there presses it.
+  await alt(page, 'c');
+  await page.waitForFunction(() => !document.getElementById('matrix').hidden);
+  await keys(page, 'Enter');
+  await page.waitForFunction(() => document.getElementById('progress-dialog').open);
+  await keys(page, 'Tab');
+  assert.strictEqual(await activeId(page), 'progress-cancel');
+  await keys(page, 'Enter');
+  await page.waitForFunction(() => !document.getElementById('progress-dialog').open &&
+    !document.getElementById('worksheet').hidden);
+
+  // A run after them completes; the cancelled ones left no report.
+  await alt(page, 'c');
+  await page.waitForFunction(() => !document.getElementById('matrix').hidden);
+  await page.click('#matrix-continue');
+  await page.waitForFunction(() => document.querySelectorAll('#figures figure').length === 2, { timeout: RUN_WAIT });
+  page.checkQuiet();
+});
+
+// A paste as a user makes it: the text copied with Ctrl+C from a scratch
+// box (as from a spreadsheet), then Ctrl+V in the field at its end.
+async function paste(page, id, pasted) {
+  await page.evaluate((pasted) => {
+    const box = document.createElement('textarea');
+    box.id = 'scratch';
+    box.value = pasted;
+    document.body.appendChild(box);
+    box.focus();
+    box.select();
+  }, pasted);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
+  await page.evaluate(() => document.getElementById('scratch').remove());
+  await page.click(`#${id}`);
+  await page.keyboard.press('End');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('v');
+  await page.keyboard.up('Control');
+}
+
+test('a pasted block fills the grid; a refused paste changes nothing and says why', async (t) => {
+  const page = await openPage(t);
+  await keys(page, '1');
+  await paste(page, 'cell-0-2', '100\t15\t85\r\n50\t10\t\u22125\r\n');
+  const grid = () => page.$$eval('#grid-body input', (inputs) => inputs.map((i) => i.value));
+  assert.deepStrictEqual(await grid(), ['Y1', '100', '15', '85', 'Y2', '50', '10', '-5', 'Cov 1', '', '', '']);
+  await paste(page, 'cell-2-4', '1e3');
+  assert.strictEqual(await text(page, 'grid-note'), 'Score of Cov 1: INPUT ERROR Enter numeric data only. The pasted ' +
+    'text "1e3" holds a character that is not a digit, a minus or a decimal point. Nothing was pasted.');
+  await paste(page, 'cell-1-3', '1\n2\n3');
+  assert.match(await text(page, 'grid-note'), /^SD of Y2: The pasted block of 3 rows and 1 column does not fit/);
+  assert.deepStrictEqual(await grid(), ['Y1', '100', '15', '85', 'Y2', '50', '10', '-5', 'Cov 1', '', '', '']);
+  assert.strictEqual(await activeId(page), 'cell-1-3');
+  page.checkQuiet();
+});
+
+test('the case\'s scores are kept for the tab alone; the control sample for the next visit', async (t) => {
   const page = await openPage(t);
   await typeWorkedExample(page);
   await page.click('#continue');
   await page.waitForFunction(() => !document.getElementById('matrix').hidden);
   await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3', 'Enter');
-  await page.waitForFunction(() => document.getElementById('progress-dialog').open);
-  assert.strictEqual(await activeId(page), 'progress-cancel');
-  await keys(page, 'Enter');
-  await page.waitForFunction(() => !document.getElementById('progress-dialog').open);
-  assert.ok(await visible(page, 'worksheet'));
-  assert.strictEqual(await text(page, 'report'), '');
-  assert.strictEqual(await activeId(page), 'field1');
-
-  // No inputs were kept at start-up: the matrix opens on the identity again.
-  await page.click('#continue');
-  await page.waitForFunction(() => !document.getElementById('matrix').hidden);
-  assert.strictEqual(await value(page, 'mat1x2'), '0.000');
-  await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3');
-  await page.click('#matrix-continue');
   await page.waitForFunction(() => !document.getElementById('results').hidden, { timeout: RUN_WAIT });
-  assert.deepStrictEqual((await text(page, 'report')).split('\n'), fixtureReport('example1.calibrated.two.report.txt'));
+  // Another page, from another folder of this computer.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-other-'));
+  const other = path.join(folder, 'other.html');
+  fs.writeFileSync(other, '<!DOCTYPE html><title>other</title>');
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  const reader = await page.browser().newPage();
+  await reader.goto(url.pathToFileURL(other).href);
+  const kept = await reader.evaluate(() => localStorage.getItem('tarnwick.savedInputs'));
+  await reader.close();
+  if (kept !== null) {
+    const lines = kept.split('\r\n');
+    assert.deepStrictEqual(lines.slice(0, 5), ['1', '20', 'Y1', '100', '15']);
+    assert.deepStrictEqual([lines[5], lines[9], lines[13]], ['', '', '']);
+  }
+  // This tab keeps the case across a reload.
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+  assert.strictEqual(await value(page, 'cell-0-4'), '85');
   page.checkQuiet();
 });

@@ -119,6 +119,11 @@ class PageTest(unittest.TestCase):
         expected = path.read_text().splitlines()
         self.wait_for(lambda d: self.by_id("field2").get_attribute("value") == expected[1])
 
+    def downloaded(self, pattern):
+        """The finished download whose name matches `pattern`, or None."""
+        found = [p for p in self.downloads.glob(pattern) if p.stat().st_size > 0]
+        return found[0] if len(found) == 1 else None
+
     def wait_for_report(self):
         self.wait_for(lambda d: self.visible("results"), RUN_WAIT)
         return self.driver.execute_script("return document.getElementById('report').textContent")
@@ -152,7 +157,9 @@ class PageTest(unittest.TestCase):
         self.keys("0.6", Keys.TAB, "0.4", Keys.TAB, "0.3", Keys.ENTER)
         report = self.wait_for_report()
         self.assertEqual(report.split("\n"), self.fixture_report("example1.calibrated.two.report.txt"))
-        self.assertEqual(self.active_id(), "results-return")
+        # The new report is announced and takes the focus at its start.
+        self.assertEqual(self.active_id(), "report-latest")
+        self.assertEqual(self.by_id("results-status").get_attribute("textContent"), "Report 1 is ready.")
 
     def test_refused_inputs_show_the_message_and_focus_the_field(self):
         cases = [
@@ -220,11 +227,11 @@ class PageTest(unittest.TestCase):
         self.by_id("cell-0-1").click()
         self.keys(Keys.END, "abcdef")
         self.assertEqual(self.by_id("cell-0-1").get_attribute("value"), "Y1abcdef")
-        self.assertEqual(self.by_id("grid-note").text, "Maximum length of input is 6 characters.")
+        self.assertEqual(self.by_id("grid-note").text, "Name of Y1abcdef: Maximum length of input is 6 characters.")
         self.by_id("cell-1-3").click()
         self.keys("1x2;-")
         self.assertEqual(self.by_id("cell-1-3").get_attribute("value"), "12-")
-        self.assertEqual(self.by_id("grid-note").text, "INPUT ERROR Enter numeric data only.")
+        self.assertEqual(self.by_id("grid-note").text, "SD of Y2: INPUT ERROR Enter numeric data only.")
         self.assertEqual(self.active_id(), "cell-1-3")
         # The note stays as the focus leaves: the button pressed does not move
         # away from the pointer, and the click is not lost.
@@ -232,7 +239,7 @@ class PageTest(unittest.TestCase):
         self.wait_for_message()
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: not self.message_open())
-        self.assertEqual(self.by_id("grid-note").text, "INPUT ERROR Enter numeric data only.")
+        self.assertEqual(self.by_id("grid-note").text, "SD of Y2: INPUT ERROR Enter numeric data only.")
         # The number of covariates sizes the grid, up to its limit.
         self.by_id("field1").click()
         self.keys("3")
@@ -250,8 +257,9 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda d: self.visible("matrix"))
         self.by_id("matrix-continue").click()
         self.wait_for(lambda d: d.execute_script("return document.getElementById('progress-dialog').open"))
-        self.assertEqual(self.active_id(), "progress-cancel")
-        self.keys(Keys.ENTER)
+        # The dialog has the focus, not Cancel: Tab reaches it, then Enter.
+        self.assertEqual(self.active_id(), "progress-dialog")
+        self.keys(Keys.TAB, Keys.ENTER)
         self.wait_for(lambda d: not d.execute_script("return document.getElementById('progress-dialog').open"))
         self.assertTrue(self.visible("worksheet"))
         self.assertFalse(self.visible("results"))
@@ -283,8 +291,10 @@ class PageTest(unittest.TestCase):
         report = self.by_id("report").get_attribute("textContent")
         self.assertEqual(report.split("\n"), first + ["_" * 102] + first)
         self.by_id("save-output").click()
-        saved = self.downloads / "results.txt"
-        self.wait_for(lambda d: saved.exists() and saved.stat().st_size > 0)
+        # Downloads are named by what they are and when the analysis ran.
+        self.wait_for(lambda d: self.downloaded("tarnwick-results-*.txt"))
+        saved = self.downloaded("tarnwick-results-*.txt")
+        self.assertRegex(saved.name, r"^tarnwick-results-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.txt$")
         self.assertEqual(saved.read_bytes(), "".join(line + "\r\n" for line in report.split("\n")).encode())
         # Each figure saves as SVG, with the core's texts, and as PNG.
         buttons = self.driver.find_elements(By.CSS_SELECTOR, "#figures button")
@@ -292,8 +302,8 @@ class PageTest(unittest.TestCase):
                                                      "Save figure 2 as SVG", "Save figure 2 as PNG"])
         buttons[2].click()
         buttons[3].click()
-        svg, png = self.downloads / "figure2.svg", self.downloads / "figure2.png"
-        self.wait_for(lambda d: svg.exists() and png.exists() and png.stat().st_size > 0)
+        self.wait_for(lambda d: self.downloaded("tarnwick-figure-2-*.svg") and self.downloaded("tarnwick-figure-2-*.png"))
+        svg, png = self.downloaded("tarnwick-figure-2-*.svg"), self.downloaded("tarnwick-figure-2-*.png")
         self.assertIn("How unusual is the case?", svg.read_text())
         self.assertIn("N = 3 controls; standard-theory prior", svg.read_text())
         self.assertEqual(png.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
@@ -322,7 +332,8 @@ class PageTest(unittest.TestCase):
         self.keys(Keys.ENTER)
         self.assertEqual(self.wait_for_message(), (
             "Information",
-            "This browser did not keep the inputs for the next visit, and the inputs it kept before are removed."))
+            "This browser did not keep the inputs for the next visit, and the inputs it kept before are removed. "
+            "Save inputs\u2026 keeps them in a file."))
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: len(d.find_elements(By.CSS_SELECTOR, "#figures figure")) == 2, RUN_WAIT)
         self.assertIsNone(self.driver.execute_script("return localStorage.getItem('tarnwick.savedInputs')"))
@@ -426,6 +437,209 @@ class PageTest(unittest.TestCase):
         self.assertEqual(len(figures), 2)
         self.assertTrue(reports[0] < figures[0] < reports[1] < figures[1])
         self.assertNotIn("Everything runs on this computer", printed)
+
+    # ---- pastes, keys pressed twice, what is kept ---------------------------------------
+
+    def paste(self, element_id, text):
+        """Pastes `text` into a field as a user does: copied with Ctrl+C from
+        a scratch box (as from a spreadsheet), then Ctrl+V at the field's end."""
+        self.driver.execute_script(
+            "const box = document.createElement('textarea'); box.id = 'scratch'; box.value = arguments[0];"
+            "document.body.appendChild(box); box.focus(); box.select();", text)
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
+        self.driver.execute_script("document.getElementById('scratch').remove()")
+        self.by_id(element_id).click()
+        ActionChains(self.driver).send_keys(Keys.END).key_down(Keys.CONTROL).send_keys("v").key_up(Keys.CONTROL) \
+            .perform()
+
+    def grid_values(self, rows):
+        return [[self.by_id(f"cell-{r}-{c}").get_attribute("value") for c in range(1, 5)] for r in range(rows)]
+
+    def test_a_pasted_block_fills_the_grid_and_a_refused_paste_changes_nothing(self):
+        self.by_id("field1").send_keys("1")
+        self.paste("cell-0-1", "recall\t100\t15\t85\r\nnaming\t50\t10\t\u22125\r\n")
+        self.assertEqual(self.grid_values(3), [["recall", "100", "15", "85"], ["naming", "50", "10", "-5"],
+                                               ["Cov 1", "", "", ""]])
+        self.assertEqual(self.by_id("cell-1-3").get_attribute("aria-label"), "SD of naming")
+        cases = [
+            # (field, pasted, the note)
+            ("cell-0-3", "100\t15\t85",
+             "SD of recall: The pasted block of 1 row and 3 columns does not fit in the grid from the SD of "
+             "recall (row 1): the grid has 3 rows and ends at the Score column. Nothing was pasted."),
+            ("cell-2-2", "1e3", "Mean of Cov 1: INPUT ERROR Enter numeric data only. The pasted text \"1e3\" holds a "
+                                "character that is not a digit, a minus or a decimal point. Nothing was pasted."),
+            ("field2", "20\t30", "The pasted text holds 2 values; this field takes one number. Nothing was pasted."),
+        ]
+        for field, pasted, message in cases:
+            with self.subTest(pasted=pasted):
+                before = self.by_id(field).get_attribute("value")
+                self.paste(field, pasted)
+                note = "note2" if field == "field2" else "grid-note"
+                self.assertEqual(self.by_id(note).text, message)
+                self.assertEqual(self.by_id(field).get_attribute("value"), before)
+                self.assertEqual(self.active_id(), field)
+        self.paste("field2", " 20\n")
+        self.assertEqual(self.by_id("field2").get_attribute("value"), "20")
+        self.assertEqual(self.grid_values(1), [["recall", "100", "15", "85"]])
+
+    def test_a_score_without_a_digit_is_refused_as_not_entered(self):
+        self.open_inputs(FIXTURES / "example1.txt")
+        for text in ("-", ".", "-."):
+            with self.subTest(text=text):
+                self.by_id("cell-2-4").clear()
+                self.by_id("cell-2-4").send_keys(text)
+                self.by_id("continue").click()
+                self.assertEqual(self.wait_for_message(), (
+                    "Warning", "INPUT ERROR\n\n(  Var No.3  )\n\nData have not been entered in this field."))
+                self.keys(Keys.ENTER)
+                self.wait_for(lambda d: not self.message_open())
+                self.assertEqual(self.active_id(), "cell-2-4")
+                self.assertFalse(self.visible("matrix"))
+
+    def progress_open(self):
+        return self.driver.execute_script("return document.getElementById('progress-dialog').open")
+
+    def test_enter_twice_in_the_matrix_and_escape_twice_in_the_progress(self):
+        self.open_inputs(FIXTURES / "example1.txt")
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        # The second Enter lands on the progress dialog, which takes no key
+        # that it did not see begin: the run goes on.
+        self.keys(Keys.ENTER, Keys.ENTER)
+        self.assertEqual(self.wait_for_report().split("\n"),
+                         self.fixture_report("example1.calibrated.two.report.txt"))
+        # Escape is Cancel, once: the run stops and no result comes later.
+        self.alt("r")
+        self.wait_for(lambda d: self.visible("worksheet"))
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: self.progress_open())
+        self.keys(Keys.ESCAPE, Keys.ESCAPE)
+        self.wait_for(lambda d: not self.progress_open() and self.visible("worksheet"))
+        self.assertEqual(self.active_id(), "field1")
+        # A run after it gives the second figure; the cancelled one none.
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        self.wait_for_report()
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#figures figure")), 2)
+
+    def test_the_matrix_of_this_session_comes_back_and_a_refused_one_is_shown_again(self):
+        self.by_id("field1").send_keys("1")
+        for row, values in enumerate((("100", "15", "85"), ("50", "10", "55"), ("30", "5", "28"))):
+            for column, value in enumerate(values, start=2):
+                self.by_id(f"cell-{row}-{column}").send_keys(value)
+        self.by_id("field2").send_keys("20")
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys("0.6", Keys.TAB, "0.4", Keys.TAB, "0.3", Keys.ENTER)
+        self.wait_for_report()
+        self.alt("r")
+        self.wait_for(lambda d: self.visible("worksheet"))
+        matrix = ("mat1x2", "mat1x3", "mat2x3")
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.assertEqual([self.by_id(c).get_attribute("value") for c in matrix], ["0.600", "0.400", "0.300"])
+        # Escape is Return to Worksheet; the matrix is still there after it.
+        self.keys(Keys.ESCAPE)
+        self.wait_for(lambda d: self.visible("worksheet"))
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.assertEqual([self.by_id(c).get_attribute("value") for c in matrix], ["0.600", "0.400", "0.300"])
+        for cell, text in zip(matrix, ("0.9", "0.9", "-0.9")):
+            self.by_id(cell).clear()
+            self.by_id(cell).send_keys(text)
+        self.keys(Keys.ENTER)
+        title, text = self.wait_for_message()
+        self.assertTrue(text.startswith("Analysis cannot proceed as the correlation matrix is not positive"), text)
+        self.keys(Keys.ENTER)
+        # Back to the matrix, as typed, where the fault is.
+        self.wait_for(lambda d: not self.message_open() and self.visible("matrix"))
+        self.assertEqual([self.by_id(c).get_attribute("value") for c in matrix], ["0.900", "0.900", "-0.900"])
+        self.assertEqual(self.active_id(), "mat1x2")
+
+    def another_local_page(self):
+        """A page of another folder on this computer, in a new tab: what it
+        finds in local storage."""
+        other = pathlib.Path(tempfile.mkdtemp(prefix="tarnwick-other-")) / "other.html"
+        other.write_text("<!DOCTYPE html><title>other</title><p>other</p>")
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        self.driver.get(other.as_uri())
+        kept = self.driver.execute_script(
+            "return [localStorage.getItem('tarnwick.savedInputs'), localStorage.getItem('tarnwick.notes')]")
+        self.driver.close()
+        self.driver.switch_to.window(first)
+        shutil.rmtree(other.parent, ignore_errors=True)
+        return kept
+
+    def test_the_case_is_kept_for_the_tab_alone_unless_the_user_chooses(self):
+        self.open_inputs(FIXTURES / "example1.txt")
+        self.by_id("notes").send_keys("seen on ward 3")
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        self.wait_for_report()
+        inputs, notes = self.another_local_page()
+        lines = inputs.split("\r\n")
+        # The control sample stays for the next visit; no score, no note.
+        self.assertEqual(lines[:5], ["1", "20", "Y1", "100", "15"])
+        self.assertEqual([lines[k] for k in (5, 9, 13)], ["", "", ""])
+        self.assertIsNone(notes)
+        # This tab keeps the case across a reload.
+        self.open_page()
+        self.assertEqual(self.by_id("cell-0-4").get_attribute("value"), "85")
+        self.assertEqual(self.by_id("notes").get_attribute("value"), "seen on ward 3")
+        # Chosen: the case is kept on this computer too.
+        self.by_id("keep-case").click()
+        inputs, notes = self.another_local_page()
+        self.assertEqual([inputs.split("\r\n")[k] for k in (5, 9, 13)], ["85", "55", "28"])
+        self.assertEqual(notes, "seen on ward 3")
+        # Unticked, it goes at once.
+        self.by_id("keep-case").click()
+        inputs, notes = self.another_local_page()
+        self.assertEqual([inputs.split("\r\n")[k] for k in (5, 9, 13)], ["", "", ""])
+        # Clear Data asks first, then forgets both.
+        self.by_id("clear-data").click()
+        self.assertEqual(self.wait_for_message(), (
+            "Confirm", "Clear the worksheet, and forget the control sample and the case's scores that this browser "
+                       "keeps?"))
+        self.by_id("message-no").click()
+        self.assertEqual(self.by_id("field2").get_attribute("value"), "20")
+        self.by_id("clear-data").click()
+        self.wait_for_message()
+        self.by_id("message-yes").click()
+        self.wait_for(lambda d: self.by_id("field2").get_attribute("value") == "")
+        self.assertEqual(self.another_local_page(), [None, None])
+        self.open_page()
+        self.assertEqual(self.by_id("cell-0-4").get_attribute("value"), "")
+
+    def test_the_page_runs_under_its_own_policy_without_eval(self):
+        policy = self.driver.execute_script(
+            "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
+        self.assertIn("'wasm-unsafe-eval'", policy)
+        self.assertNotIn("'unsafe-eval'", policy)
+        self.assertIn("base-uri 'none'", policy)
+        self.assertIn("form-action 'none'", policy)
+        self.open_inputs(FIXTURES / "example1.txt")
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        self.assertEqual(self.wait_for_report().split("\n"),
+                         self.fixture_report("example1.calibrated.two.report.txt"))
+
+    def test_alt_accelerators_take_the_key_as_a_mac_sends_it(self):
+        self.open_inputs(FIXTURES / "example1.txt")
+        self.by_id("field2").click()
+        # Option+C on a Mac: the key is C, the character typed is a c cedilla.
+        for kind in ("keyDown", "keyUp"):
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "modifiers": 1, "key": "\u00e7", "code": "KeyC", "text": "\u00e7" if kind == "keyDown" else "",
+                "windowsVirtualKeyCode": 67})
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.assertEqual(self.by_id("field2").get_attribute("value"), "20")
+        self.assertEqual(self.by_id("note2").text, "")
 
     def test_accessibility_of_each_view(self):
         if not AXE_JS:
