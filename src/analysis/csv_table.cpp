@@ -69,10 +69,15 @@ std::string_view Trim(std::string_view s)
 
 } // namespace
 
-std::optional<CsvTable> ParseCsv(std::string_view text, std::string& error)
+std::optional<CsvTable> ParseCsv(std::string_view text, CsvError& fault)
 {
+    fault = {};
+    std::string& error = fault.reason;
     const std::optional<std::string> utf8 = TextAsUtf8(text, error);
-    if (!utf8) return std::nullopt;
+    if (!utf8) {
+        fault.notText = true;
+        return std::nullopt;
+    }
     text = *utf8;
 
     CsvTable table;

@@ -22,9 +22,17 @@ struct CsvTable {
     bool DecimalComma() const { return delimiter != ','; }
 };
 
-// The table, or nothing with `error` saying why (an unterminated quote, a
-// quote inside an unquoted field, a file without a header row, broken UTF-16).
-std::optional<CsvTable> ParseCsv(std::string_view text, std::string& error);
+// Why a file is not read as a table.
+struct CsvError {
+    // The bytes are not text (see text_encoding.hpp): no table at all.
+    bool notText = false;
+    std::string reason;
+};
+
+// The table, or nothing with `error` saying why (bytes that are not text,
+// an unterminated quote, a quote inside an unquoted field, a file without a
+// header row).
+std::optional<CsvTable> ParseCsv(std::string_view text, CsvError& error);
 
 // A cell as a number: blanks around it are ignored, a leading "+" is
 // allowed, and with `decimalComma` a comma is the decimal point. False for

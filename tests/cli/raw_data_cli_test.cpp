@@ -230,6 +230,32 @@ TEST_F(RawDataCliTest, Utf16FilesReadAsTheirUtf8Form)
     EXPECT_EQ(missing.err.find('\0'), std::string::npos);
 }
 
+// A file that is not text (a picture renamed .csv, a NUL in a file of
+// cases) is refused at once as no table of scores, with the core's words.
+TEST_F(RawDataCliTest, FilesThatAreNotTextAreRefused)
+{
+    using namespace std::string_literals;
+    const std::string picture = Write("photo.csv", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s);
+    const std::string cases = Write("cases.csv", "id,recall,naming,age\nA,12,44\0,70\n"s);
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } runs[] = {
+        {{"--controls", picture, "--y1", "recall", "--y2", "naming", "--covariate", "age", "--case", "12,44,70"},
+         "Error: \"" + picture + "\" is not a table of scores: it is not a text file (byte 7 is a control "
+                                  "character). Save the table from the spreadsheet as CSV or as tab-separated text.\n"},
+        {{"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age", "--cases", cases},
+         "Error: \"" + cases + "\" is not a table of scores: it is not a text file (byte 29 is a control "
+                                "character). Save the table from the spreadsheet as CSV or as tab-separated text.\n"},
+    };
+    for (const auto& r : runs) {
+        const CliRun run = RunTool(r.args);
+        EXPECT_EQ(run.status, kExitRefused);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(r.err), std::string::npos) << run.err;
+    }
+}
+
 // A file of scores above 64 MiB is refused unread, on this road as in the
 // worksheet; one of 64 MiB is read.
 TEST_F(RawDataCliTest, FilesOfScoresHoldAtMost64MiB)

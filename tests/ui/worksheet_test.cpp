@@ -14,6 +14,7 @@
 #include "ui_helpers.hpp"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -660,7 +662,7 @@ TEST_F(WorksheetTest, ImportControlsGivesTheRawDataRoadsNumbers)
     const char* scores[3] = {"12", "44", "70"};
     for (int r = 0; r < 3; ++r) Grid()->item(r, 4)->setText(scores[r]);
 
-    std::string error;
+    CsvError error;
     const auto table = ParseCsv(csv, error);
     ASSERT_TRUE(table);
     const auto summary = SummarizeControls(*table, "controls.csv", {"recall", "naming", {"age"}}, PriorKind::Calibrated);
@@ -745,6 +747,37 @@ TEST_F(WorksheetTest, ImportReadsUtf16AsASpreadsheetSavesIt)
     EXPECT_EQ(Cell(0, 1), QString::fromUtf8("R\u00E9call"));
     EXPECT_EQ(Cell(0, 2), "23");
     EXPECT_TRUE(recorder.messages.empty());
+}
+
+// A file that is not text is refused before the column dialog opens, in the
+// core's words, and the worksheet keeps what it holds.
+TEST_F(WorksheetTest, ImportRefusesAFileThatIsNotText)
+{
+    using namespace std::string_literals;
+    MessageRecorder recorder;
+    Start();
+    FillExample();
+    const fs::path file = dir_ / "photo.csv";
+    { std::ofstream(file, std::ios::binary) << "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0"s; }
+    bool dialogOpened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogOpened = true;
+            dialog->reject();
+        }
+    });
+    watch.start(10);
+    EXPECT_FALSE(sheet_->ImportControlsFrom(QString::fromStdString(file.string())));
+    EXPECT_FALSE(dialogOpened);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, MsgType::Error);
+    EXPECT_EQ(recorder.messages[0].text,
+              "\"" + file.string() +
+                  "\" is not a table of scores: it is not a text file (byte 7 is a control character). Save the "
+                  "table from the spreadsheet as CSV or as tab-separated text.");
+    EXPECT_EQ(Field(2)->text(), "20");
+    EXPECT_EQ(Cell(0, 2), "100");
 }
 
 TEST_F(WorksheetTest, ImportControlsRefusalsLeaveTheWorksheetAlone)
