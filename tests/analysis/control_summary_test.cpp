@@ -100,7 +100,7 @@ TEST(CsvTable, Utf16WithItsByteOrderMarkReadsAsUtf8)
 
 TEST(CsvTable, MalformedTextIsRefused)
 {
-    for (const std::string text : {"", "\xEF\xBB\xBF", "a,b\n\"1,2\n", "a,b\n1\"x\",2\n"}) {
+    for (const std::string text : {"", "\xEF\xBB\xBF", "a,b\n\"1,2\n", "a,b\n\"1\"x,2\n"}) {
         CsvError error;
         EXPECT_FALSE(ParseCsv(text, error)) << text;
         EXPECT_FALSE(error.reason.empty());

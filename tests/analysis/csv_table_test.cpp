@@ -3,6 +3,7 @@
 
 #include "analysis/csv_table.hpp"
 #include "analysis/import_texts.hpp"
+#include "csv_table_quote_cases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,32 @@ TEST(CsvTable, RefusalsNameTheFile)
     ASSERT_FALSE(ParseCsv("", error));
     EXPECT_EQ(NotCsvMessage("empty.csv", error),
               (Message{MsgType::Error, "Could not read \"empty.csv\" as CSV: the file is empty."}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CsvTable, QuotesBeginACellOrArePlainCharacters)
+{
+    for (const auto& c : quote_cases::Cases()) {
+        SCOPED_TRACE(c.name);
+        CsvError error;
+        const auto table = ParseCsv(c.text, error);
+        EXPECT_EQ(error.reason, c.error);
+        EXPECT_FALSE(error.notText);
+        ASSERT_EQ(table.has_value(), c.error.empty());
+        if (!table) continue;
+        EXPECT_EQ(table->delimiter, c.delimiter);
+        EXPECT_EQ(table->header, c.header);
+        EXPECT_EQ(table->rows, c.rows);
+    }
+    // The message names the file, the line and the column.
+    CsvError error;
+    ASSERT_FALSE(ParseCsv("id\tnotes\nc1\t\"open\n", error));
+    EXPECT_EQ(NotCsvMessage("controls.txt", error).text,
+              "Could not read \"controls.txt\" as CSV: in line 2, column \"notes\", the cell begins with a quote "
+              "that is never closed.");
 }
 
 } // namespace

@@ -780,6 +780,48 @@ TEST_F(WorksheetTest, ImportRefusesAFileThatIsNotText)
     EXPECT_EQ(Cell(0, 2), "100");
 }
 
+// A tab-separated file whose notes hold quotes, as such files are written
+// with no quoting, is imported; one whose quoted cell is never closed is
+// refused with the core's words, which name the line and the column.
+TEST_F(WorksheetTest, ImportReadsAQuoteInsideACellAsAPlainCharacter)
+{
+    MessageRecorder recorder;
+    Start();
+    FillExample();
+    const std::string noted = "id\trecall\tnaming\tage\tnotes\n"
+                              "p1\t23\t41\t67\tsaid \"fine\", tired\n"
+                              "p2\t19\t38\t71\t5\" screen\n"
+                              "p3\t27\t45\t64\t6' 2\"\n"
+                              "p4\t21\t36\t73\tok\n"
+                              "p5\t30\t40\t65\t\n";
+    const fs::path file = dir_ / "noted.txt";
+    { std::ofstream(file, std::ios::binary) << noted; }
+    OnNextModal([](QWidget* dialog) {
+        dialog->findChild<QComboBox*>("cboY1")->setCurrentText("recall");
+        dialog->findChild<QComboBox*>("cboY2")->setCurrentText("naming");
+        dialog->findChild<QComboBox*>("cboCovariate1")->setCurrentText("age");
+        for (int i = 2; i <= 5; ++i) dialog->findChild<QComboBox*>(QString("cboCovariate%1").arg(i))->setCurrentIndex(0);
+        dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(sheet_->ImportControlsFrom(QString::fromStdString(file.string())))
+        << (recorder.messages.empty() ? "" : recorder.messages[0].text);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(Field(2)->text(), "5");
+    EXPECT_EQ(Cell(0, 1), "recall");
+    EXPECT_EQ(Cell(0, 2), "24");
+    EXPECT_EQ(Cell(2, 2), "68");
+
+    const fs::path open = dir_ / "open.txt";
+    { std::ofstream(open, std::ios::binary) << noted + "p5\t20\t40\t70\t\"never closed\np6\t1\t1\t1\tok\n"; }
+    EXPECT_FALSE(sheet_->ImportControlsFrom(QString::fromStdString(open.string())));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, MsgType::Error);
+    EXPECT_EQ(recorder.messages[0].text, "Could not read \"" + open.string() +
+                                             "\" as CSV: in line 7, column \"notes\", the cell begins with a quote "
+                                             "that is never closed.");
+    EXPECT_EQ(Field(2)->text(), "5");
+}
+
 TEST_F(WorksheetTest, ImportControlsRefusalsLeaveTheWorksheetAlone)
 {
     MessageRecorder recorder;
