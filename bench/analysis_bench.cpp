@@ -186,7 +186,7 @@ ControlSummary SeriesControls()
         const int a = (i * 37) % 23, b = (i * 11) % 17, c = (i * 7) % 13;
         text += std::to_string(90 + a + c) + "," + std::to_string(40 + b + a / 2) + "," + std::to_string(25 + c) + "\n";
     }
-    std::string error;
+    CsvError error;
     const auto table = ParseCsv(text, error);
     return *SummarizeControls(*table, "series.csv", {"y1", "y2", {"c"}}, PriorKind::Calibrated).summary;
 }

@@ -62,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckNumber(text.substr(0, 80), false);
     CheckNumber(text.substr(0, 80), true);
 
-    std::string error;
+    CsvError error;
     const auto table = ParseCsv(text, error);
     if (!table) {
-        FUZZ_CHECK(!error.empty());
+        FUZZ_CHECK(!error.reason.empty());
         return 0;
     }
-    FUZZ_CHECK(error.empty());
+    FUZZ_CHECK(error.reason.empty() && !error.notText);
     FUZZ_CHECK(table->delimiter == ',' || table->delimiter == ';' || table->delimiter == '\t');
     for (const std::string& name : table->header) {
         if (name.empty()) continue;
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A one-column table has no delimiter to tell, and reads as comma-separated.
     if (table->header.size() < 2) return 0;
     const std::string again = Written(*table);
-    std::string againError;
+    CsvError againError;
     const auto back = ParseCsv(again, againError);
     FUZZ_CHECK(back);
     FUZZ_CHECK(back->delimiter == table->delimiter);

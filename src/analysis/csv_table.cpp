@@ -11,26 +11,9 @@ namespace tarnwick {
 
 namespace {
 
-// The delimiter the first record uses most, outside quotes; a comma when it
-// uses none (a single column).
-char DetectDelimiter(std::string_view text)
-{
-    int commas = 0, semicolons = 0, tabs = 0;
-    bool quoted = false;
-    // Blank lines before the header are skipped, as the parser skips them.
-    while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.remove_prefix(1);
-    for (const char c : text) {
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
-        if (c == '\n' || c == '\r') break;
-        commas += c == ',';
-        semicolons += c == ';';
-        tabs += c == '\t';
-    }
-    if (tabs > 0 && tabs >= semicolons && tabs >= commas) return '\t';
-    if (semicolons > 0 && semicolons >= commas) return ';';
-    return ',';
-}
+constexpr unsigned char kStrict = CSV_STRICT | CSV_STRICT_FINI;
+// libcsv's lenient mode takes a quote inside an unquoted field as data.
+constexpr unsigned char kQuoteAsData = CSV_STRICT_FINI;
 
 struct Collector {
     std::vector<std::vector<std::string>> records;
@@ -67,48 +50,134 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// The records of a text, or where and why they break off.
+struct Split {
+    Collector collector;
+    bool ok = true;
+    int code = CSV_SUCCESS;
+    // At a fault: the byte at fault, which for a quoted field never closed
+    // is the quote that opened it.
+    size_t faultAt = 0;
+    bool neverClosed = false;
+};
+
+// Splits `text` by `delimiter`, the first record alone with `firstOnly`. A
+// quote opens a quoted field only where a field begins (after blanks); inside
+// an unquoted field it is data, as spreadsheets read it. libcsv's strict mode
+// refuses such a quote, and its lenient mode lets a quoted field run on past a
+// quote that does not close it, into the next cells and lines; so each quote
+// is fed alone, leniently within an unquoted field and strictly elsewhere.
+// Line ends are fed alone too, for `firstOnly` to stop at the first record.
+Split SplitRecords(std::string_view text, char delimiter, bool firstOnly)
+{
+    Split split;
+    csv_parser parser;
+    if (csv_init(&parser, kStrict) != 0) {
+        split.ok = false;
+        split.code = CSV_ENOMEM;
+        return split;
+    }
+    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
+    // Only blanks are trimmed around unquoted fields: a tab may be the delimiter.
+    csv_set_space_func(&parser, IsBlank);
+    csv_set_term_func(&parser, IsLineEnd);
+    Collector& collector = split.collector;
+    const auto feed = [&](size_t from, size_t length) {
+        const size_t taken = csv_parse(&parser, text.data() + from, length, OnField, OnRecordEnd, &collector);
+        if (taken == length) return true;
+        split.ok = false;
+        split.faultAt = from + taken;
+        return false;
+    };
+    size_t done = 0, openingQuote = 0;
+    while (done < text.size() && !(firstOnly && !collector.records.empty())) {
+        size_t next = text.find_first_of("\"\r\n", done);
+        if (next == std::string_view::npos) next = text.size();
+        if (!feed(done, next - done)) break;
+        if (next == text.size()) break;
+        const bool quote = text[next] == '"', wasQuoted = parser.quoted != 0;
+        csv_set_opts(&parser, quote && !wasQuoted ? kQuoteAsData : kStrict);
+        const bool fed = feed(next, 1);
+        csv_set_opts(&parser, kStrict);
+        if (!fed) break;
+        if (quote && !wasQuoted && parser.quoted) openingQuote = next;
+        done = next + 1;
+    }
+    if (split.ok && !(firstOnly && !collector.records.empty()) &&
+        csv_fini(&parser, OnField, OnRecordEnd, &collector) != 0) {
+        split.ok = false;
+        split.neverClosed = true;
+        split.faultAt = openingQuote;
+    }
+    if (!split.ok) split.code = csv_error(&parser);
+    csv_free(&parser);
+    return split;
+}
+
+// The delimiter the first record splits by most, a tab before a semicolon
+// before a comma; a comma when it holds a single field.
+char DetectDelimiter(std::string_view text)
+{
+    const auto fields = [text](char delimiter) {
+        const Split split = SplitRecords(text, delimiter, true);
+        return split.ok && !split.collector.records.empty() ? split.collector.records.front().size() : 0;
+    };
+    const size_t tabs = fields('\t'), semicolons = fields(';'), commas = fields(',');
+    if (tabs > 1 && tabs >= semicolons && tabs >= commas) return '\t';
+    if (semicolons > 1 && semicolons >= commas) return ';';
+    return ',';
+}
+
+// "line 5, column \"notes\"": the file's line (a line end is LF, CR LF or
+// CR alone), and the column by its header where the header names it.
+std::string Place(std::string_view text, size_t byte, const Collector& collector)
+{
+    size_t line = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+    const size_t column = collector.current.size();
+    std::string name;
+    if (!collector.records.empty() && column < collector.records.front().size())
+        name = std::string(Trim(collector.records.front()[column]));
+    return "line " + std::to_string(line) + ", column " +
+           (name.empty() ? std::to_string(column + 1) : "\"" + name + "\"");
+}
+
 } // namespace
 
-std::optional<CsvTable> ParseCsv(std::string_view text, std::string& error)
+std::optional<CsvTable> ParseCsv(std::string_view text, CsvError& fault)
 {
+    fault = {};
+    std::string& error = fault.reason;
     const std::optional<std::string> utf8 = TextAsUtf8(text, error);
-    if (!utf8) return std::nullopt;
+    if (!utf8) {
+        fault.notText = true;
+        return std::nullopt;
+    }
     text = *utf8;
 
     CsvTable table;
     table.delimiter = DetectDelimiter(text);
-
-    csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
-        error = "out of memory";
+    Split split = SplitRecords(text, table.delimiter, false);
+    if (!split.ok) {
+        const std::string place = Place(text, split.faultAt, split.collector);
+        if (split.neverClosed)
+            error = "in " + place + ", the cell begins with a quote that is never closed";
+        else if (split.code == CSV_EPARSE)
+            error = "in " + place + ", the cell begins with a quote, and text follows the quote that closes it";
+        else
+            error = csv_strerror(split.code);
         return std::nullopt;
     }
-    csv_set_delim(&parser, static_cast<unsigned char>(table.delimiter));
-    // Only blanks are trimmed around unquoted fields: a tab may be the delimiter.
-    csv_set_space_func(&parser, IsBlank);
-    csv_set_term_func(&parser, IsLineEnd);
 
-    Collector collector;
-    const size_t parsed = csv_parse(&parser, text.data(), text.size(), OnField, OnRecordEnd, &collector);
-    const bool ok = parsed == text.size() && csv_fini(&parser, OnField, OnRecordEnd, &collector) == 0;
-    if (!ok) {
-        const int code = csv_error(&parser);
-        error = code == CSV_EPARSE ? "a quote is misplaced or never closed (in record " +
-                                         std::to_string(collector.records.size() + 1) + ")"
-                                   : std::string(csv_strerror(code));
-        csv_free(&parser);
-        return std::nullopt;
-    }
-    csv_free(&parser);
-
-    if (collector.records.empty()) {
+    auto& records = split.collector.records;
+    if (records.empty()) {
         error = "the file is empty";
         return std::nullopt;
     }
-    table.header = std::move(collector.records.front());
+    table.header = std::move(records.front());
     for (std::string& name : table.header) name = std::string(Trim(name));
-    table.rows.assign(std::make_move_iterator(collector.records.begin() + 1),
-                      std::make_move_iterator(collector.records.end()));
+    table.rows.assign(std::make_move_iterator(records.begin() + 1), std::make_move_iterator(records.end()));
     return table;
 }
 

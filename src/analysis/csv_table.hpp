@@ -1,10 +1,14 @@
 #pragma once
 // A spreadsheet's CSV export as a table of texts: a header row, then one row
-// per record. Quoting follows RFC 4180 (a quoted field may hold the
-// delimiter, line breaks and doubled quotes); the delimiter, a comma, a
-// semicolon or a tab, is the one the header row uses most; UTF-8 and, after
-// its byte-order mark, UTF-16 are read (see text_encoding.hpp); CR LF and LF
-// both end a record; blank lines are ignored.
+// per record. A cell that begins with a quote (after blanks) is quoted as
+// RFC 4180 has it: it may hold the delimiter, line breaks and doubled quotes,
+// and only blanks may follow its closing quote. A quote anywhere else is a
+// plain character, as spreadsheets read it (a note such as: said "fine",
+// tired, in a tab-separated file). The delimiter, a comma, a semicolon or a
+// tab, is the one the header row splits by most; UTF-8 and, after its
+// byte-order mark, UTF-16 are read, and bytes that are not text are refused
+// (see text_encoding.hpp); CR LF, LF and CR end a record; blank lines are
+// ignored.
 
 #include <optional>
 #include <string>
@@ -22,9 +26,18 @@ struct CsvTable {
     bool DecimalComma() const { return delimiter != ','; }
 };
 
-// The table, or nothing with `error` saying why (an unterminated quote, a
-// quote inside an unquoted field, a file without a header row, broken UTF-16).
-std::optional<CsvTable> ParseCsv(std::string_view text, std::string& error);
+// Why a file is not read as a table.
+struct CsvError {
+    // The bytes are not text (see text_encoding.hpp): no table at all.
+    bool notText = false;
+    std::string reason;
+};
+
+// The table, or nothing with `error` saying why: bytes that are not text, a
+// file without a header row, or a quoted cell never closed or with text after
+// its closing quote, named by the file's line and the cell's column ("in line
+// 5, column \"notes\", ...", by number where the header names none).
+std::optional<CsvTable> ParseCsv(std::string_view text, CsvError& error);
 
 // A cell as a number: blanks around it are ignored, a leading "+" is
 // allowed, and with `decimalComma` a comma is the decimal point. False for

@@ -51,9 +51,13 @@ Message ScoresFileTooLargeMessage(const std::string& shownPath)
     return {MsgType::Error, "\"" + shownPath + "\" is too large for a file of controls' scores."};
 }
 
-Message NotCsvMessage(const std::string& shownPath, const std::string& error)
+Message NotCsvMessage(const std::string& shownPath, const CsvError& error)
 {
-    return {MsgType::Error, "Could not read \"" + shownPath + "\" as CSV: " + error + "."};
+    if (error.notText)
+        return {MsgType::Error, "\"" + shownPath + "\" is not a table of scores: it is not a text file (" +
+                                    error.reason +
+                                    "). Save the table from the spreadsheet as CSV or as tab-separated text."};
+    return {MsgType::Error, "Could not read \"" + shownPath + "\" as CSV: " + error.reason + "."};
 }
 
 } // namespace tarnwick

@@ -29,6 +29,8 @@ std::vector<int> ImportPresets(const CsvTable& table);
 
 Message ScoresFileUnreadableMessage(const std::string& shownPath, const std::string& reason);
 Message ScoresFileTooLargeMessage(const std::string& shownPath);
-Message NotCsvMessage(const std::string& shownPath, const std::string& error);
+// A file not read as a table: one that is not text is said not to be a
+// table of scores at all.
+Message NotCsvMessage(const std::string& shownPath, const CsvError& error);
 
 } // namespace tarnwick

@@ -10,6 +10,18 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
+// Control characters (C0 and DEL) other than tab, carriage return and line
+// feed: no text a spreadsheet or an editor saves holds them.
+bool IsControl(std::uint32_t c)
+{
+    return (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+}
+
+std::string ControlError(size_t byte)
+{
+    return "byte " + std::to_string(byte) + " is a control character";
+}
+
 void AppendUtf8(std::string& out, std::uint32_t c)
 {
     if (c < 0x80) {
@@ -49,6 +61,9 @@ std::optional<std::string> Utf16ToUtf8(std::string_view units, bool bigEndian, s
             i += 2;
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
             break;
+        } else if (IsControl(c)) {
+            error = ControlError(i + kMarkBytes + 1);
+            return std::nullopt;
         }
         AppendUtf8(out, c);
     }
@@ -68,7 +83,17 @@ std::optional<std::string> TextAsUtf8(std::string_view bytes, std::string& error
         return Utf16ToUtf8(bytes.substr(kUtf16LittleEndianMark.size()), false, error);
     if (bytes.substr(0, kUtf16BigEndianMark.size()) == kUtf16BigEndianMark)
         return Utf16ToUtf8(bytes.substr(kUtf16BigEndianMark.size()), true, error);
-    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) bytes.remove_prefix(kUtf8Mark.size());
+    // Byte offsets in messages count the mark, as a hex viewer shows the file.
+    size_t markBytes = 0;
+    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+        bytes.remove_prefix(kUtf8Mark.size());
+        markBytes = kUtf8Mark.size();
+    }
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (IsControl(static_cast<unsigned char>(bytes[i]))) {
+            error = ControlError(i + markBytes + 1);
+            return std::nullopt;
+        }
     return std::string(bytes);
 }
 

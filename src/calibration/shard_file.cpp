@@ -255,10 +255,10 @@ bool ReadRecord(LineReader& in, const std::vector<std::string>& cells, size_t ro
 // prior, exactly those of the shard.
 bool ReadRecords(LineReader& in, ShardFile& f)
 {
-    std::string tableError;
+    CsvError tableError;
     const auto table = ParseCsv(in.Rest(), tableError);
     const int headerLine = ++in.number;
-    if (!table) return in.Fail("the records cannot be read: " + tableError);
+    if (!table) return in.Fail("the records cannot be read: " + tableError.reason);
     std::string header;
     for (size_t i = 0; i < table->header.size(); ++i) header += (i ? "," : "") + table->header[i];
     if (header != kRecordHeader) return in.Fail("the records' header is not \"" + std::string(kRecordHeader) + "\"");

@@ -1,6 +1,7 @@
 #include "cli/raw_data_run.hpp"
 
 #include "analysis/case_series.hpp"
+#include "analysis/import_texts.hpp"
 #include "analysis/imported_cell_text.hpp"
 #include "analysis/readers.hpp"
 #include "analysis/report.hpp"
@@ -45,10 +46,10 @@ std::optional<CsvTable> ReadCsvFile(const std::string& path, std::ostream& err, 
         status = kExitFile;
         return std::nullopt;
     }
-    std::string error;
+    CsvError error;
     auto table = ParseCsv(text, error);
     if (!table) {
-        err << "Error: " << path << " is not a CSV file the program can read: " << error << '\n';
+        err << "Error: " << NotCsvMessage(path, error).text << '\n';
         status = kExitRefused;
     }
     return table;

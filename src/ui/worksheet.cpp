@@ -977,7 +977,7 @@ bool TfrmTemplate::ImportControlsFrom(const QString& path)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    std::string error;
+    CsvError error;
     const auto table = ParseCsv(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
     if (!table) {
         const Message notCsv = NotCsvMessage(shownPath, error);

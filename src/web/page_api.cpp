@@ -429,7 +429,7 @@ std::optional<CsvTable> ReadControlsTable(const std::string& bytes, const std::s
         refusal = ScoresFileTooLargeMessage(name);
         return std::nullopt;
     }
-    std::string error;
+    CsvError error;
     auto table = ParseCsv(bytes, error);
     if (!table) refusal = NotCsvMessage(name, error);
     return table;

@@ -14,10 +14,10 @@ namespace {
 
 ControlSummary Controls()
 {
-    std::string error;
+    CsvError error;
     const auto table = ParseCsv("y1,y2,c\n10,12,30\n12,13,35\n9,11,28\n14,15,40\n11,14,33\n13,12,36\n8,10,27\n12,12,31\n",
                                 error);
-    EXPECT_TRUE(table) << error;
+    EXPECT_TRUE(table) << error.reason;
     auto outcome = SummarizeControls(*table, "controls.csv", {"y1", "y2", {"c"}}, PriorKind::Calibrated);
     EXPECT_TRUE(outcome.summary) << outcome.error;
     return *outcome.summary;

@@ -21,9 +21,9 @@ using Rows = std::vector<std::vector<std::string>>;
 
 CsvTable Parse(const std::string& text)
 {
-    std::string error;
+    CsvError error;
     const auto table = ParseCsv(text, error);
-    EXPECT_TRUE(table) << error;
+    EXPECT_TRUE(table) << error.reason;
     return table.value_or(CsvTable{});
 }
 
@@ -92,18 +92,18 @@ TEST(CsvTable, Utf16WithItsByteOrderMarkReadsAsUtf8)
         {AsUtf16(u"a\tb\n1\xDC00\n", true), "the UTF-16 text is broken at byte 13"},
     };
     for (const auto& b : broken) {
-        std::string error;
+        CsvError error;
         EXPECT_FALSE(ParseCsv(b.bytes, error));
-        EXPECT_EQ(error, b.error);
+        EXPECT_EQ(error.reason, b.error);
     }
 }
 
 TEST(CsvTable, MalformedTextIsRefused)
 {
-    for (const std::string text : {"", "\xEF\xBB\xBF", "a,b\n\"1,2\n", "a,b\n1\"x\",2\n"}) {
-        std::string error;
+    for (const std::string text : {"", "\xEF\xBB\xBF", "a,b\n\"1,2\n", "a,b\n\"1\"x,2\n"}) {
+        CsvError error;
         EXPECT_FALSE(ParseCsv(text, error)) << text;
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(error.reason.empty());
     }
 }
 

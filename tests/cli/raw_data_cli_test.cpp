@@ -230,6 +230,64 @@ TEST_F(RawDataCliTest, Utf16FilesReadAsTheirUtf8Form)
     EXPECT_EQ(missing.err.find('\0'), std::string::npos);
 }
 
+// A file that is not text (a picture renamed .csv, a NUL in a file of
+// cases) is refused at once as no table of scores, with the core's words.
+TEST_F(RawDataCliTest, FilesThatAreNotTextAreRefused)
+{
+    using namespace std::string_literals;
+    const std::string picture = Write("photo.csv", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s);
+    const std::string cases = Write("cases.csv", "id,recall,naming,age\nA,12,44\0,70\n"s);
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } runs[] = {
+        {{"--controls", picture, "--y1", "recall", "--y2", "naming", "--covariate", "age", "--case", "12,44,70"},
+         "Error: \"" + picture + "\" is not a table of scores: it is not a text file (byte 7 is a control "
+                                  "character). Save the table from the spreadsheet as CSV or as tab-separated text.\n"},
+        {{"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age", "--cases", cases},
+         "Error: \"" + cases + "\" is not a table of scores: it is not a text file (byte 29 is a control "
+                                "character). Save the table from the spreadsheet as CSV or as tab-separated text.\n"},
+    };
+    for (const auto& r : runs) {
+        const CliRun run = RunTool(r.args);
+        EXPECT_EQ(run.status, kExitRefused);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(r.err), std::string::npos) << run.err;
+    }
+}
+
+// A tab-separated file whose unused notes hold a quote, as such files are
+// written with no quoting, gives the numbers of the file without the notes;
+// a quote that opens a cell and is never closed is named by line and column.
+TEST_F(RawDataCliTest, AQuoteInsideACellIsAPlainCharacter)
+{
+    const std::string scores[] = {"c1\t1\t2\t3", "c2\t2\t4\t1", "c3\t3\t5\t4", "c4\t4\t4\t1", "c5\t5\t5\t5", "c6\t6\t7\t2"};
+    const std::string notes[] = {"said \"fine\", tired", "5\" screen", "", "x \"", "ok \"\"", "x"};
+    std::string plain = "id\ty1\ty2\tc\n", noted = "id\ty1\ty2\tc\tnotes\n";
+    for (size_t i = 0; i < std::size(scores); ++i) {
+        plain += scores[i] + "\n";
+        noted += scores[i] + "\t" + notes[i] + "\n";
+    }
+    const auto run = [this](const std::string& controls) {
+        return RunTool({"--controls", controls, "--y1", "y1", "--y2", "y2", "--covariate", "c", "--case", "2,6,3",
+                        "--format", "csv", "--prior", "standard"});
+    };
+    const CliRun withoutNotes = run(Write("plain.txt", plain));
+    ASSERT_EQ(withoutNotes.status, kExitDone) << withoutNotes.err;
+    const CliRun withNotes = run(Write("noted.txt", noted));
+    EXPECT_EQ(withNotes.status, kExitDone) << withNotes.err;
+    EXPECT_EQ(withNotes.err, "");
+    EXPECT_EQ(withNotes.out, withoutNotes.out);
+
+    const std::string open = Write("open.txt", noted + "c7\t7\t7\t7\t\"never closed\nc8\t1\t1\t1\tok\n");
+    const CliRun refused = run(open);
+    EXPECT_EQ(refused.status, kExitRefused);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "Error: Could not read \"" + open +
+                               "\" as CSV: in line 8, column \"notes\", the cell begins with a quote that is never "
+                               "closed.\n");
+}
+
 // A file of scores above 64 MiB is refused unread, on this road as in the
 // worksheet; one of 64 MiB is read.
 TEST_F(RawDataCliTest, FilesOfScoresHoldAtMost64MiB)

@@ -14,6 +14,7 @@
 #include "ui_helpers.hpp"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -672,7 +674,7 @@ TEST_F(WorksheetTest, ImportControlsGivesTheRawDataRoadsNumbers)
     const char* scores[3] = {"12", "44", "70"};
     for (int r = 0; r < 3; ++r) Grid()->item(r, 4)->setText(scores[r]);
 
-    std::string error;
+    CsvError error;
     const auto table = ParseCsv(csv, error);
     ASSERT_TRUE(table);
     const auto summary = SummarizeControls(*table, "controls.csv", {"recall", "naming", {"age"}}, PriorKind::Calibrated);
@@ -757,6 +759,79 @@ TEST_F(WorksheetTest, ImportReadsUtf16AsASpreadsheetSavesIt)
     EXPECT_EQ(Cell(0, 1), QString::fromUtf8("R\u00E9call"));
     EXPECT_EQ(Cell(0, 2), "23");
     EXPECT_TRUE(recorder.messages.empty());
+}
+
+// A file that is not text is refused before the column dialog opens, in the
+// core's words, and the worksheet keeps what it holds.
+TEST_F(WorksheetTest, ImportRefusesAFileThatIsNotText)
+{
+    using namespace std::string_literals;
+    MessageRecorder recorder;
+    Start();
+    FillExample();
+    const fs::path file = dir_ / "photo.csv";
+    { std::ofstream(file, std::ios::binary) << "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0"s; }
+    bool dialogOpened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogOpened = true;
+            dialog->reject();
+        }
+    });
+    watch.start(10);
+    EXPECT_FALSE(sheet_->ImportControlsFrom(QString::fromStdString(file.string())));
+    EXPECT_FALSE(dialogOpened);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, MsgType::Error);
+    EXPECT_EQ(recorder.messages[0].text,
+              "\"" + file.string() +
+                  "\" is not a table of scores: it is not a text file (byte 7 is a control character). Save the "
+                  "table from the spreadsheet as CSV or as tab-separated text.");
+    EXPECT_EQ(Field(2)->text(), "20");
+    EXPECT_EQ(Cell(0, 2), "100");
+}
+
+// A tab-separated file whose notes hold quotes, as such files are written
+// with no quoting, is imported; one whose quoted cell is never closed is
+// refused with the core's words, which name the line and the column.
+TEST_F(WorksheetTest, ImportReadsAQuoteInsideACellAsAPlainCharacter)
+{
+    MessageRecorder recorder;
+    Start();
+    FillExample();
+    const std::string noted = "id\trecall\tnaming\tage\tnotes\n"
+                              "p1\t23\t41\t67\tsaid \"fine\", tired\n"
+                              "p2\t19\t38\t71\t5\" screen\n"
+                              "p3\t27\t45\t64\t6' 2\"\n"
+                              "p4\t21\t36\t73\tok\n"
+                              "p5\t30\t40\t65\t\n";
+    const fs::path file = dir_ / "noted.txt";
+    { std::ofstream(file, std::ios::binary) << noted; }
+    OnNextModal([](QWidget* dialog) {
+        dialog->findChild<QComboBox*>("cboY1")->setCurrentText("recall");
+        dialog->findChild<QComboBox*>("cboY2")->setCurrentText("naming");
+        dialog->findChild<QComboBox*>("cboCovariate1")->setCurrentText("age");
+        for (int i = 2; i <= 5; ++i) dialog->findChild<QComboBox*>(QString("cboCovariate%1").arg(i))->setCurrentIndex(0);
+        dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(sheet_->ImportControlsFrom(QString::fromStdString(file.string())))
+        << (recorder.messages.empty() ? "" : recorder.messages[0].text);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(Field(2)->text(), "5");
+    EXPECT_EQ(Cell(0, 1), "recall");
+    EXPECT_EQ(Cell(0, 2), "24");
+    EXPECT_EQ(Cell(2, 2), "68");
+
+    const fs::path open = dir_ / "open.txt";
+    { std::ofstream(open, std::ios::binary) << noted + "p5\t20\t40\t70\t\"never closed\np6\t1\t1\t1\tok\n"; }
+    EXPECT_FALSE(sheet_->ImportControlsFrom(QString::fromStdString(open.string())));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, MsgType::Error);
+    EXPECT_EQ(recorder.messages[0].text, "Could not read \"" + open.string() +
+                                             "\" as CSV: in line 7, column \"notes\", the cell begins with a quote "
+                                             "that is never closed.");
+    EXPECT_EQ(Field(2)->text(), "5");
 }
 
 TEST_F(WorksheetTest, ImportControlsRefusalsLeaveTheWorksheetAlone)

@@ -9,17 +9,24 @@
 
 #define CSV_SUCCESS 0
 #define CSV_EPARSE 1
+#define CSV_ENOMEM 2
 #define CSV_STRICT 1
 #define CSV_STRICT_FINI 4
 
 struct csv_parser {
     CsvRecordSplitter splitter;
+    int quoted = 0; // whether the field being read is quoted, after each call
 };
 
-inline int csv_init(csv_parser* p, unsigned char)
+inline int csv_set_opts(csv_parser* p, unsigned char options)
+{
+    p->splitter.SetStrict((options & CSV_STRICT) != 0);
+    return 0;
+}
+inline int csv_init(csv_parser* p, unsigned char options)
 {
     *p = csv_parser{};
-    return 0;
+    return csv_set_opts(p, options);
 }
 inline void csv_free(csv_parser*) {}
 inline void csv_set_delim(csv_parser* p, unsigned char c)
@@ -37,11 +44,15 @@ inline void csv_set_term_func(csv_parser* p, int (*f)(unsigned char))
 inline size_t csv_parse(csv_parser* p, const void* s, size_t len, void (*cb1)(void*, size_t, void*),
                         void (*cb2)(int, void*), void* data)
 {
-    return p->splitter.Parse(static_cast<const char*>(s), len, cb1, cb2, data);
+    const size_t taken = p->splitter.Parse(static_cast<const char*>(s), len, cb1, cb2, data);
+    p->quoted = p->splitter.InQuotedField();
+    return taken;
 }
 inline int csv_fini(csv_parser* p, void (*cb1)(void*, size_t, void*), void (*cb2)(int, void*), void* data)
 {
-    return p->splitter.Finish(cb1, cb2, data) ? 0 : -1;
+    const bool ok = p->splitter.Finish(cb1, cb2, data);
+    p->quoted = p->splitter.InQuotedField();
+    return ok ? 0 : -1;
 }
 inline int csv_error(csv_parser* p)
 {

@@ -46,7 +46,10 @@ size_t CsvRecordSplitter::Parse(const char* text, size_t length, FieldCallback f
             if (!quoted_) field_ += static_cast<char>(c);
             break;
         case State::FieldBegun:
-            if (c == '"') {
+            if (c == '"' && !quoted_ && !strict_) {
+                field_ += '"';
+                trailingBlanks_ = 0;
+            } else if (c == '"') {
                 if (!quoted_) {
                     failed_ = true;
                     return pos;
