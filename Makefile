@@ -30,6 +30,8 @@ PACKAGES += slurm-wlm munge
 # axe-core, for the accessibility check, and puppeteer-core from npm
 # (tests/web/package.json).
 PACKAGES += emscripten node-acorn chromium chromium-driver python3-selenium firefox-esr
+# The page carries the method document, rendered from docs/METHOD.md with marked.
+PACKAGES += node-marked
 
 .PHONY: run test build deps clean
 
@@ -117,7 +119,7 @@ test-sanitize: deps
 #                  and the page's tests in Chromium
 #   make web-bench times one analysis natively and in node
 WEB_DIR ?= build-web
-WEB_PACKAGES := emscripten node-acorn
+WEB_PACKAGES := emscripten node-acorn node-marked
 
 .PHONY: web web-deps web-test web-bench
 web web-test web-bench test: export NODE_PATH := /usr/share/nodejs

@@ -100,6 +100,16 @@ std::string RightPanelTitle()
     return "Uncertainty about the effect size";
 }
 
+std::string LeftAxisTitle()
+{
+    return "Standardized difference (controls)";
+}
+
+std::string RightAxisTitle()
+{
+    return "Effect size (Z-DCCC) over the trials";
+}
+
 std::string PercentText(const CaseFigureData& f)
 {
     const std::string estimate = Format("Estimated %.3Lf%% of controls more extreme", f.percent);

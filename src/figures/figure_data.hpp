@@ -51,6 +51,8 @@ long double ShadedTailPercent(const CaseFigureData& figure);
 // The figure's texts, as they appear on it.
 std::string LeftPanelTitle();
 std::string RightPanelTitle();
+std::string LeftAxisTitle();
+std::string RightAxisTitle();
 std::string PercentText(const CaseFigureData& figure);     // the estimate and its limit(s)
 std::string EffectSizeText(const CaseFigureData& figure);  // the point estimate and its limit(s)
 std::string CaseMarkerText(const CaseFigureData& figure);

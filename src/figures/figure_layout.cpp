@@ -139,7 +139,7 @@ void AddTickLabels(const FigurePanel& panel, std::vector<FigureText>& texts)
 void LayOutLeftPanel(const CaseFigureData& f, FigureLayout& out)
 {
     FigurePanel& panel = out.left;
-    LayOutPanel(panel, LeftPanelTitle(), PercentText(f), "Standardized difference (controls)", out.texts);
+    LayOutPanel(panel, LeftPanelTitle(), PercentText(f), LeftAxisTitle(), out.texts);
 
     const double range = LeftAxisRange(f).high;
     panel.x = {-range, range, panel.plot.left(), panel.plot.right()};
@@ -193,7 +193,7 @@ void LayOutLeftPanel(const CaseFigureData& f, FigureLayout& out)
 void LayOutRightPanel(const CaseFigureData& f, FigureLayout& out)
 {
     FigurePanel& panel = out.right;
-    LayOutPanel(panel, RightPanelTitle(), EffectSizeText(f), "Effect size (Z-DCCC) over the trials", out.texts);
+    LayOutPanel(panel, RightPanelTitle(), EffectSizeText(f), RightAxisTitle(), out.texts);
 
     const TrialHistogram& h = f.histogram;
     const bool hasBars = !h.counts.empty() && h.total > 0 && h.high > h.low;

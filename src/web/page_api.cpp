@@ -366,6 +366,8 @@ val Analyse(const val& worksheet, int m, int N, int trials, bool earlier, val pr
         data.set("rightHigh", right.high);
         data.set("leftTitle", LeftPanelTitle());
         data.set("rightTitle", RightPanelTitle());
+        data.set("leftAxisTitle", LeftAxisTitle());
+        data.set("rightAxisTitle", RightAxisTitle());
         data.set("percentText", PercentText(figure));
         data.set("effectSizeText", EffectSizeText(figure));
         data.set("caseMarkerText", CaseMarkerText(figure));

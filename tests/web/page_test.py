@@ -641,6 +641,66 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.by_id("field2").get_attribute("value"), "20")
         self.assertEqual(self.by_id("note2").text, "")
 
+    def test_a_file_that_is_not_text_is_refused_and_a_stray_quote_is_text(self):
+        png = self.downloads / "scores.csv"
+        png.write_bytes(b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR")
+        self.by_id("import-file").send_keys(str(png))
+        title, text = self.wait_for_message()
+        self.assertEqual(title, "Error")
+        self.assertTrue(text.startswith('"scores.csv" is not a table of scores: it is not a text file'), text)
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: not self.message_open())
+        self.assertFalse(self.driver.execute_script("return document.getElementById('import-dialog').open"))
+        self.assertEqual(self.active_id(), "import-controls")
+        # A tab-separated file whose notes hold quotes that open no cell.
+        tabbed = self.downloads / "tabbed.txt"
+        rows = ["id\trecall\tnaming\tage\tnotes"] + [
+            f"c{k}\t{20 + k}\t{40 - k}\t{60 + 2 * k}\t" + ('said "fine", tired' if k == 3 else "") for k in range(1, 7)]
+        tabbed.write_text("\r\n".join(rows) + "\r\n")
+        self.by_id("import-file").send_keys(str(tabbed))
+        self.wait_for(lambda d: d.execute_script("return document.getElementById('import-dialog').open"))
+        self.assertEqual(self.by_id("import-intro").text, "Columns of tabbed.txt for each variable (6 rows):")
+
+    def test_the_method_document_is_one_link_away_and_offline(self):
+        self.driver.find_element(By.CSS_SELECTOR, "#worksheet .method-link").click()
+        self.wait_for(lambda d: self.visible("method"))
+        self.assertEqual(self.active_id(), "method-heading")
+        headings = [h.text for h in self.driver.find_elements(By.CSS_SELECTOR, "#method-text h3")]
+        self.assertEqual(headings[:2], ["1. What the program does", "2. Inputs"])
+        # Every link of its contents leads to a heading of the document.
+        targets = self.driver.execute_script(
+            "return [...document.querySelectorAll('#method-text a[href^=\"#\"]')]"
+            ".map((a) => !!document.getElementById(a.getAttribute('href').slice(1)))")
+        self.assertEqual(len(targets), 8)
+        self.assertTrue(all(targets))
+        self.by_id("method-return").click()
+        self.wait_for(lambda d: self.visible("worksheet"))
+
+    def test_a_phone_shows_the_figure_panels_one_above_the_other_in_the_pages_text_size(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+        self.open_page()
+        self.open_inputs(FIXTURES / "example1.txt")
+        self.by_id("continue").click()
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.by_id("matrix-continue").click()
+        self.wait_for_report()
+        shown = self.driver.execute_script(
+            "const svg = [...document.querySelectorAll('#figures svg')].find((s) => getComputedStyle(s).display !== 'none');"
+            "const texts = [...svg.querySelectorAll('text')];"
+            "const panel = (title) => texts.find((t) => t.textContent === title).getBoundingClientRect();"
+            "return {layout: svg.getAttribute('class'), width: svg.getBoundingClientRect().width,"
+            "  smallest: Math.min(...texts.map((t) => parseFloat(getComputedStyle(t).fontSize) *"
+            "    svg.getBoundingClientRect().width / svg.viewBox.baseVal.width)),"
+            "  page: parseFloat(getComputedStyle(document.body).fontSize),"
+            "  left: panel('How unusual is the case?'), right: panel('Uncertainty about the effect size'),"
+            "  axes: texts.filter((t) => t.getAttribute('font-style') === 'italic').map((t) => t.textContent)};")
+        self.assertEqual(shown["layout"], "figure-narrow")
+        self.assertLessEqual(shown["width"], 390)
+        self.assertGreaterEqual(shown["smallest"], shown["page"] * 0.99)
+        self.assertGreater(shown["right"]["top"], shown["left"]["bottom"])
+        self.assertEqual(shown["axes"], ["Standardized difference (controls)", "Effect size (Z-DCCC) over the trials"])
+
     def test_accessibility_of_each_view(self):
         if not AXE_JS:
             self.skipTest("axe-core is not installed (make deps)")
@@ -657,6 +717,10 @@ class PageTest(unittest.TestCase):
 
         self.driver.set_script_timeout(60)
         self.assertEqual(violations(), [], "worksheet")
+        self.driver.find_element(By.CSS_SELECTOR, "#worksheet .method-link").click()
+        self.wait_for(lambda d: self.visible("method"))
+        self.assertEqual(violations(), [], "method")
+        self.by_id("method-return").click()
         self.open_inputs(FIXTURES / "example1.txt")
         self.by_id("continue").click()
         self.wait_for(lambda d: self.visible("matrix"))
