@@ -437,6 +437,12 @@ class PageTest(unittest.TestCase):
         self.assertEqual(len(figures), 2)
         self.assertTrue(reports[0] < figures[0] < reports[1] < figures[1])
         self.assertNotIn("Everything runs on this computer", printed)
+        # Each report starts a page of its own (after the viewer's rule).
+        pages = printed.split("\f")
+        starts = [k for k, page in enumerate(pages) if title in page]
+        self.assertEqual(len(starts), 2)
+        second = pages[starts[1]].lstrip().split("\n")
+        self.assertEqual(second[:2], ["_" * 102, title], second[:3])
 
     # ---- pastes, keys pressed twice, what is kept ---------------------------------------
 
