@@ -1,8 +1,8 @@
 // JSON's texts against any bytes: a string is always valid JSON and UTF-8
 // and keeps valid UTF-8 as it was; a number reads back as the same value.
 
-#include "cli/json_text.hpp"
 #include "fuzz_check.hpp"
+#include "outputs/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 

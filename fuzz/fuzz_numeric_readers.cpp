@@ -55,6 +55,13 @@ bool Same(long double a, long double b)
     return a == b && std::signbit(a) == std::signbit(b);
 }
 
+// A text of nothing but blanks, minus signs and points (an empty one
+// included) is no entry for the strict reader.
+bool Entered(const std::string& text)
+{
+    return text.find_first_not_of(" -.") != std::string::npos;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -68,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const NumberReading strictReading = ReadNumericField(text, "label");
     const bool strictError = strictReading.Refused();
-    FUZZ_CHECK(strictError == (text.empty() || !Acceptable(text, false)));
+    FUZZ_CHECK(strictError == (!Entered(text) || !Acceptable(text, false)));
 
     // Without a comma the two readers read the same; with one decimal comma
     // the lenient reader reads what the strict one reads with a point.
@@ -78,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pointed.find('.') == std::string::npos)
         pointed[comma] = '.';
     const NumberReading strictPointed = pointed == text ? strictReading : ReadNumericField(pointed, "label");
-    if (!lenientError && !text.empty()) FUZZ_CHECK(!strictPointed.Refused() && Same(lenient, strictPointed.value));
+    if (!lenientError && Entered(pointed)) FUZZ_CHECK(!strictPointed.Refused() && Same(lenient, strictPointed.value));
     if (lenientError) return 0;
 
     // The sign is the leading minus; a value is never NaN.

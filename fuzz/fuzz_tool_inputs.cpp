@@ -4,9 +4,9 @@
 // file has.
 
 #include "analysis/prior.hpp"
-#include "cli/cli_inputs.hpp"
-#include "cli/cli_run.hpp"
 #include "fuzz_check.hpp"
+#include "outputs/inputs_file.hpp"
+#include "outputs/run_status.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static MemoryFile file;
     if (size == 0) return 0;
-    CliOptions options;
+    InputsChoices options;
     // The prior decides the smallest sample size.
     options.prior = (data[0] & 1) ? PriorKind::StandardTheory : PriorKind::Calibrated;
     ++data;

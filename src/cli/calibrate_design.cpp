@@ -3,9 +3,9 @@
 #include "analysis/control_summary.hpp"
 #include "analysis/request.hpp"
 #include "calibration/shard_file.hpp"
-#include "cli/cli_inputs.hpp"
 #include "cli/cli_run.hpp"
 #include "frontend/message_port.hpp"
+#include "outputs/inputs_file.hpp"
 
 #include <charconv>
 
@@ -34,7 +34,7 @@ int DesignFromOptions(const CalibrateOptions& o, StudyDesign& design, std::ostre
     design.seed = o.seed;
     design.caseShift = o.caseShift;
     if (!o.populationPath.empty()) {
-        CliOptions inputs;
+        InputsChoices inputs;
         inputs.prior = design.priors.front();
         PreparedInputs prepared;
         if (const int status = PrepareInputs(o.populationPath, o.populationPath, inputs, prepared, err);

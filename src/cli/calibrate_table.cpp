@@ -2,7 +2,7 @@
 
 #include "analysis/prior.hpp"
 #include "calibration/shard_file.hpp"
-#include "cli/json_text.hpp"
+#include "outputs/json_text.hpp"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // The command line of the headless tool.
 
 #include "analysis/credible_limit.hpp"
-#include "cli/output_format.hpp"
 #include "engines/prior_kind.hpp"
+#include "outputs/output_format.hpp"
 
 #include <charconv>
 #include <optional>

@@ -5,13 +5,13 @@
 #include "analysis/run.hpp"
 #include "cli/calibrate_run.hpp"
 #include "cli/cli_figure.hpp"
-#include "cli/cli_inputs.hpp"
 #include "cli/cli_options.hpp"
 #include "cli/cli_output.hpp"
-#include "cli/inputs_location.hpp"
-#include "cli/output_format.hpp"
 #include "cli/raw_data_run.hpp"
 #include "frontend/message_port.hpp"
+#include "outputs/inputs_file.hpp"
+#include "outputs/inputs_location.hpp"
+#include "outputs/output_format.hpp"
 
 #include <filesystem>
 #include <unistd.h>
@@ -55,7 +55,8 @@ int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
     const std::string path = standardInput ? "/dev/stdin" : options.inputsPath;
     const std::string file = standardInput ? "standard input" : options.inputsPath;
     PreparedInputs prepared;
-    if (const int status = PrepareInputs(path, file, options, prepared, err); status != kExitDone) return status;
+    const InputsChoices choices{options.prior, options.limit, options.notes};
+    if (const int status = PrepareInputs(path, file, choices, prepared, err); status != kExitDone) return status;
     const WorksheetRecord& worksheet = prepared.worksheet;
     const RestoreDetails& details = prepared.details;
     const ValidationOutcome& valid = prepared.valid;

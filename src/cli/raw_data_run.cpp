@@ -10,9 +10,9 @@
 #include "cli/cli_figure.hpp"
 #include "cli/cli_output.hpp"
 #include "cli/cli_run.hpp"
-#include "cli/json_text.hpp"
-#include "cli/output_format.hpp"
 #include "cli/progress_bar.hpp"
+#include "outputs/output_format.hpp"
+#include "outputs/raw_data_series.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -40,8 +40,7 @@ extern "C" void OnInterrupt(int)
 std::optional<CsvTable> ReadCsvFile(const std::string& path, std::ostream& err, int& status)
 {
     std::string text;
-    static const std::string tooLarge =
-        "a CSV file of scores can be (" + std::to_string(kMaxScoresFileBytes >> 20) + " MiB)";
+    static const std::string tooLarge = ScoresFileLimit();
     if (!ReadWholeFile(path, text, err, kMaxScoresFileBytes, tooLarge.c_str())) {
         status = kExitFile;
         return std::nullopt;
@@ -82,87 +81,18 @@ bool ParseCaseScores(const std::string& text, std::vector<long double>& scores, 
 
 // The cases of a --cases file; a case whose score is missing or not a number
 // keeps the reason in `problems` (by index) and runs no analysis.
-bool ReadCases(const CliOptions& o, const ControlColumns& columns, std::vector<SeriesCase>& cases,
+bool ReadCases(const CliOptions& o, const SeriesChoices& choices, std::vector<SeriesCase>& cases,
                std::map<size_t, std::string>& problems, std::ostream& err, int& status)
 {
     const auto table = ReadCsvFile(o.casesPath, err, status);
     if (!table) return false;
-    std::vector<int> index;
     std::string error;
-    for (const std::string& name : columns.All()) {
-        index.push_back(FindColumn(*table, o.casesPath, name, error));
-        if (index.back() < 0) {
-            err << "Error: " << error << '\n';
-            status = kExitRefused;
-            return false;
-        }
-    }
-    int idIndex = -1;
-    if (!o.idColumn.empty() && (idIndex = FindColumn(*table, o.casesPath, o.idColumn, error)) < 0) {
+    if (!ReadSeriesCases(*table, o.casesPath, choices, cases, problems, error)) {
         err << "Error: " << error << '\n';
         status = kExitRefused;
         return false;
     }
-    for (size_t r = 0; r < table->rows.size(); ++r) {
-        const auto& row = table->rows[r];
-        auto cell = [&row](int c) { return c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)] : std::string(); };
-        SeriesCase c;
-        c.id = idIndex >= 0 ? cell(idIndex) : "row " + std::to_string(r + 2);
-        for (size_t v = 0; v < index.size(); ++v) {
-            long double value = 0;
-            const std::string text = cell(index[v]);
-            if (!ParseCsvNumber(text, table->DecimalComma(), value)) {
-                if (!problems.count(cases.size()))
-                    problems[cases.size()] = o.casesPath + ", row " + std::to_string(r + 2) + ", column \"" +
-                                             columns.All()[v] + "\": " +
-                                             (IsMissingCell(text) ? "the score is missing"
-                                                                  : "\"" + text + "\" is not a number");
-            }
-            c.scores.push_back(value);
-        }
-        cases.push_back(std::move(c));
-    }
-    if (cases.empty()) {
-        err << "Error: " << o.casesPath << " holds no case\n";
-        status = kExitRefused;
-        return false;
-    }
     return true;
-}
-
-// What the report and the JSON show of the worksheet: the counts, the names
-// and the raw-data line.
-WorksheetRecord RecordFor(const ControlSummary& s, const CliOptions& o, const SeriesCase& c)
-{
-    const int k = static_cast<int>(s.names.size());
-    WorksheetRecord w = WorksheetRecord::Empty(k);
-    PlaceControlSummary(s, w);
-    for (int i = 0; i < k; ++i) {
-        const double score =
-            i < static_cast<int>(c.scores.size()) ? static_cast<double>(c.scores[static_cast<size_t>(i)]) : 0.0;
-        // Shown as the worksheet shows an imported value, the exact one behind it.
-        w.grid[static_cast<size_t>(i)][4] = ExactValueCellText(score);
-        w.exactCells[{i, 4}] = score;
-    }
-    w.notes = o.notes;
-    w.prior = o.prior;
-    w.limit = o.limit;
-    return w;
-}
-
-std::string ControlsJson(const ControlSummary& s)
-{
-    auto array = [](const std::vector<long double>& v) {
-        std::string a = "[";
-        for (size_t i = 0; i < v.size(); ++i) a += (i ? ", " : "") + JsonNumber(v[i]);
-        return a + "]";
-    };
-    std::string j = "{\"file\": " + JsonString(s.file) + ", \"N\": " + std::to_string(s.N) +
-                    ", \"rows_left_out\": " + std::to_string(s.rowsLeftOut) + ", \"names\": [";
-    for (size_t i = 0; i < s.names.size(); ++i) j += (i ? ", " : "") + JsonString(s.names[i]);
-    j += "], \"means\": " + array(s.means) + ", \"sds\": " + array(s.sds) + ", \"correlations\": [";
-    for (size_t i = 0; i < s.corr.size(); ++i) j += (i ? ", " : "") + array(s.corr[i]);
-    return j + "]}";
 }
 
 // The figure of each case analysed: FILE itself for --case, FILE with the
@@ -196,8 +126,8 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
     int status = kExitDone;
     const auto table = ReadCsvFile(o.controlsPath, err, status);
     if (!table) return status;
-    const ControlColumns columns{o.y1, o.y2, o.covariates};
-    const SummaryOutcome summary = SummarizeControls(*table, o.controlsPath, columns, prior);
+    const SeriesChoices choices{{o.y1, o.y2, o.covariates}, o.idColumn, prior, limit, o.notes};
+    const SummaryOutcome summary = SummarizeControls(*table, o.controlsPath, choices.columns, prior);
     for (const std::string& w : summary.warnings) err << "Warning: " << w << '\n';
     if (!summary.summary) {
         err << "Error: " << summary.error << '\n';
@@ -220,13 +150,13 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
             return kExitRefused;
         }
         cases.push_back(std::move(c));
-    } else if (!ReadCases(o, columns, cases, problems, err, status)) {
+    } else if (!ReadCases(o, choices, cases, problems, err, status)) {
         return status;
     }
 
     if (!o.writeInputsPath.empty()) {
         std::string error;
-        if (!SaveCurrentData(o.writeInputsPath, RecordFor(controls, o, cases.front()),
+        if (!SaveCurrentData(o.writeInputsPath, SeriesCaseRecord(controls, choices, cases.front()),
                              static_cast<int>(controls.names.size()), error)) {
             err << "Error: " << error << '\n';
             return kExitFile;
@@ -235,11 +165,9 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
 
     // Cases with a problem run no analysis; the others run side by side.
     std::vector<SeriesCase> runnable;
-    std::vector<size_t> where;
     for (size_t i = 0; i < cases.size(); ++i)
         if (!problems.count(i)) {
             runnable.push_back(cases[i]);
-            where.push_back(i);
         }
     g_stop = false;
     struct sigaction action {}, previous {};
@@ -255,31 +183,15 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
     sigaction(SIGINT, &previous, nullptr);
     const bool stopped = g_stop.load();
 
-    std::vector<SeriesOutcome> outcomes(cases.size());
-    for (size_t i = 0; i < cases.size(); ++i) {
-        outcomes[i].id = cases[i].id;
-        outcomes[i].status = problems.count(i) ? problems[i] : "";
-    }
-    for (size_t j = 0; j < ran.size(); ++j) outcomes[where[j]] = ran[j];
-
-    bool refused = false;
-    const std::string controlsJson = ControlsJson(controls);
-    const auto writer = MakeOutputWriter(o.format, limit, &controlsJson);
-    for (size_t i = 0; i < outcomes.size(); ++i) {
-        const SeriesOutcome& c = outcomes[i];
-        if (c.cancelled) continue;
-        if (!c.results) {
-            refused = true;
-            err << "Error: case " << c.id << ": " << c.status << '\n';
-        }
-        const WorksheetRecord worksheet = RecordFor(controls, o, cases[i]);
-        writer->Add({c.id, c.status, &worksheet, &c.request, c.results ? &*c.results : nullptr});
-    }
-    const std::string text = writer->Text();
+    const std::vector<SeriesOutcome> outcomes = SeriesOutcomes(cases, problems, ran);
+    const SeriesText series = WriteSeries(o.format, controls, choices, cases, outcomes);
+    for (const std::string& refusal : series.refusals) err << "Error: " << refusal << '\n';
+    const bool refused = !series.refusals.empty();
+    const std::string& text = series.text;
     if (!WriteCliOutput(text, o.outputPath, out, err)) return kExitFile;
     if (!WriteCaseFigures(o, controls, outcomes, err)) return kExitFile;
     if (stopped) {
-        err << "Stopped: the cases finished were written\n";
+        err << kSeriesStopped << '\n';
         return kExitStopped;
     }
     return refused ? kExitRefused : kExitDone;

@@ -12,10 +12,10 @@
 #include "analysis/correlation_cells.hpp"
 #include "analysis/credible_limit.hpp"
 #include "analysis/csv_table.hpp"
+#include "analysis/grid_cell_names.hpp"
 #include "analysis/import_texts.hpp"
 #include "analysis/imported_cell_text.hpp"
 #include "analysis/imported_values.hpp"
-#include "analysis/grid_cell_names.hpp"
 #include "analysis/paste_rules.hpp"
 #include "analysis/prior.hpp"
 #include "analysis/readers.hpp"
@@ -28,8 +28,8 @@
 #include "analysis/typing_rules.hpp"
 #include "analysis/worksheet_captions.hpp"
 #include "analysis/worksheet_record.hpp"
-#include "cli/inputs_location.hpp"
 #include "figures/figure_data.hpp"
+#include "outputs/inputs_location.hpp"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>

@@ -1,4 +1,5 @@
-// Tarnwick for scripts: Tarnwick.run(inputsText, {prior, limit, trials, name,
+// Tarnwick for scripts (Tarnwick.series, below, runs a series of cases).
+// Tarnwick.run(inputsText, {prior, limit, trials, name,
 // onProgress, format}) resolves to the object `tarnwick-cli --format json` writes for
 // the same saved-inputs text (with format: 'report', the report's text), or rejects with the tool's messages
 // (error.message) and its exit status (error.status). onProgress(done, total)
@@ -43,11 +44,51 @@ var Tarnwick = (function () {
     throw error;
   }
 
+  // Tarnwick.series(controlsCsv, casesCsv, {y1, y2, covariates, id, prior,
+  // limit, format, controlsName, casesName, onProgress}) resolves to what
+  // `tarnwick-cli --controls --cases` writes for the same files (format:
+  // 'report', the tool's default, 'json' or 'csv'), or rejects as run does.
+  // The files are texts or their bytes (Uint8Array), in any form Import
+  // Controls reads; onProgress(done, total) is called as each case ends.
+  async function series(controlsCsv, casesCsv, options = {}) {
+    const module = await load();
+    const choices = module.runChoices();
+    const text = (value, what) => {
+      if (value === undefined || value === null || value === '') throw new TypeError(`${what} must be given`);
+      return String(value);
+    };
+    const covariates = options.covariates === undefined ? [] : Array.from(options.covariates, String);
+    const format = options.format === undefined ? choices.formats[0] : options.format;
+    if (!choices.formats.includes(format)) throw new RangeError(`format must be one of ${choices.formats.join(', ')}, not ${format}`);
+    const onProgress = options.onProgress === undefined ? null : options.onProgress;
+    if (onProgress !== null && typeof onProgress !== 'function') throw new TypeError('onProgress must be a function');
+    const bytes = (file) => (typeof file === 'string' ? file
+      : file instanceof ArrayBuffer ? new Uint8Array(file) : new Uint8Array(file.buffer, file.byteOffset, file.byteLength));
+    const outcome = module.runSeries(bytes(controlsCsv), bytes(casesCsv), {
+      y1: text(options.y1, 'y1'),
+      y2: text(options.y2, 'y2'),
+      covariates,
+      id: options.id === undefined ? '' : String(options.id),
+      prior: choice(choices.priors, options.prior, 'prior'),
+      limit: choice(choices.limits, options.limit, 'limit'),
+      format,
+      controlsName: options.controlsName === undefined ? 'controls.csv' : String(options.controlsName),
+      casesName: options.casesName === undefined ? 'cases.csv' : String(options.casesName),
+    }, onProgress && ((done, total) => onProgress(done, total) !== false));
+    // A refused case does not stop the others: its row carries the reason,
+    // and the series resolves (the tool exits 1 with the same text).
+    if (outcome.status === 0 || (outcome.status === 1 && outcome.text !== '')) return outcome.text;
+    const error = new Error(outcome.message.replace(/\n+$/, ''));
+    error.status = outcome.status;
+    error.text = outcome.text;
+    throw error;
+  }
+
   async function ready() {
     await load();
   }
 
-  return { run, ready };
+  return { run, series, ready };
 })();
 
 if (typeof module === 'object' && module.exports) module.exports = Tarnwick;

@@ -3,12 +3,12 @@
 #include "analysis/prior.hpp"
 #include "analysis/request.hpp"
 #include "analysis/run.hpp"
-#include "cli/cli_inputs.hpp"
-#include "cli/cli_run.hpp"
-#include "cli/inputs_location.hpp"
-#include "cli/json_output.hpp"
-#include "cli/output_format.hpp"
 #include "frontend/message_port.hpp"
+#include "outputs/inputs_file.hpp"
+#include "outputs/inputs_location.hpp"
+#include "outputs/json_output.hpp"
+#include "outputs/output_format.hpp"
+#include "outputs/run_status.hpp"
 
 #include <cstdio>
 #include <fstream>
@@ -34,14 +34,12 @@ WebRunOutcome RunInputsText(const std::string& text, const std::string& name, in
         std::ofstream file(kInputsFile, std::ios::binary | std::ios::trunc);
         file << text;
     }
-    CliOptions options;
-    options.prior = PriorRules()[priorIndex].kind;
-    options.limit = LimitRules()[limitIndex].kind;
-    options.format = OutputFormat::Json;
-    options.inputsPath = kInputsFile;
+    InputsChoices choices;
+    choices.prior = PriorRules()[priorIndex].kind;
+    choices.limit = LimitRules()[limitIndex].kind;
 
     PreparedInputs prepared;
-    outcome.status = PrepareInputs(kInputsFile, name, options, prepared, err);
+    outcome.status = PrepareInputs(kInputsFile, name, choices, prepared, err);
     std::remove(kInputsFile);
     if (outcome.status == kExitDone) {
         const ValidationOutcome& valid = prepared.valid;

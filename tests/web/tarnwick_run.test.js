@@ -165,3 +165,65 @@ test('progress reports the trials done, and its false cancels the run', async ()
   assert.strictEqual(calls, 3);
   await assert.rejects(Tarnwick.run(text, { onProgress: 1 }), TypeError);
 });
+
+// Tarnwick.series against `tarnwick-cli --controls --cases` on the same files:
+// the same rows, order and statuses; numbers within 1e-9; the same report.
+const EXAMPLES = process.env.TARNWICK_EXAMPLES_DIR;
+
+function toolSeries(args) {
+  const r = spawnSync(CLI, ['--controls', 'controls.csv', '--y1', 'recall', '--y2', 'naming', '--covariate', 'age',
+    ...args], { cwd: EXAMPLES, encoding: 'utf8' });
+  return { status: r.status, stdout: r.stdout, stderr: r.stderr };
+}
+
+// A CSV text as rows of cells, each number a number.
+function csvCells(text) {
+  return text.trimEnd().split('\n').map((line) => line.split(',').map((cell) => (cell !== '' && !Number.isNaN(Number(cell)) ? Number(cell) : cell)));
+}
+
+test('a series gives the tool\'s CSV, JSON and report for the same files', async () => {
+  const controls = fs.readFileSync(path.join(EXAMPLES, 'controls.csv'));
+  const cases = fs.readFileSync(path.join(EXAMPLES, 'cases.csv'), 'utf8');
+  const options = { y1: 'recall', y2: 'naming', covariates: ['age'], id: 'id' };
+  for (const format of ['csv', 'json', 'report']) {
+    const tool = toolSeries(['--cases', 'cases.csv', '--id', 'id', '--format', format]);
+    assert.strictEqual(tool.status, 0, tool.stderr);
+    const web = await Tarnwick.series(controls, cases, { ...options, format });
+    if (format === 'csv') assertClose(csvCells(web), csvCells(tool.stdout), TOLERANCE, 'csv');
+    else if (format === 'json') assertClose(JSON.parse(web), JSON.parse(tool.stdout), TOLERANCE, 'json');
+    else assert.deepStrictEqual(web.split('\n'), tool.stdout.split('\n'));
+  }
+});
+
+test('a series with a refused case, columns named by row, and refused files, as the tool', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-series-'));
+  const cases = 'recall;naming;age\n12;44;70\nNA;30;68\n15;33,5;74\n';
+  fs.writeFileSync(path.join(dir, 'cases.csv'), cases);
+  const controls = fs.readFileSync(path.join(EXAMPLES, 'controls.csv'));
+  const tool = toolSeries(['--cases', path.join(dir, 'cases.csv'), '--format', 'csv']);
+  assert.strictEqual(tool.status, 1);
+  const web = await Tarnwick.series(controls, cases, { y1: 'recall', y2: 'naming', covariates: ['age'], format: 'csv',
+    casesName: path.join(dir, 'cases.csv') });
+  assertClose(csvCells(web), csvCells(tool.stdout), TOLERANCE, 'csv');
+  assert.match(web.split('\n')[2], /^row 3,{13}".*the score is missing"$/);
+  // A file that is no table, and a column that is not there: rejected with
+  // the tool's messages and status.
+  const refusals = [
+    { cases: '\x89PNG\r\n\x1a\n', options: {}, args: [] },
+    { cases, options: { covariates: ['agee'] }, args: ['--covariate', 'agee'] },
+  ];
+  for (const r of refusals) {
+    fs.writeFileSync(path.join(dir, 'cases.csv'), r.cases, 'latin1');
+    const expected = spawnSync(CLI, ['--controls', 'controls.csv', '--y1', 'recall', '--y2', 'naming',
+      ...(r.args.length ? r.args : ['--covariate', 'age']), '--cases', path.join(dir, 'cases.csv')],
+    { cwd: EXAMPLES, encoding: 'utf8' });
+    await assert.rejects(Tarnwick.series(controls, Buffer.from(r.cases, 'latin1'), {
+      y1: 'recall', y2: 'naming', covariates: ['age'], ...r.options, casesName: path.join(dir, 'cases.csv'),
+    }), (error) => {
+      assert.strictEqual(error.status, expected.status);
+      assert.strictEqual(error.message, expected.stderr.trimEnd());
+      return true;
+    });
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+});

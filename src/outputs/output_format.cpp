@@ -1,8 +1,8 @@
-#include "cli/output_format.hpp"
+#include "outputs/output_format.hpp"
 
 #include "analysis/report.hpp"
-#include "cli/json_output.hpp"
-#include "cli/json_text.hpp"
+#include "outputs/json_output.hpp"
+#include "outputs/json_text.hpp"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "cli/inputs_location.hpp"
+#include "outputs/inputs_location.hpp"
 
 #include <algorithm>
 

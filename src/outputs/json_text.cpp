@@ -1,4 +1,4 @@
-#include "cli/json_text.hpp"
+#include "outputs/json_text.hpp"
 
 #include <charconv>
 #include <cmath>

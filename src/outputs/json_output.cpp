@@ -1,7 +1,7 @@
-#include "cli/json_output.hpp"
+#include "outputs/json_output.hpp"
 
 #include "analysis/prior.hpp"
-#include "cli/json_text.hpp"
+#include "outputs/json_text.hpp"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
 // JSON's strings (always valid UTF-8) and numbers (shortest exact text).
 
-#include "cli/json_text.hpp"
+#include "outputs/json_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "cli/cli_inputs.hpp"
+#include "outputs/inputs_file.hpp"
 
 #include "analysis/correlation_cells.hpp"
 #include "analysis/request.hpp"
-#include "cli/cli_run.hpp"
-#include "cli/inputs_location.hpp"
 #include "frontend/message_port.hpp"
 #include "numlib/report_lines.hpp"
+#include "outputs/inputs_location.hpp"
+#include "outputs/run_status.hpp"
 
 namespace tarnwick {
 
@@ -83,16 +83,16 @@ int LoadInputs(const std::string& path, const std::string& file, WorksheetRecord
 
 } // namespace
 
-int PrepareInputs(const std::string& path, const std::string& file, const CliOptions& options,
+int PrepareInputs(const std::string& path, const std::string& file, const InputsChoices& choices,
                   PreparedInputs& prepared, std::ostream& err)
 {
     WorksheetRecord& worksheet = prepared.worksheet;
     RestoreDetails& details = prepared.details;
     if (const int status = LoadInputs(path, file, worksheet, details, err); status != kExitDone) return status;
 
-    worksheet.prior = options.prior;
-    worksheet.limit = options.limit;
-    for (const std::string& note : options.notes) AddNoteLines(note, worksheet.notes);
+    worksheet.prior = choices.prior;
+    worksheet.limit = choices.limit;
+    for (const std::string& note : choices.notes) AddNoteLines(note, worksheet.notes);
 
     const ValidationOutcome& valid = prepared.valid = ValidateInputs(worksheet);
     if (!valid.passed) {

@@ -2,7 +2,7 @@
 // from what the restore found where.
 
 #include "analysis/saved_inputs.hpp"
-#include "cli/inputs_location.hpp"
+#include "outputs/inputs_location.hpp"
 
 #include <gtest/gtest.h>
 

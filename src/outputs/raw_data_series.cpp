@@ -1,0 +1,123 @@
+#include "outputs/raw_data_series.hpp"
+
+#include "analysis/imported_cell_text.hpp"
+#include "analysis/summary_worksheet.hpp"
+#include "outputs/json_text.hpp"
+
+namespace tarnwick {
+
+std::string ScoresFileLimit()
+{
+    return "a CSV file of scores can be (" + std::to_string(kMaxScoresFileBytes >> 20) + " MiB)";
+}
+
+std::string ScoresFileTooLargeReason(const std::string& path)
+{
+    return path + " is larger than " + ScoresFileLimit();
+}
+
+bool ReadSeriesCases(const CsvTable& table, const std::string& file, const SeriesChoices& choices,
+                     std::vector<SeriesCase>& cases, std::map<size_t, std::string>& problems, std::string& error)
+{
+    const std::vector<std::string> names = choices.columns.All();
+    std::vector<int> index;
+    for (const std::string& name : names) {
+        index.push_back(FindColumn(table, file, name, error));
+        if (index.back() < 0) return false;
+    }
+    int idIndex = -1;
+    if (!choices.idColumn.empty() && (idIndex = FindColumn(table, file, choices.idColumn, error)) < 0) return false;
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
+        auto cell = [&row](int c) { return c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)] : std::string(); };
+        SeriesCase c;
+        c.id = idIndex >= 0 ? cell(idIndex) : "row " + std::to_string(r + 2);
+        for (size_t v = 0; v < index.size(); ++v) {
+            long double value = 0;
+            const std::string text = cell(index[v]);
+            if (!ParseCsvNumber(text, table.DecimalComma(), value)) {
+                if (!problems.count(cases.size()))
+                    problems[cases.size()] = file + ", row " + std::to_string(r + 2) + ", column \"" + names[v] +
+                                             "\": " +
+                                             (IsMissingCell(text) ? "the score is missing"
+                                                                  : "\"" + text + "\" is not a number");
+            }
+            c.scores.push_back(value);
+        }
+        cases.push_back(std::move(c));
+    }
+    if (cases.empty()) {
+        error = file + " holds no case";
+        return false;
+    }
+    return true;
+}
+
+WorksheetRecord SeriesCaseRecord(const ControlSummary& s, const SeriesChoices& choices, const SeriesCase& c)
+{
+    const int k = static_cast<int>(s.names.size());
+    WorksheetRecord w = WorksheetRecord::Empty(k);
+    PlaceControlSummary(s, w);
+    for (int i = 0; i < k; ++i) {
+        const double score =
+            i < static_cast<int>(c.scores.size()) ? static_cast<double>(c.scores[static_cast<size_t>(i)]) : 0.0;
+        // Shown as the worksheet shows an imported value, the exact one behind it.
+        w.grid[static_cast<size_t>(i)][kCaseScoreColumn] = ExactValueCellText(score);
+        w.exactCells[{i, kCaseScoreColumn}] = score;
+    }
+    w.notes = choices.notes;
+    w.prior = choices.prior;
+    w.limit = choices.limit;
+    return w;
+}
+
+std::string ControlsJson(const ControlSummary& s)
+{
+    auto array = [](const std::vector<long double>& v) {
+        std::string a = "[";
+        for (size_t i = 0; i < v.size(); ++i) a += (i ? ", " : "") + JsonNumber(v[i]);
+        return a + "]";
+    };
+    std::string j = "{\"file\": " + JsonString(s.file) + ", \"N\": " + std::to_string(s.N) +
+                    ", \"rows_left_out\": " + std::to_string(s.rowsLeftOut) + ", \"names\": [";
+    for (size_t i = 0; i < s.names.size(); ++i) j += (i ? ", " : "") + JsonString(s.names[i]);
+    j += "], \"means\": " + array(s.means) + ", \"sds\": " + array(s.sds) + ", \"correlations\": [";
+    for (size_t i = 0; i < s.corr.size(); ++i) j += (i ? ", " : "") + array(s.corr[i]);
+    return j + "]}";
+}
+
+std::vector<SeriesOutcome> SeriesOutcomes(const std::vector<SeriesCase>& cases,
+                                          const std::map<size_t, std::string>& problems,
+                                          const std::vector<SeriesOutcome>& ran)
+{
+    std::vector<SeriesOutcome> outcomes(cases.size());
+    size_t next = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (const auto problem = problems.find(i); problem != problems.end()) {
+            outcomes[i].id = cases[i].id;
+            outcomes[i].status = problem->second;
+        } else if (next < ran.size()) {
+            outcomes[i] = ran[next++];
+        }
+    }
+    return outcomes;
+}
+
+SeriesText WriteSeries(OutputFormat format, const ControlSummary& controls, const SeriesChoices& choices,
+                       const std::vector<SeriesCase>& cases, const std::vector<SeriesOutcome>& outcomes)
+{
+    SeriesText series;
+    const std::string controlsJson = ControlsJson(controls);
+    const auto writer = MakeOutputWriter(format, choices.limit, &controlsJson);
+    for (size_t i = 0; i < outcomes.size() && i < cases.size(); ++i) {
+        const SeriesOutcome& c = outcomes[i];
+        if (c.cancelled) continue;
+        if (!c.results) series.refusals.push_back("case " + c.id + ": " + c.status);
+        const WorksheetRecord worksheet = SeriesCaseRecord(controls, choices, cases[i]);
+        writer->Add({c.id, c.status, &worksheet, &c.request, c.results ? &*c.results : nullptr});
+    }
+    series.text = writer->Text();
+    return series;
+}
+
+} // namespace tarnwick
