@@ -32,6 +32,8 @@ PACKAGES += slurm-wlm munge
 PACKAGES += emscripten node-acorn chromium chromium-driver python3-selenium firefox-esr
 # The page carries the method document, rendered from docs/METHOD.md with marked.
 PACKAGES += node-marked
+# The page's script, ES modules under src/web/page/, is bundled into the page with esbuild.
+PACKAGES += esbuild
 
 .PHONY: run test build deps clean
 
@@ -119,7 +121,7 @@ test-sanitize: deps
 #                  and the page's tests in Chromium
 #   make web-bench times one analysis natively and in node
 WEB_DIR ?= build-web
-WEB_PACKAGES := emscripten node-acorn node-marked
+WEB_PACKAGES := emscripten node-acorn node-marked esbuild
 
 .PHONY: web web-deps web-test web-bench
 web web-test web-bench test: export NODE_PATH := /usr/share/nodejs

@@ -1,0 +1,92 @@
+// The results viewer: every report of the session with its figure, the new
+// one announced; Save Output and Clear Results.
+import { $ } from './dom.js';
+import { texts } from './state.js';
+import { showSection } from './views.js';
+import { figureSvg } from './figure.js';
+import { download, downloadName, savePng, bytesOf } from './downloads.js';
+
+export const viewer = { lines: [], figures: [] }; // figures: {afterLine, svg}
+
+export function hasReports() {
+  return viewer.lines.length > 0;
+}
+
+// A run's report and figure join the viewer, which shows them.
+export function addReport(outcome) {
+  const from = viewer.lines.length;
+  viewer.lines.push(...outcome.lines);
+  viewer.figures.push({
+    afterLine: viewer.lines.length,
+    svg: figureSvg(outcome.figure, viewer.figures.length + 1),
+    narrowSvg: figureSvg(outcome.figure, viewer.figures.length + 1, 'narrow'),
+    time: new Date(),
+  });
+  showResults(from);
+}
+
+// The viewer's reports and figures. After a run (`newFrom`, the first line
+// of its report), the new report is announced and takes the focus at its
+// start; else Return to Worksheet has it.
+export function showResults(newFrom = null) {
+  $('results-heading').textContent = texts.resultsTitle;
+  const report = $('report');
+  report.textContent = '';
+  let latest = null;
+  if (newFrom === null) {
+    report.textContent = viewer.lines.join('\n');
+  } else {
+    latest = document.createElement('span');
+    latest.id = 'report-latest';
+    latest.tabIndex = -1;
+    latest.textContent = viewer.lines.slice(newFrom).join('\n');
+    report.append(viewer.lines.slice(0, newFrom).map((line) => line + '\n').join(''), latest);
+  }
+  const figures = $('figures');
+  figures.textContent = '';
+  viewer.figures.forEach((f, k) => figures.appendChild(figureElement(f, k + 1)));
+  showSection('results');
+  if (latest) {
+    $('results-status').textContent = `Report ${viewer.figures.length} is ready.`;
+    latest.focus();
+  } else {
+    $('results-status').textContent = '';
+    $('results-return').focus();
+  }
+}
+
+function figureElement(f, number) {
+  const figure = document.createElement('figure');
+  const caption = document.createElement('figcaption');
+  caption.textContent = `Figure of report ${number}. `;
+  const svgButton = document.createElement('button');
+  svgButton.type = 'button';
+  svgButton.textContent = `Save figure ${number} as SVG`;
+  svgButton.addEventListener('click', () => download(new Blob([f.svg], { type: 'image/svg+xml' }), downloadName(`figure-${number}`, f.time, 'svg')));
+  const pngButton = document.createElement('button');
+  pngButton.type = 'button';
+  pngButton.textContent = `Save figure ${number} as PNG`;
+  pngButton.addEventListener('click', () => savePng(f.svg, downloadName(`figure-${number}`, f.time, 'png')));
+  const holder = document.createElement('div');
+  // The page shows the layout that suits the screen's width.
+  holder.innerHTML = f.svg + f.narrowSvg;
+  figure.appendChild(holder);
+  const buttons = document.createElement('div');
+  buttons.className = 'commands';
+  buttons.append(svgButton, pngButton);
+  figure.append(caption, buttons);
+  return figure;
+}
+
+export function saveOutput() {
+  // The viewer's whole text, lines ended by CR LF.
+  const text = viewer.lines.map((line) => line + '\r\n').join('');
+  const last = viewer.figures.length ? viewer.figures[viewer.figures.length - 1].time : new Date();
+  download(new Blob([bytesOf(text)], { type: 'text/plain' }), downloadName('results', last, 'txt'));
+}
+
+export function clearResults() {
+  viewer.lines = [];
+  viewer.figures = [];
+  showResults();
+}

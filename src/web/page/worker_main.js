@@ -1,0 +1,19 @@
+// The worker's script: the core's script text, then this function's source
+// (its toString()), so it must stay self-contained: it may name nothing but
+// the worker's own globals (TarnwickModule, self), never the page's modules.
+export function workerMain() {
+  let module = null;
+  const ready = TarnwickModule().then((m) => { module = m; });
+  self.onmessage = async (event) => {
+    await ready;
+    const { worksheet, m, N, trials, earlier } = event.data;
+    let shown = -1;
+    const outcome = module.analyse(worksheet, m, N, trials, earlier, (done, total) => {
+      const step = Math.floor((100 * done) / total);
+      if (step !== shown) { shown = step; self.postMessage({ progress: done / total }); }
+      return true;
+    });
+    self.postMessage({ outcome });
+  };
+}
+
