@@ -14,10 +14,8 @@
 
 namespace tarnwick {
 
-int ProgressDialogDelayMs = 1000;
-
 std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo,
-                                                       QWidget* parent)
+                                                       QWidget* parent, std::chrono::milliseconds progressDelay)
 {
     std::atomic<long long> trialsDone{0};
     std::atomic<bool> cancelled{false};
@@ -77,7 +75,7 @@ std::optional<AnalysisResults> RunAnalysisInBackground(const AnalysisRequest& re
         QApplication::restoreOverrideCursor();
         update.stop();
     });
-    showProgress.start(ProgressDialogDelayMs);
+    showProgress.start(progressDelay);
 
     // Until the dialog appears the worksheet takes no input, as it would not
     // while computing in the foreground.

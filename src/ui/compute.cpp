@@ -110,7 +110,7 @@ void TfrmTemplate::cmdComputeClick()
     KeepImportedValues(record, imported_);
     const AnalysisRequest request = AssembleRequest(record, m, N);
     ReportLines engineLines;
-    const auto results = RunAnalysisInBackground(request, engineLines, this);
+    const auto results = RunAnalysisInBackground(request, engineLines, this, progressDialogDelay);
     QApplication::restoreOverrideCursor();
     if (!results) {
         ShowWorksheetAgain();
