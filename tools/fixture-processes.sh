@@ -58,13 +58,35 @@ recorded_running() {
 stop_recorded() {
     if recorded_running "$1"; then
         read -r _pid _start < "$1"
-        kill "$_pid" 2>/dev/null || true
-        _stop_tries=0
-        while recorded_running "$1" && [ $_stop_tries -lt 100 ]; do
-            sleep 0.1
-            _stop_tries=$((_stop_tries + 1))
-        done
-        recorded_running "$1" && kill -9 "$_pid" 2>/dev/null || true
+        _stop_until_gone "$_pid" recorded_running "$1"
     fi
     rm -f "$1"
+}
+
+# Whether process PID runs and is named NAME.
+named_running() {
+    [ "$(sed -n 's/^[0-9]* (\(.*\)) [^Z].*/\1/p' "/proc/$1/stat" 2>/dev/null)" = "$2" ]
+}
+
+# stop_named PIDFILE NAME: as stop_recorded, for a daemon that writes its own
+# pid file: stops the process only if it is still a NAME.
+stop_named() {
+    if [ -s "$1" ] && named_running "$(cat "$1")" "$2"; then
+        _pid=$(cat "$1")
+        _stop_until_gone "$_pid" named_running "$_pid" "$2"
+    fi
+    rm -f "$1"
+}
+
+# _stop_until_gone PID COMMAND...: TERM, then KILL once COMMAND has held for 10 s.
+_stop_until_gone() {
+    _pid=$1
+    shift
+    kill "$_pid" 2>/dev/null || true
+    _stop_tries=0
+    while "$@" && [ $_stop_tries -lt 100 ]; do
+        sleep 0.1
+        _stop_tries=$((_stop_tries + 1))
+    done
+    if "$@"; then kill -9 "$_pid" 2>/dev/null || true; fi
 }
