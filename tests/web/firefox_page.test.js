@@ -14,6 +14,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const url = require('node:url');
+const { isDeepStrictEqual } = require('node:util');
 const puppeteer = require('puppeteer-core');
 
 const PAGE = url.pathToFileURL(path.resolve(process.env.TARNWICK_HTML)).href;
@@ -23,6 +24,9 @@ const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 
 // Long enough for a million trials on a busy machine; no test depends on it.
 const RUN_WAIT = 120000;
+// How long a test waits for any other state it expects: generous, for a busy
+// machine with other suites running.
+const WAIT = 30000;
 
 // A private browser for each test: its own profile, so nothing is kept
 // between tests, and a proxy that is not there for every request.
@@ -53,12 +57,42 @@ async function openPage(t) {
     fs.rmSync(profile, { recursive: true, force: true });
   });
   await page.goto(PAGE);
-  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+  await waitInPage(page, () => document.body.dataset.ready === 'true');
   page.checkQuiet = () => {
     assert.deepStrictEqual(requests.filter((u) => !/^(file|data|blob):/.test(u)), []);
     assert.deepStrictEqual(errors, []);
   };
   return page;
+}
+
+// What the page shows, for a failure's message.
+const pageState = (page) => page.evaluate(() => {
+  const views = ['worksheet', 'matrix', 'results'].filter((id) => !document.getElementById(id).hidden);
+  const dialogs = [...document.querySelectorAll('dialog[open]')].map((d) => `${d.id}: ${d.textContent.trim()}`);
+  return `views ${JSON.stringify(views)}, open dialogs ${JSON.stringify(dialogs)}, ` +
+    `focus ${document.activeElement && document.activeElement.id}`;
+});
+
+// Waits for `condition` to hold in the page; on the deadline, fails saying
+// what the page showed.
+async function waitInPage(page, condition, timeout = WAIT) {
+  try {
+    await page.waitForFunction(condition, { timeout, polling: 50 });
+  } catch (error) {
+    assert.fail(`waited ${timeout} ms for ${condition} in vain (${error.message}); the page: ${await pageState(page)}`);
+  }
+}
+
+// Waits until `read()` gives `expected`; on the deadline, fails saying what
+// it gave last.
+async function waitForValue(read, expected, timeout = WAIT) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const seen = await read();
+    if (isDeepStrictEqual(seen, expected)) return;
+    if (Date.now() > end) assert.fail(`waited ${timeout} ms for ${JSON.stringify(expected)}, last saw ${JSON.stringify(seen)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 const activeId = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -99,43 +133,43 @@ async function typeWorkedExample(page) {
 
 test('the worked example typed by keyboard gives the fixture\'s report', async (t) => {
   const page = await openPage(t);
-  assert.strictEqual(await activeId(page), 'field1');
+  await waitForValue(() => activeId(page), 'field1');
   await typeWorkedExample(page);
-  assert.strictEqual((await page.$$('#grid-body tr')).length, 3);
+  await waitForValue(async () => (await page.$$('#grid-body tr')).length, 3);
   await alt(page, 'c');
-  await page.waitForFunction(() => !document.getElementById('matrix').hidden);
-  assert.strictEqual(await activeId(page), 'mat1x2');
+  await waitInPage(page, () => !document.getElementById('matrix').hidden);
+  await waitForValue(() => activeId(page), 'mat1x2');
   const headers = await page.$$eval('#matrix-table th', (ths) => ths.map((th) => th.textContent));
   assert.deepStrictEqual(headers, ['1 Y1', '2 Y2', '3 Cov 1', '1 Y1', '2 Y2', '3 Cov 1']);
   await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3', 'Enter');
-  await page.waitForFunction(() => !document.getElementById('results').hidden, { timeout: RUN_WAIT });
+  await waitInPage(page, () => !document.getElementById('results').hidden, RUN_WAIT);
   assert.deepStrictEqual((await text(page, 'report')).split('\n'), fixtureReport('example1.calibrated.two.report.txt'));
-  assert.strictEqual(await activeId(page), 'results-return');
+  await waitForValue(() => activeId(page), 'results-return');
   page.checkQuiet();
 });
 
 test('per-key rules keep every key typed fast; a refusal shows its message and focuses the field', async (t) => {
   const page = await openPage(t);
   await keys(page, 'Tab', '2a0,51234');
-  assert.strictEqual(await value(page, 'field2'), '20.512');
-  assert.strictEqual(await text(page, 'note2'), 'Maximum length of input is 6 characters.');
-  assert.strictEqual(await activeId(page), 'field2');
+  await waitForValue(() => value(page, 'field2'), '20.512');
+  await waitForValue(() => text(page, 'note2'), 'Maximum length of input is 6 characters.');
+  await waitForValue(() => activeId(page), 'field2');
   await page.click('#cell-1-3');
   await keys(page, '1x2;-');
-  assert.strictEqual(await value(page, 'cell-1-3'), '12-');
-  assert.strictEqual(await text(page, 'grid-note'), 'INPUT ERROR Enter numeric data only.');
-  assert.strictEqual(await activeId(page), 'cell-1-3');
+  await waitForValue(() => value(page, 'cell-1-3'), '12-');
+  await waitForValue(() => text(page, 'grid-note'), 'INPUT ERROR Enter numeric data only.');
+  await waitForValue(() => activeId(page), 'cell-1-3');
 
   // The number of covariates is still empty: Continue refuses it.
   await page.click('#continue');
-  await page.waitForFunction(() => document.getElementById('message-dialog').open);
-  assert.strictEqual(await text(page, 'message-title'), 'Warning');
+  await waitInPage(page, () => document.getElementById('message-dialog').open);
+  await waitForValue(() => text(page, 'message-title'), 'Warning');
   assert.strictEqual(await text(page, 'message-text'),
     'INPUT ERROR\n\n(  Number of covariates :   )\n\nData have not been entered in this field.');
-  assert.strictEqual(await activeId(page), 'message-ok');
+  await waitForValue(() => activeId(page), 'message-ok');
   await keys(page, 'Enter');
-  await page.waitForFunction(() => !document.getElementById('message-dialog').open);
-  assert.strictEqual(await activeId(page), 'field1');
+  await waitInPage(page, () => !document.getElementById('message-dialog').open);
+  await waitForValue(() => activeId(page), 'field1');
   page.checkQuiet();
 });
 
@@ -143,23 +177,23 @@ test('Cancel stops a run in its worker, and the next run completes', async (t) =
   const page = await openPage(t);
   await typeWorkedExample(page);
   await page.click('#continue');
-  await page.waitForFunction(() => !document.getElementById('matrix').hidden);
+  await waitInPage(page, () => !document.getElementById('matrix').hidden);
   await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3', 'Enter');
-  await page.waitForFunction(() => document.getElementById('progress-dialog').open);
-  assert.strictEqual(await activeId(page), 'progress-cancel');
+  await waitInPage(page, () => document.getElementById('progress-dialog').open);
+  await waitForValue(() => activeId(page), 'progress-cancel');
   await keys(page, 'Enter');
-  await page.waitForFunction(() => !document.getElementById('progress-dialog').open);
+  await waitInPage(page, () => !document.getElementById('progress-dialog').open);
   assert.ok(await visible(page, 'worksheet'));
-  assert.strictEqual(await text(page, 'report'), '');
-  assert.strictEqual(await activeId(page), 'field1');
+  await waitForValue(() => text(page, 'report'), '');
+  await waitForValue(() => activeId(page), 'field1');
 
   // No inputs were kept at start-up: the matrix opens on the identity again.
   await page.click('#continue');
-  await page.waitForFunction(() => !document.getElementById('matrix').hidden);
-  assert.strictEqual(await value(page, 'mat1x2'), '0.000');
+  await waitInPage(page, () => !document.getElementById('matrix').hidden);
+  await waitForValue(() => value(page, 'mat1x2'), '0.000');
   await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3');
   await page.click('#matrix-continue');
-  await page.waitForFunction(() => !document.getElementById('results').hidden, { timeout: RUN_WAIT });
+  await waitInPage(page, () => !document.getElementById('results').hidden, RUN_WAIT);
   assert.deepStrictEqual((await text(page, 'report')).split('\n'), fixtureReport('example1.calibrated.two.report.txt'));
   page.checkQuiet();
 });

@@ -34,6 +34,9 @@ AXE_JS = os.environ.get("AXE_JS", "")
 
 # Long enough for a million trials on a busy machine; no test depends on it.
 RUN_WAIT = 120
+# How long a test waits for any other state it expects: generous, for a busy
+# machine with other suites running.
+WAIT = 30
 
 
 def start_browser(download_dir, width=1280, height=800):
@@ -78,8 +81,33 @@ class PageTest(unittest.TestCase):
         self.driver.get(PAGE.as_uri())
         self.wait_for(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
 
-    def wait_for(self, condition, timeout=30):
-        return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(condition)
+    def wait_for(self, condition, timeout=WAIT):
+        """Waits for condition(driver) to hold; on the deadline, fails saying what the page showed."""
+        try:
+            return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(condition)
+        except TimeoutException:
+            self.fail(f"waited {timeout} s in vain; the page: {self.page_state()}")
+
+    def wait_for_value(self, read, expected, timeout=WAIT):
+        """Waits until read() gives expected; on the deadline, fails saying what it gave last."""
+        seen = []
+
+        def arrived(_):
+            seen[:] = [read()]
+            return seen[0] == expected
+
+        try:
+            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(arrived)
+        except TimeoutException:
+            self.fail(f"waited {timeout} s for {expected!r}, last saw {seen[0] if seen else None!r}; "
+                      f"the page: {self.page_state()}")
+
+    def page_state(self):
+        return self.driver.execute_script(
+            "const views = ['worksheet', 'matrix', 'results'].filter((id) => !document.getElementById(id).hidden);"
+            "const dialogs = [...document.querySelectorAll('dialog[open]')].map((d) => d.id + ': ' + d.textContent.trim());"
+            "return 'views ' + JSON.stringify(views) + ', open dialogs ' + JSON.stringify(dialogs)"
+            " + ', focus ' + (document.activeElement && document.activeElement.id);")
 
     def requests_beyond_the_page(self):
         urls = []
@@ -137,22 +165,22 @@ class PageTest(unittest.TestCase):
     # ---- tests -----------------------------------------------------------------------
 
     def test_worked_example_typed_by_keyboard_gives_the_fixture_report(self):
-        self.assertEqual(self.active_id(), "field1")
+        self.wait_for_value(self.active_id, "field1")
         # Names are left as the grid offers them; Tab passes over them.
         self.keys("1", Keys.TAB, "20", Keys.TAB,
                   Keys.TAB, "100", Keys.TAB, "15", Keys.TAB, "85", Keys.TAB,
                   Keys.TAB, "50", Keys.TAB, "10", Keys.TAB, "55", Keys.TAB,
                   Keys.TAB, "30", Keys.TAB, "5", Keys.TAB, "28")
-        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 3)
+        self.wait_for_value(lambda: len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 3)
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
-        self.assertEqual(self.active_id(), "mat1x2")
+        self.wait_for_value(self.active_id, "mat1x2")
         headers = [th.text for th in self.driver.find_elements(By.CSS_SELECTOR, "#matrix-table th")]
         self.assertEqual(headers, ["1 Y1", "2 Y2", "3 Cov 1", "1 Y1", "2 Y2", "3 Cov 1"])
         self.keys("0.6", Keys.TAB, "0.4", Keys.TAB, "0.3", Keys.ENTER)
         report = self.wait_for_report()
         self.assertEqual(report.split("\n"), self.fixture_report("example1.calibrated.two.report.txt"))
-        self.assertEqual(self.active_id(), "results-return")
+        self.wait_for_value(self.active_id, "results-return")
 
     def test_refused_inputs_show_the_message_and_focus_the_field(self):
         cases = [
@@ -175,10 +203,10 @@ class PageTest(unittest.TestCase):
                 shown_title, shown_text = self.wait_for_message()
                 self.assertEqual(shown_title, title)
                 self.assertTrue(shown_text.endswith(text), shown_text)
-                self.assertEqual(self.active_id(), "message-ok")
+                self.wait_for_value(self.active_id, "message-ok")
                 self.keys(Keys.ENTER)
                 self.wait_for(lambda d: not self.message_open())
-                self.assertEqual(self.active_id(), focused)
+                self.wait_for_value(self.active_id, focused)
                 self.assertTrue(self.visible("worksheet"))
                 self.open_inputs(FIXTURES / "example1.txt")
 
@@ -210,39 +238,39 @@ class PageTest(unittest.TestCase):
     def test_per_key_rules_are_shown_beside_the_field_without_taking_the_focus(self):
         self.by_id("field2").click()
         self.keys("2a0,5")
-        self.assertEqual(self.by_id("field2").get_attribute("value"), "20.5")
-        self.assertEqual(self.by_id("note2").text, "INPUT ERROR Enter numeric data only.")
-        self.assertEqual(self.active_id(), "field2")
+        self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "20.5")
+        self.wait_for_value(lambda: self.by_id("note2").text, "INPUT ERROR Enter numeric data only.")
+        self.wait_for_value(self.active_id, "field2")
         self.assertFalse(self.message_open())
         self.keys("1234")
-        self.assertEqual(self.by_id("field2").get_attribute("value"), "20.512")
-        self.assertEqual(self.by_id("note2").text, "Maximum length of input is 6 characters.")
+        self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "20.512")
+        self.wait_for_value(lambda: self.by_id("note2").text, "Maximum length of input is 6 characters.")
         self.by_id("cell-0-1").click()
         self.keys(Keys.END, "abcdef")
-        self.assertEqual(self.by_id("cell-0-1").get_attribute("value"), "Y1abcdef")
-        self.assertEqual(self.by_id("grid-note").text, "Maximum length of input is 6 characters.")
+        self.wait_for_value(lambda: self.by_id("cell-0-1").get_attribute("value"), "Y1abcdef")
+        self.wait_for_value(lambda: self.by_id("grid-note").text, "Maximum length of input is 6 characters.")
         self.by_id("cell-1-3").click()
         self.keys("1x2;-")
-        self.assertEqual(self.by_id("cell-1-3").get_attribute("value"), "12-")
-        self.assertEqual(self.by_id("grid-note").text, "INPUT ERROR Enter numeric data only.")
-        self.assertEqual(self.active_id(), "cell-1-3")
+        self.wait_for_value(lambda: self.by_id("cell-1-3").get_attribute("value"), "12-")
+        self.wait_for_value(lambda: self.by_id("grid-note").text, "INPUT ERROR Enter numeric data only.")
+        self.wait_for_value(self.active_id, "cell-1-3")
         # The note stays as the focus leaves: the button pressed does not move
         # away from the pointer, and the click is not lost.
         self.by_id("continue").click()
         self.wait_for_message()
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: not self.message_open())
-        self.assertEqual(self.by_id("grid-note").text, "INPUT ERROR Enter numeric data only.")
+        self.wait_for_value(lambda: self.by_id("grid-note").text, "INPUT ERROR Enter numeric data only.")
         # The number of covariates sizes the grid, up to its limit.
         self.by_id("field1").click()
         self.keys("3")
-        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 5)
-        self.assertEqual(self.by_id("cell-4-1").get_attribute("value"), "Cov 3")
+        self.wait_for_value(lambda: len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 5)
+        self.wait_for_value(lambda: self.by_id("cell-4-1").get_attribute("value"), "Cov 3")
         self.keys(Keys.BACKSPACE, "13")
-        self.assertEqual(self.by_id("field1").get_attribute("value"), "12")
-        self.assertEqual(self.by_id("note1").text, "Maximum size of grid is 12 rows.")
-        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 14)
-        self.assertEqual(self.active_id(), "field1")
+        self.wait_for_value(lambda: self.by_id("field1").get_attribute("value"), "12")
+        self.wait_for_value(lambda: self.by_id("note1").text, "Maximum size of grid is 12 rows.")
+        self.wait_for_value(lambda: len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 14)
+        self.wait_for_value(self.active_id, "field1")
 
     def test_cancel_stops_the_run(self):
         self.open_inputs(FIXTURES / "example1.txt")
@@ -250,13 +278,13 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda d: self.visible("matrix"))
         self.by_id("matrix-continue").click()
         self.wait_for(lambda d: d.execute_script("return document.getElementById('progress-dialog').open"))
-        self.assertEqual(self.active_id(), "progress-cancel")
+        self.wait_for_value(self.active_id, "progress-cancel")
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: not d.execute_script("return document.getElementById('progress-dialog').open"))
         self.assertTrue(self.visible("worksheet"))
         self.assertFalse(self.visible("results"))
-        self.assertEqual(self.active_id(), "field1")
-        self.assertEqual(self.by_id("report").text, "")
+        self.wait_for_value(self.active_id, "field1")
+        self.wait_for_value(lambda: self.by_id("report").text, "")
         # A new run after a cancelled one completes.
         self.by_id("continue").click()
         self.wait_for(lambda d: self.visible("matrix"))
@@ -298,12 +326,12 @@ class PageTest(unittest.TestCase):
         self.assertIn("N = 3 controls; standard-theory prior", svg.read_text())
         self.assertEqual(png.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
         self.by_id("clear-results").click()
-        self.assertEqual(self.by_id("report").get_attribute("textContent"), "")
-        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#figures figure"), [])
+        self.wait_for_value(lambda: self.by_id("report").get_attribute("textContent"), "")
+        self.wait_for_value(lambda: self.driver.find_elements(By.CSS_SELECTOR, "#figures figure"), [])
         # The next visit starts from the last inputs.
         self.open_page()
-        self.assertEqual(self.by_id("field2").get_attribute("value"), "3")
-        self.assertEqual(self.active_id(), "field2")
+        self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "3")
+        self.wait_for_value(self.active_id, "field2")
 
     def test_a_browser_that_keeps_nothing_is_said_so_and_keeps_no_older_inputs(self):
         self.open_inputs(FIXTURES / "example1.txt")
@@ -336,12 +364,12 @@ class PageTest(unittest.TestCase):
                          ("Error", '"large.csv" is too large for a file of controls\' scores.'))
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: not self.message_open())
-        self.assertEqual(self.active_id(), "import-controls")
+        self.wait_for_value(self.active_id, "import-controls")
 
     def test_imported_controls_give_the_tools_report(self):
         self.by_id("import-file").send_keys(str(EXAMPLES / "controls.csv"))
         self.wait_for(lambda d: d.execute_script("return document.getElementById('import-dialog').open"))
-        self.assertEqual(self.by_id("import-intro").text, "Columns of controls.csv for each variable (30 rows):")
+        self.wait_for_value(lambda: self.by_id("import-intro").text, "Columns of controls.csv for each variable (30 rows):")
         chosen = self.driver.execute_script(
             "return [...document.querySelectorAll('#import-columns select')].map((s) => s.value)")
         self.assertEqual(chosen, ["recall", "naming", "age", "education", "", "", ""])
@@ -350,7 +378,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(title, "Information")
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: not self.message_open())
-        self.assertEqual(self.active_id(), "cell-0-4")
+        self.wait_for_value(self.active_id, "cell-0-4")
         self.assertEqual([self.by_id(f"field{k}").get_attribute("value") for k in (1, 2)], ["2", "29"])
         self.keys("20", Keys.TAB * 4, "40", Keys.TAB * 4, "70", Keys.TAB * 4, "12")
         self.alt("c")
@@ -371,7 +399,7 @@ class PageTest(unittest.TestCase):
         self.open_inputs(exact)
         self.by_id("continue").click()
         self.wait_for(lambda d: self.visible("matrix"))
-        self.assertEqual(self.by_id("mat1x2").get_attribute("value"), "0.612")
+        self.wait_for_value(lambda: self.by_id("mat1x2").get_attribute("value"), "0.612")
         self.by_id("matrix-clear").click()
         self.wait_for_message()
         self.keys(Keys.ENTER)  # Yes
