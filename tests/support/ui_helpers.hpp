@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for driving the real widgets in tests.
 
+#include "poll_until.hpp"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QString>
@@ -35,17 +37,10 @@ inline void OnNextModal(std::function<void(QWidget*)> action)
     timer->start(10);
 }
 
-// How long a test waits for the state it expects: long enough for a busy
-// machine with other suites running; a test that passes never waits it out.
-inline constexpr int kWaitMs = 30000;
-
 // Processes pending events until `done` holds or `ms` milliseconds pass.
 inline bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return PollUntil(done, [] { QApplication::processEvents(QEventLoop::AllEvents, 20); }, ms);
 }
 
 // Processes pending events until `observe()` gives `expected`. On the
@@ -53,14 +48,8 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs)
 template <class Observe, class T>
 testing::AssertionResult WaitFor(Observe observe, const T& expected, int ms = kWaitMs)
 {
-    QElapsedTimer t;
-    t.start();
     auto seen = observe();
-    while (!(seen == expected) && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        seen = observe();
-    }
-    if (seen == expected) return testing::AssertionSuccess();
+    if (WaitUntil([&] { return (seen = observe()) == expected; }, ms)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "waited " << ms << " ms for " << testing::PrintToString(expected)
                                        << ", last saw " << testing::PrintToString(seen);
 }
