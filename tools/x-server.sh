@@ -6,10 +6,12 @@
 #   x-server.sh start DIR   writes the display to use into DIR/display
 #   x-server.sh stop DIR    stops what start started
 #
-# When DISPLAY is already set, that display is used and nothing is started.
-# Other X servers and other suites' private ones may run beside it: Xvfb
-# picks a display no one listens on, and a start that fails is tried once
-# more on a new server.
+# The server is private even where DISPLAY is set: keys sent to a display
+# that others use (a desktop, another suite's tests) would reach their
+# windows, and theirs ours. TARNWICK_TEST_DISPLAY names a display to use
+# instead, and then nothing is started. Other X servers and other suites'
+# private ones may run beside it: Xvfb picks a display no one listens on,
+# and a start that fails is tried once more on a new server.
 set -eu
 
 command=${1:?usage: x-server.sh start|stop DIR}
@@ -73,9 +75,9 @@ case $command in
 start)
     mkdir -p "$dir"
     stop
-    if [ -n "${DISPLAY:-}" ]; then
-        echo "$DISPLAY" > "$dir/display"
-        echo "using the display $DISPLAY"
+    if [ -n "${TARNWICK_TEST_DISPLAY:-}" ]; then
+        echo "$TARNWICK_TEST_DISPLAY" > "$dir/display"
+        echo "using the display $TARNWICK_TEST_DISPLAY"
         exit 0
     fi
     command -v Xvfb >/dev/null || { echo "Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
