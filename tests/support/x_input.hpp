@@ -108,6 +108,31 @@ inline testing::AssertionResult XSettle()
     return testing::AssertionSuccess();
 }
 
+// The X window to which the X server sends the keys now.
+inline xcb_window_t XInputFocus()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return XCB_NONE;
+    xcb_connection_t* connection = x11->connection();
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    free(reply);
+    return focus;
+}
+
+// Waits until the X server sends the keys to `widget`'s window. After a
+// message box closes, Qt may call the window under it active before the
+// window manager has given it the focus: a key sent then reaches another.
+inline testing::AssertionResult WaitForXFocus(QWidget* widget)
+{
+    const auto window = static_cast<xcb_window_t>(widget->window()->winId());
+    xcb_window_t seen = XCB_NONE;
+    if (WaitUntil([&] { return (seen = XInputFocus()) == window; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "waited " << kWaitMs << " ms for the X server's focus on window " << window
+                                       << ", it stayed on " << seen;
+}
+
 // Presses `key` through the X server and returns at once: a modal window's
 // own event loop must run to receive it. `done` runs, in `context`, once
 // xdotool has finished. The process belongs to `context`, so that one whose

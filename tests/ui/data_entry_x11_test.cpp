@@ -82,6 +82,7 @@ protected:
         sheet_->chooseControlsFile = [file](QWidget*) { return QString::fromStdString(file.string()); };
         MessageBoxAnswerer answerer;
         ModalWindowAnswerer dialog(IsImportDialog, QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
         ASSERT_TRUE(XKeys({"alt+i"}));
         // The key's handler, the dialog and the message after it included,
         // has returned once the dialog is answered and no window is open.
@@ -90,6 +91,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return answerer.Idle(); }));
         ASSERT_TRUE(XSettle());
         for (const std::string& text : answerer.texts) EXPECT_NE(text.find("left out"), std::string::npos) << text;
+        // The next keys go to the worksheet.
+        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     }
     void SetRow(int row, const std::array<const char*, 4>& texts)
     {
@@ -283,6 +286,7 @@ TEST_F(DataEntryX11Test, ViewerTitleBarCloseReturnsToWorksheet)
     sheet_->hide();
     viewer_->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(viewer_.get()));
+    ASSERT_TRUE(WaitForXFocus(viewer_.get()));
     MessageBoxAnswerer answerer;
     ASSERT_TRUE(XKeys({"alt+F4"}));
     ASSERT_TRUE(WaitUntil([this] { return !viewer_->isVisible() && sheet_->isVisible(); }));

@@ -58,6 +58,7 @@ TEST_F(WorksheetX11Test, TypingContinuesInTheCellThatWarned)
     ASSERT_TRUE(WaitForAnswers(answerer, {"INPUT ERROR\n\nEnter numeric data only."}));
     // The focus is back once the window manager has made the worksheet active again.
     ASSERT_TRUE(WaitFor([this] { return EditedCell(); }, std::make_pair(1, 4)));
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     ASSERT_TRUE(XType("7"));
     ASSERT_TRUE(XSettle());
     EXPECT_EQ(answerer.texts, std::vector<std::string>{"INPUT ERROR\n\nEnter numeric data only."});
@@ -83,6 +84,7 @@ TEST_F(WorksheetX11Test, EnterLeavesTheCovariatesWarning)
     // A key that changes nothing runs the release rule, which warns again,
     // once.
     ASSERT_TRUE(WaitFor([this] { return Field(1)->hasFocus(); }, true));
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     ASSERT_TRUE(XKeys({"End"}));
     ASSERT_TRUE(WaitForAnswers(answerer, {warning, warning}));
     EXPECT_FALSE(QApplication::activeModalWidget());
@@ -138,7 +140,7 @@ TEST_F(WorksheetX11Test, ButtonsHaveAccelerators)
     ASSERT_TRUE(WaitForAnswers(answerer, {"Exit from program?"}));
     EXPECT_EQ(quits_, 0);
 
-    ASSERT_TRUE(WaitFor([this] { return sheet_->isActiveWindow(); }, true));
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     ASSERT_TRUE(XKeys({"alt+l"}));
     ASSERT_TRUE(XSettle());
     EXPECT_EQ(Field(2)->text(), "");
@@ -201,6 +203,7 @@ TEST_F(WorksheetX11Test, TitleBarCloseAsksBeforeQuitting)
 
     sheet_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     MessageBoxAnswerer answerer({"Return"});
     ASSERT_TRUE(XKeys({"alt+F4"}));
     ASSERT_TRUE(WaitFor([this] { return quits_; }, 1));
@@ -240,6 +243,7 @@ TEST_F(WorksheetX11Test, AnalysisShowsItsFigureOneKeyAway)
                                    shown = w->findChild<QComboBox*>("cboAnalysis")->currentText();
                                    viewVisible = w->findChild<QWidget*>("figureView")->isVisible();
                                });
+    ASSERT_TRUE(WaitForXFocus(viewer_.get()));
     ASSERT_TRUE(XKeys({"alt+f"}));
     ASSERT_TRUE(WaitUntil([&figure] { return figure.answered == 1 && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(shown, "Analysis 1: Recall and Naming");
