@@ -121,16 +121,22 @@ inline xcb_window_t XInputFocus()
     return focus;
 }
 
-// Waits until the X server sends the keys to `widget`'s window. After a
-// message box closes, Qt may call the window under it active before the
-// window manager has given it the focus: a key sent then reaches another.
+// Waits until `widget`'s window takes the keys: the X server sends them to
+// it and Qt has made it the active window, whose shortcuts apply. After a
+// message box closes, one may come before the other: a key sent in between
+// reaches another window, or no shortcut.
 inline testing::AssertionResult WaitForXFocus(QWidget* widget)
 {
-    const auto window = static_cast<xcb_window_t>(widget->window()->winId());
+    QWidget* const window = widget->window();
+    const auto id = static_cast<xcb_window_t>(window->winId());
     xcb_window_t seen = XCB_NONE;
-    if (WaitUntil([&] { return (seen = XInputFocus()) == window; })) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "waited " << kWaitMs << " ms for the X server's focus on window " << window
-                                       << ", it stayed on " << seen;
+    if (WaitUntil([&] { return (seen = XInputFocus()) == id && QApplication::activeWindow() == window; }))
+        return testing::AssertionSuccess();
+    const QWidget* active = QApplication::activeWindow();
+    return testing::AssertionFailure() << "waited " << kWaitMs << " ms for the keys to go to window " << id << " ("
+                                       << window->objectName().toStdString() << "): the X server sends them to "
+                                       << seen << ", Qt's active window is "
+                                       << (active ? active->objectName().toStdString() : std::string("none"));
 }
 
 // Presses `key` through the X server and returns at once: a modal window's

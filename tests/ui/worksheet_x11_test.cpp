@@ -142,8 +142,7 @@ TEST_F(WorksheetX11Test, ButtonsHaveAccelerators)
 
     ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     ASSERT_TRUE(XKeys({"alt+l"}));
-    ASSERT_TRUE(XSettle());
-    EXPECT_EQ(Field(2)->text(), "");
+    EXPECT_TRUE(WaitFor([this] { return Field(2)->text(); }, QString()));
     EXPECT_TRUE(WaitFor([this] { return Field(1)->hasFocus(); }, true));
 }
 
