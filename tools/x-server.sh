@@ -45,9 +45,11 @@ start_once() {
     # file, so a server that chooses its display by the lock files alone may
     # still try the same one; it then fails to listen, and ours goes on.
     # -noreset: a client's leaving (the checks below, each test program)
-    # must not restart the server under the next one.
+    # must not restart the server under the next one, which would lose its
+    # connection. -r: no key repeats: on a busy machine xdotool may hold a
+    # key down past the repeat delay, and a Delete or Tab would act twice.
     : > "$dir/display.number"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display.number" \
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r 3>"$dir/display.number" \
         </dev/null >"$dir/xvfb.log" 2>&1 &
     record_pid "$dir/xvfb.pid" $!
     if ! wait_until_running "$dir/xvfb.pid" "$FIXTURE_WAIT_SECONDS" "Xvfb reporting its display" display_reported; then
