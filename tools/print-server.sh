@@ -14,21 +14,17 @@ set -eu
 command=${1:?usage: print-server.sh start|stop DIR}
 dir=${2:?usage: print-server.sh start|stop DIR}
 queue=tarnwick-test
+. "$(dirname "$0")/fixture-processes.sh"
 # The daemon takes absolute paths only.
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
 stop() {
-    if [ -f "$dir/cupsd.pid" ]; then
-        pid=$(cat "$dir/cupsd.pid")
-        kill "$pid" 2>/dev/null || true
-        tries=0
-        while kill -0 "$pid" 2>/dev/null && [ $tries -lt 50 ]; do
-            sleep 0.1
-            tries=$((tries + 1))
-        done
-        rm -f "$dir/cupsd.pid"
-    fi
+    stop_recorded "$dir/cupsd.pid"
+}
+
+socket_ready() {
+    [ -S "$dir/cups.sock" ]
 }
 
 unavailable() {
@@ -88,17 +84,12 @@ ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
 CONF
     setsid "$cupsd" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null >"$dir/cupsd.out" 2>&1 &
-    echo $! > "$dir/cupsd.pid"
-    tries=0
-    while [ ! -S "$dir/cups.sock" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ] || ! kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
-            reason="the CUPS daemon did not start: $(cat "$dir/cupsd.out" "$dir/log/error_log" 2>/dev/null | tail -3)"
-            stop
-            unavailable "$reason"
-        fi
-        sleep 0.1
-    done
+    record_pid "$dir/cupsd.pid" $!
+    if ! wait_until_running "$dir/cupsd.pid" "$FIXTURE_WAIT_SECONDS" "the CUPS daemon's socket" socket_ready; then
+        reason="the CUPS daemon did not start: $(cat "$dir/cupsd.out" "$dir/log/error_log" 2>/dev/null | tail -3)"
+        stop
+        unavailable "$reason"
+    fi
     export CUPS_SERVER="$dir/cups.sock"
     # A raw queue: the job reaches the backend as the program sent it.
     lpadmin -p "$queue" -E -v "tofile:$dir/printed" -m raw 2>/dev/null ||

@@ -16,6 +16,7 @@ dir=${2:?usage: slurm-cluster.sh start|stop DIR}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 node=tarnwick1
+. "$(dirname "$0")/fixture-processes.sh"
 
 # Whether a TCP port is listened on here (state 0A in /proc/net/tcp).
 port_in_use() {
@@ -38,24 +39,12 @@ free_ports() {
     controller_port=$port node_port=$((port + 1))
 }
 
-stop_pid() {
-    file=$1
-    [ -f "$file" ] || return 0
-    pid=$(cat "$file")
-    kill "$pid" 2>/dev/null || true
-    tries=0
-    while kill -0 "$pid" 2>/dev/null && [ $tries -lt 100 ]; do
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    kill -9 "$pid" 2>/dev/null || true
-    rm -f "$file"
-}
-
+# Each daemon writes its own pid file; a file left by a run cut short may
+# name another's process by now, which stays untouched.
 stop() {
-    stop_pid "$dir/run/slurmd.pid"
-    stop_pid "$dir/run/slurmctld.pid"
-    stop_pid "$dir/run/munged.pid"
+    stop_named "$dir/run/slurmd.pid" slurmd
+    stop_named "$dir/run/slurmctld.pid" slurmctld
+    stop_named "$dir/run/munged.pid" munged
 }
 
 unavailable() {
@@ -64,20 +53,15 @@ unavailable() {
     exit 0
 }
 
-# Waits up to 20 s for a condition, or gives up with the daemon's last words.
+# Waits for a condition, or gives up with the daemon's last words.
 wait_for() {
     what=$1 log=$2
     shift 2
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        if [ $tries -gt 200 ]; then
-            reason="$what did not start: $(tail -3 "$log" 2>/dev/null | tr '\n' ' ')"
-            stop
-            unavailable "$reason"
-        fi
-        sleep 0.1
-    done
+    if ! wait_until "$FIXTURE_WAIT_SECONDS" "$what" "$@"; then
+        reason="$what did not start: $(tail -3 "$log" 2>/dev/null | tr '\n' ' ')"
+        stop
+        unavailable "$reason"
+    fi
 }
 
 node_idle() {

@@ -16,8 +16,6 @@
 
 namespace tarnwick {
 
-int ProgressDialogDelayMs = 1000;
-
 namespace {
 
 // Enter presses the progress dialog's Cancel only once the user has moved to
@@ -45,7 +43,8 @@ private:
 
 } // namespace
 
-AnalysisOutcome RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo, QWidget* parent)
+AnalysisOutcome RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo, QWidget* parent,
+                                        std::chrono::milliseconds progressDelay)
 {
     std::atomic<long long> trialsDone{0};
     std::atomic<bool> cancelled{false};
@@ -110,7 +109,7 @@ AnalysisOutcome RunAnalysisInBackground(const AnalysisRequest& request, ReportLi
         QApplication::restoreOverrideCursor();
         update.stop();
     });
-    showProgress.start(ProgressDialogDelayMs);
+    showProgress.start(progressDelay);
 
     // Until the dialog appears the worksheet takes no input, as it would not
     // while computing in the foreground.

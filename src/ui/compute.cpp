@@ -121,7 +121,7 @@ void TfrmTemplate::cmdComputeClick()
         KeepImportedValues(record, imported_);
         request = AssembleRequest(record, m, N);
         engineLines.clear();
-        AnalysisOutcome outcome = RunAnalysisInBackground(request, engineLines, this);
+        AnalysisOutcome outcome = RunAnalysisInBackground(request, engineLines, this, progressDialogDelay);
         QApplication::restoreOverrideCursor();
         results = std::move(outcome.results);
         again = outcome.refusal == AnalysisRefusal::NotPositiveDefinite;

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <vector>
 #include <functional>
@@ -56,6 +57,8 @@ public:
     // The CSV file Import Controls reads (an open-file dialog by default);
     // empty when the user cancels.
     std::function<QString(QWidget* parent)> chooseControlsFile;
+    // How long an analysis runs before its progress dialog appears.
+    std::chrono::milliseconds progressDialogDelay{1000};
 
     // Fills N, the grid's names, means and SDs, and the correlations from the
     // controls' raw scores in a CSV file, after the column dialog. False, with

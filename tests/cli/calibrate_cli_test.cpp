@@ -4,6 +4,7 @@
 
 #include "cli/cli_run.hpp"
 #include "cli_test_support.hpp"
+#include "poll_until.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -271,7 +272,7 @@ TEST_F(CalibrateCliTest, AStudyStoppedBySignalLeavesItsOutputWholeOrAbsent)
                                      "--shard", "1/2", "--output", output});
         ASSERT_GT(pid, 0) << label;
         // The study runs on --jobs threads: the second one is its sign.
-        for (int i = 0; i < 3000 && ThreadsOf(pid) < 2; ++i) usleep(10000);
+        EXPECT_TRUE(PollUntil([pid] { return ThreadsOf(pid) >= 2; }, PauseBriefly)) << label;
         EXPECT_EQ(ThreadsOf(pid), 2u) << label;
         kill(pid, c.signal);
         int status = 0;

@@ -3,6 +3,7 @@
 
 #include "cli/cli_run.hpp"
 #include "cli_test_support.hpp"
+#include "poll_until.hpp"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,19 @@ TEST_F(RawDataCliTest, FilesOfScoresHoldAtMost64MiB)
 
 namespace {
 
+// Whether process `pid` runs the tool and catches SIGINT (its status's SigCgt
+// mask), as the tool does while it runs a series.
+bool CatchesSigint(pid_t pid)
+{
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    if (fs::read_symlink(proc + "/exe", error) != fs::path(TARNWICK_CLI_BINARY)) return false;
+    std::ifstream status(proc + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    return false;
+}
+
 // Ctrl+C stops a series: the cases finished are written, the others are not,
 // and the exit status says so.
 TEST_F(RawDataCliTest, InterruptedSeriesWritesTheCasesFinished)
@@ -339,8 +353,10 @@ TEST_F(RawDataCliTest, InterruptedSeriesWritesTheCasesFinished)
               "csv", "--output", outPath.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Well inside the first case's run: twelve take several seconds.
-    usleep(700 * 1000);
+    // Once the series runs, which it shows by catching Ctrl+C: twelve cases
+    // take several seconds.
+    ASSERT_TRUE(PollUntil([child] { return CatchesSigint(child); }, PauseBriefly))
+        << "the tool never came to catch Ctrl+C";
     kill(child, SIGINT);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -59,15 +59,12 @@ field() { # field JOB NAME: NAME's value in the job's record
     scontrol show job -o "$1" 2>/dev/null | tr ' ' '\n' | sed -n "s/^$2=//p" | head -1
 }
 
-# Waits up to 3 minutes until `condition` holds.
-wait_until() {
-    local what=$1 tries=0
+# Waits up to 5 minutes until `condition` holds; else fails, showing the queue.
+. "$source/tools/fixture-processes.sh"
+wait_for_job() {
+    local what=$1
     shift
-    until "$@"; do
-        tries=$((tries + 1))
-        [ $tries -lt 360 ] || { squeue; fail "gave up waiting: $what"; }
-        sleep 0.5
-    done
+    wait_until 300 "$what" "$@" || { squeue; fail "gave up waiting: $what"; }
 }
 
 ended() { case $(field "$1" JobState) in COMPLETED | FAILED | CANCELLED | TIMEOUT | OUT_OF_MEMORY | NODE_FAIL) return 0 ;; esac; return 1; }
@@ -97,7 +94,7 @@ merged)
     array=${jobs[0]} merge=${jobs[1]}
     [ "$(field "$merge" Dependency)" = "afterok:${array}_*(unfulfilled)" ] ||
         fail "the merge job does not wait for the array: $(field "$merge" Dependency)"
-    wait_until "the merge job $merge to end" ended "$merge"
+    wait_for_job "the merge job $merge to end" ended "$merge"
     [ "$(field "$merge" JobState)" = COMPLETED ] || fail "merge job $merge: $(field "$merge" JobState)"
     states=$(task_states "$array")
     [ "$states" = "$(printf '%s:COMPLETED:0:0\n' 1 2 3 4 5 6)" ] || fail "the array's tasks: $states"
@@ -110,9 +107,9 @@ failed-shard)
     mkdir -p shards/m3-n8-2.csv
     mapfile -t jobs < <("$grid" submit)
     array=${jobs[0]} merge=${jobs[1]}
-    wait_until "the array's tasks to end" tasks_ended "$array"
+    wait_for_job "the array's tasks to end" tasks_ended "$array"
     # The scheduler has settled the merge's dependency once the failure is known.
-    wait_until "the merge job to be held for good" \
+    wait_for_job "the merge job to be held for good" \
         eval '[ "$(squeue --noheader --jobs='"$merge"' --format="%T %r")" = "PENDING DependencyNeverSatisfied" ]'
     [ ! -e grid.csv ] || fail "the merge ran although a task had failed"
     states=$(task_states "$array")
@@ -127,7 +124,7 @@ failed-shard)
     rmdir shards/m3-n8-2.csv
     mapfile -t jobs < <("$grid" rerun 5)
     rerun=${jobs[0]} merge=${jobs[1]}
-    wait_until "the merge after the rerun to end" ended "$merge"
+    wait_for_job "the merge after the rerun to end" ended "$merge"
     [ "$(field "$merge" JobState)" = COMPLETED ] || fail "merge job $merge: $(field "$merge" JobState)"
     [ "$(task_states "$rerun")" = "5:COMPLETED:0:0" ] || fail "the rerun: $(task_states "$rerun")"
     expect_same_bytes

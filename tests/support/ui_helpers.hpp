@@ -1,12 +1,23 @@
 #pragma once
 // Helpers for driving the real widgets in tests.
 
+#include "poll_until.hpp"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+
+// A QString in a test's failure, as its text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << testing::PrintToString(text.toStdString());
+}
 
 namespace tarnwick {
 
@@ -27,12 +38,20 @@ inline void OnNextModal(std::function<void(QWidget*)> action)
 }
 
 // Processes pending events until `done` holds or `ms` milliseconds pass.
-inline bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
+inline bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return PollUntil(done, [] { QApplication::processEvents(QEventLoop::AllEvents, 20); }, ms);
+}
+
+// Processes pending events until `observe()` gives `expected`. On the
+// deadline, the failure says what it gave last.
+template <class Observe, class T>
+testing::AssertionResult WaitFor(Observe observe, const T& expected, int ms = kWaitMs)
+{
+    auto seen = observe();
+    if (WaitUntil([&] { return (seen = observe()) == expected; }, ms)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "waited " << ms << " ms for " << testing::PrintToString(expected)
+                                       << ", last saw " << testing::PrintToString(seen);
 }
 
 } // namespace tarnwick

@@ -46,6 +46,7 @@ protected:
         sheet_->raise();
         sheet_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
+        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     }
     std::filesystem::path SavedInputsPath() const { return dir_ / "Tarnwick.txt"; }
     void TearDown() override

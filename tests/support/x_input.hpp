@@ -7,7 +7,10 @@
 #include "ui_helpers.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QByteArray>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,16 +24,25 @@
 #include <string>
 #include <vector>
 
+#include <xcb/xcb.h>
+
 namespace tarnwick {
+
+// Runs an X client (xdotool, xprop) with `args` and processes events until it
+// has finished.
+inline bool XRun(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(kWaitMs)) return false;
+    WaitUntil([&p] { return p.state() == QProcess::NotRunning; });
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
 
 // Runs xdotool with `args` and processes events until it has finished.
 inline bool XDo(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(5000)) return false;
-    WaitUntil([&p] { return p.state() == QProcess::NotRunning; }, 30000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return XRun(QStringLiteral("xdotool"), args);
 }
 
 // Types text as key strokes into the focused window.
@@ -45,12 +57,86 @@ inline bool XKeys(const QStringList& keys)
     return XDo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
 }
 
-// Lets the X server and the window manager deliver what is pending: a few
-// rounds of the event loop after a round trip through xdotool.
-inline void XSettle()
+// Waits until this program has handled every event the X server had for it,
+// such as the keys of xdotool runs that have finished: another client then
+// changes a property of a window of ours, and the server reports the change
+// after every event it queued for us before. What the window manager does
+// in its own time (focus, closing a window) needs a wait for that state.
+inline testing::AssertionResult XSettle()
 {
-    XDo({QStringLiteral("sleep"), QStringLiteral("0.2")});
+    class PropertyWatch : public QAbstractNativeEventFilter {
+    public:
+        PropertyWatch(xcb_window_t window, xcb_atom_t atom) : window_(window), atom_(atom) {}
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+        {
+            if (type != "xcb_generic_event_t") return false;
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+            const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+            if (change->window == window_ && change->atom == atom_) changed = true;
+            return false;
+        }
+        bool changed = false;
+
+    private:
+        xcb_window_t window_;
+        xcb_atom_t atom_;
+    };
+
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return testing::AssertionFailure() << "not on an X server";
+    static const char name[] = "_TARNWICK_TEST_MARK";
+    xcb_connection_t* connection = x11->connection();
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (!reply) return testing::AssertionFailure() << "the X server named no atom " << name;
+    const xcb_atom_t atom = reply->atom;
+    free(reply);
+
+    QWidget marker; // an X window of ours, never shown
+    const auto window = static_cast<xcb_window_t>(marker.winId());
+    PropertyWatch watch(window, atom);
+    QCoreApplication::instance()->installNativeEventFilter(&watch);
+    const bool set = XRun(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("-f"),
+                                                    QString::fromLatin1(name), QStringLiteral("8s"), QStringLiteral("-set"),
+                                                    QString::fromLatin1(name), QStringLiteral("mark")});
+    const bool seen = set && WaitUntil([&watch] { return watch.changed; });
+    QCoreApplication::instance()->removeNativeEventFilter(&watch);
     QApplication::processEvents();
+    if (!set) return testing::AssertionFailure() << "xprop could not mark a window";
+    if (!seen) return testing::AssertionFailure() << "the X server's events were not all in after " << kWaitMs << " ms";
+    return testing::AssertionSuccess();
+}
+
+// The X window to which the X server sends the keys now.
+inline xcb_window_t XInputFocus()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return XCB_NONE;
+    xcb_connection_t* connection = x11->connection();
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    free(reply);
+    return focus;
+}
+
+// Waits until `widget`'s window takes the keys: the X server sends them to
+// it and Qt has made it the active window, whose shortcuts apply. After a
+// message box closes, one may come before the other: a key sent in between
+// reaches another window, or no shortcut.
+inline testing::AssertionResult WaitForXFocus(QWidget* widget)
+{
+    QWidget* const window = widget->window();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_window_t seen = XCB_NONE;
+    if (WaitUntil([&] { return (seen = XInputFocus()) == id && QApplication::activeWindow() == window; }))
+        return testing::AssertionSuccess();
+    const QWidget* active = QApplication::activeWindow();
+    return testing::AssertionFailure() << "waited " << kWaitMs << " ms for the keys to go to window " << id << " ("
+                                       << window->objectName().toStdString() << "): the X server sends them to "
+                                       << seen << ", Qt's active window is "
+                                       << (active ? active->objectName().toStdString() : std::string("none"));
 }
 
 // Presses `key` through the X server and returns at once: a modal window's
@@ -93,6 +179,8 @@ public:
     MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
 
     std::vector<std::string> texts;
+    // No key of its own is on the way.
+    bool Idle() const { return !busy_; }
 
 private:
     void Poll()
@@ -184,5 +272,24 @@ private:
     QElapsedTimer sent_;
     bool busy_ = false;
 };
+
+// Waits until `answerer` has answered boxes with the texts `expected`, none
+// is open and its last key is through, and then for the X server's events:
+// fails, saying what it saw, if the texts are others by then.
+inline testing::AssertionResult WaitForAnswers(const MessageBoxAnswerer& answerer,
+                                               const std::vector<std::string>& expected)
+{
+    const auto done = [&] { return answerer.texts == expected && !QApplication::activeModalWidget() && answerer.Idle(); };
+    if (!WaitUntil(done))
+        return testing::AssertionFailure() << "waited " << kWaitMs << " ms for the messages "
+                                           << testing::PrintToString(expected) << ", saw "
+                                           << testing::PrintToString(answerer.texts)
+                                           << (QApplication::activeModalWidget() ? ", a window still open" : "");
+    if (testing::AssertionResult settled = XSettle(); !settled) return settled;
+    if (answerer.texts != expected)
+        return testing::AssertionFailure() << "after the messages " << testing::PrintToString(expected)
+                                           << " came " << testing::PrintToString(answerer.texts);
+    return testing::AssertionSuccess();
+}
 
 } // namespace tarnwick

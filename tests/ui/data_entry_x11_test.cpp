@@ -82,11 +82,17 @@ protected:
         sheet_->chooseControlsFile = [file](QWidget*) { return QString::fromStdString(file.string()); };
         MessageBoxAnswerer answerer;
         ModalWindowAnswerer dialog(IsImportDialog, QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
         ASSERT_TRUE(XKeys({"alt+i"}));
-        ASSERT_TRUE(WaitUntil([&] { return dialog.answered == 1 && !QApplication::activeModalWidget(); }));
-        XSettle();
-        ASSERT_TRUE(WaitUntil([&] { return !QApplication::activeModalWidget(); }));
+        // The key's handler, the dialog and the message after it included,
+        // has returned once the dialog is answered and no window is open.
+        ASSERT_TRUE(WaitUntil([&] { return dialog.answered == 1 && !QApplication::activeModalWidget(); }))
+            << dialog.answered << " dialogs answered";
+        ASSERT_TRUE(WaitUntil([&] { return answerer.Idle(); }));
+        ASSERT_TRUE(XSettle());
         for (const std::string& text : answerer.texts) EXPECT_NE(text.find("left out"), std::string::npos) << text;
+        // The next keys go to the worksheet.
+        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     }
     void SetRow(int row, const std::array<const char*, 4>& texts)
     {
@@ -102,7 +108,7 @@ TEST_F(DataEntryX11Test, KeysThatTypeNoCharacterAreNeverRefused)
     Field(2)->setFocus();
     ASSERT_TRUE(WaitUntil([&] { return Field(2)->hasFocus(); }));
     ASSERT_TRUE(XKeys({"End", "Home", "Delete", "Right", "Left", "F5", "shift", "Escape"}));
-    XSettle();
+    ASSERT_TRUE(XSettle());
     EXPECT_EQ(Field(2)->text(), "0");
 
     for (int column : {2, 3, 4}) {
@@ -110,14 +116,13 @@ TEST_F(DataEntryX11Test, KeysThatTypeNoCharacterAreNeverRefused)
         Grid()->item(0, column)->setText("20");
         FocusCell(0, column);
         ASSERT_TRUE(XKeys({"End", "Home", "Delete", "Right", "Left", "F5", "shift"}));
-        XSettle();
+        ASSERT_TRUE(XSettle());
         Grid()->setFocus(); // the editor hands its text to the grid
-        QApplication::processEvents();
-        EXPECT_EQ(Cell(0, column), "0");
+        EXPECT_TRUE(WaitFor([&] { return Cell(0, column); }, QString("0")));
         // Escape leaves the cell's editor without a word.
         FocusCell(0, column);
         ASSERT_TRUE(XKeys({"Escape"}));
-        XSettle();
+        ASSERT_TRUE(XSettle());
     }
     EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front();
 }
@@ -143,9 +148,9 @@ TEST_F(DataEntryX11Test, RestoredImportedValuesKeepTheirPrecision)
     MessageBoxAnswerer answerer;
     FocusCell(0, 2);
     ASSERT_TRUE(XKeys({"End", "Right", "Tab", "End", "Right"}));
-    XSettle();
+    ASSERT_TRUE(XSettle());
     Grid()->setFocus();
-    QApplication::processEvents();
+    ASSERT_TRUE(XSettle());
     EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front();
     EXPECT_EQ(sheet_->ToRecord().exactCells, imported);
 }
@@ -281,6 +286,7 @@ TEST_F(DataEntryX11Test, ViewerTitleBarCloseReturnsToWorksheet)
     sheet_->hide();
     viewer_->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(viewer_.get()));
+    ASSERT_TRUE(WaitForXFocus(viewer_.get()));
     MessageBoxAnswerer answerer;
     ASSERT_TRUE(XKeys({"alt+F4"}));
     ASSERT_TRUE(WaitUntil([this] { return !viewer_->isVisible() && sheet_->isVisible(); }));

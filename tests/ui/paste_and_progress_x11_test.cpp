@@ -119,6 +119,7 @@ TEST_F(PasteAndProgressX11Test, ABlockFillsTheGridAndARefusedPasteChangesNothing
     MessageBoxAnswerer answerer;
     FocusCell(0, 2);
     QApplication::clipboard()->setText("100\t15\t85\r\n50\t10\t\xE2\x88\x92" "5\r\n");
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     ASSERT_TRUE(XKeys({"ctrl+v"}));
     ASSERT_TRUE(WaitUntil([this] { return Cell(1, 4) == "-5"; })) << Cell(1, 4).toStdString();
     Grid()->setFocus();
@@ -140,6 +141,7 @@ TEST_F(PasteAndProgressX11Test, ABlockFillsTheGridAndARefusedPasteChangesNothing
         answerer.texts.clear();
         FocusCell(2, 3);
         QApplication::clipboard()->setText(text);
+        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
         ASSERT_TRUE(XKeys({"ctrl+v"}));
         ASSERT_TRUE(WaitUntil([&] { return !answerer.texts.empty() && !QApplication::activeModalWidget(); }));
         EXPECT_EQ(answerer.texts[0].substr(0, message.size()), message) << answerer.texts[0];
@@ -152,17 +154,18 @@ TEST_F(PasteAndProgressX11Test, ABlockFillsTheGridAndARefusedPasteChangesNothing
 TEST_F(PasteAndProgressX11Test, EnterPressedTwiceInTheMatrixDoesNotCancelTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(StartFromExample());
-    ProgressDialogDelayMs = 0;
+    sheet_->progressDialogDelay = std::chrono::milliseconds(0);
     MessageBoxAnswerer answerer;
     {
         ModalSteps matrix(IsMatrixDialog, [](QWidget*, int step) -> std::optional<QStringList> {
             if (step == 0) return QStringList{"Return", "Return"};
             return std::nullopt;
         });
+        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
         ASSERT_TRUE(XKeys({"alt+c"}));
         ASSERT_TRUE(WaitUntil([this] { return viewer_->isVisible() && viewer_->isActiveWindow(); }, 120000));
     }
-    ProgressDialogDelayMs = 1000;
+
     EXPECT_TRUE(answerer.texts.empty());
     const ReportLines lines = viewer_->Lines();
     ASSERT_GT(lines.size(), 60u);
@@ -174,7 +177,7 @@ TEST_F(PasteAndProgressX11Test, EnterPressedTwiceInTheMatrixDoesNotCancelTheRun)
 TEST_F(PasteAndProgressX11Test, CancelIsReachedByTabThenEnterOrByEscape)
 {
     ASSERT_NO_FATAL_FAILURE(StartFromExample({{1, "30"}, {15, "0.992"}, {17, "0.504"}, {18, "0.609"}}));
-    ProgressDialogDelayMs = 0;
+    sheet_->progressDialogDelay = std::chrono::milliseconds(0);
     for (const bool byEscape : {false, true}) {
         SCOPED_TRACE(byEscape ? "Escape" : "Tab, Enter");
         EnterCounter enters;
@@ -201,6 +204,7 @@ TEST_F(PasteAndProgressX11Test, CancelIsReachedByTabThenEnterOrByEscape)
             });
         sheet_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
+        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
         ASSERT_TRUE(XKeys({"alt+c"}));
         ASSERT_TRUE(WaitUntil([&] { return progress.done >= (byEscape ? 1 : 2) && !QApplication::activeModalWidget() &&
                                            sheet_->isVisible(); },
@@ -211,7 +215,7 @@ TEST_F(PasteAndProgressX11Test, CancelIsReachedByTabThenEnterOrByEscape)
         EXPECT_FALSE(viewer_->isVisible());
         EXPECT_TRUE(viewer_->Lines().empty());
     }
-    ProgressDialogDelayMs = 1000;
+
 }
 
 } // namespace

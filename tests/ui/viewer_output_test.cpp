@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,7 +22,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -305,17 +303,17 @@ int JobsPrinted()
     return static_cast<int>(QDir(PrintDir() + QStringLiteral("/printed")).entryList(QDir::Files).size());
 }
 
-// Waits for the daemon's queue to write job `n` to its folder.
+// Waits a minute for the daemon's queue to write job `n` to its folder.
 QString WaitForJob(int n)
 {
     const QString path = PrintDir() + QStringLiteral("/printed/job-%1").arg(n);
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(path) && clock.elapsed() < 60000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(50);
-    }
-    return QFile::exists(path) ? path : QString();
+    return WaitUntil([&path] { return QFile::exists(path); }, 60000) ? path : QString();
+}
+
+// What the queue has written, for a failure's message.
+std::string PrintedJobs()
+{
+    return QDir(PrintDir() + QStringLiteral("/printed")).entryList(QDir::Files).join(QStringLiteral(", ")).toStdString();
 }
 
 class RealPrinting : public testing::Test {
@@ -347,7 +345,7 @@ TEST_F(RealPrinting, PrintAllSendsTheTextAndFiguresToTheDefaultPrinter)
 
     // Jobs are numbered by the daemon, which the other tests share.
     const QString job = WaitForJob(before + 1);
-    ASSERT_FALSE(job.isEmpty()) << "the daemon wrote no job in a minute";
+    ASSERT_FALSE(job.isEmpty()) << "the daemon wrote no job " << before + 1 << " in a minute: " << PrintedJobs();
     bool ok = false;
     const QStringList lines = PdfTextLines(job, &ok);
     ASSERT_TRUE(ok) << "the printed job is not a PDF that pdftotext reads";
@@ -373,7 +371,7 @@ TEST_F(RealPrinting, PrintSelectionSendsOnlyTheSelectedLines)
     viewer.mnuPrintSelectionClick();
     EXPECT_TRUE(recorder.messages.empty());
     const QString job = WaitForJob(before + 1);
-    ASSERT_FALSE(job.isEmpty());
+    ASSERT_FALSE(job.isEmpty()) << "the daemon wrote no job " << before + 1 << " in a minute: " << PrintedJobs();
     bool ok = false;
     QStringList lines = PdfTextLines(job, &ok);
     ASSERT_TRUE(ok);
@@ -402,7 +400,7 @@ TEST_F(RealPrinting, PrintFigurePrintsTheChosenFigureAlone)
     viewer.findChild<QPushButton*>("cmdFigure")->click();
     EXPECT_TRUE(recorder.messages.empty());
     const QString job = WaitForJob(before + 1);
-    ASSERT_FALSE(job.isEmpty());
+    ASSERT_FALSE(job.isEmpty()) << "the daemon wrote no job " << before + 1 << " in a minute: " << PrintedJobs();
     bool ok = false;
     const QString text = PdfTextLines(job, &ok).join(QLatin1Char(' ')).simplified();
     ASSERT_TRUE(ok);

@@ -404,7 +404,7 @@ TEST_F(WorksheetTest, ProgressDialogShowsAndChangesNoNumber)
     recorder.reply = MsgResult::Yes;
     Start();
     FillExample();
-    ProgressDialogDelayMs = 0;
+    sheet_->progressDialogDelay = std::chrono::milliseconds(0);
     bool dialogSeen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -416,7 +416,6 @@ TEST_F(WorksheetTest, ProgressDialogShowsAndChangesNoNumber)
     Find<QPushButton>("cmdCompute")->click();
     ASSERT_TRUE(WaitUntil([&] { return viewer_->isVisible(); }, 30000));
     poll.stop();
-    ProgressDialogDelayMs = 1000;
     EXPECT_TRUE(dialogSeen);
     // The same report as without the dialog: the one-covariate reference.
     const ReportLines lines = viewer_->Lines();

@@ -36,14 +36,14 @@ TEST_F(WorksheetX11Test, OverLongEntryWarningIsDismissedWithEnter)
         SCOPED_TRACE(c.typed);
         Grid()->item(c.row, c.column)->setText("");
         FocusCell(c.row, c.column);
-        if (c.column == 1) XKeys({"ctrl+a", "BackSpace"});
+        if (c.column == 1) {
+            ASSERT_TRUE(XKeys({"ctrl+a", "BackSpace"}));
+        }
         MessageBoxAnswerer answerer;
         ASSERT_TRUE(XType(c.typed));
-        XSettle();
-        ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
-        ASSERT_EQ(answerer.texts, std::vector<std::string>{"Maximum length of input is 6 characters."});
+        ASSERT_TRUE(WaitForAnswers(answerer, {"Maximum length of input is 6 characters."}));
         EXPECT_EQ(Cell(c.row, c.column), c.kept);
-        EXPECT_EQ(EditedCell(), std::make_pair(c.row, c.column));
+        EXPECT_TRUE(WaitFor([this] { return EditedCell(); }, std::make_pair(c.row, c.column)));
     }
 }
 
@@ -55,15 +55,16 @@ TEST_F(WorksheetX11Test, TypingContinuesInTheCellThatWarned)
     FocusCell(1, 4);
     MessageBoxAnswerer answerer;
     ASSERT_TRUE(XType("5a"));
-    XSettle();
-    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(WaitForAnswers(answerer, {"INPUT ERROR\n\nEnter numeric data only."}));
+    // The focus is back once the window manager has made the worksheet active again.
+    ASSERT_TRUE(WaitFor([this] { return EditedCell(); }, std::make_pair(1, 4)));
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     ASSERT_TRUE(XType("7"));
-    XSettle();
+    ASSERT_TRUE(XSettle());
     EXPECT_EQ(answerer.texts, std::vector<std::string>{"INPUT ERROR\n\nEnter numeric data only."});
     EXPECT_EQ(EditedCell(), std::make_pair(1, 4));
     Grid()->setFocus(); // the editor hands its text to the grid
-    QApplication::processEvents();
-    EXPECT_EQ(Cell(1, 4), "57");
+    EXPECT_TRUE(WaitFor([this] { return Cell(1, 4); }, QString("57")));
     EXPECT_EQ(Cell(0, 2), "100");
 }
 
@@ -78,22 +79,17 @@ TEST_F(WorksheetX11Test, EnterLeavesTheCovariatesWarning)
     ASSERT_TRUE(WaitUntil([&] { return Field(1)->hasFocus(); }));
     MessageBoxAnswerer answerer;
     ASSERT_TRUE(XType("x"));
-    XSettle();
-    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
-    XSettle();
-    EXPECT_EQ(answerer.texts, std::vector<std::string>{warning});
+    ASSERT_TRUE(WaitForAnswers(answerer, {warning}));
 
     // A key that changes nothing runs the release rule, which warns again,
     // once.
+    ASSERT_TRUE(WaitFor([this] { return Field(1)->hasFocus(); }, true));
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     ASSERT_TRUE(XKeys({"End"}));
-    XSettle();
-    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
-    XSettle();
-    XSettle();
+    ASSERT_TRUE(WaitForAnswers(answerer, {warning, warning}));
     EXPECT_FALSE(QApplication::activeModalWidget());
-    EXPECT_EQ(answerer.texts, (std::vector<std::string>{warning, warning}));
     EXPECT_EQ(Field(1)->text(), "x");
-    EXPECT_TRUE(Field(1)->hasFocus());
+    EXPECT_TRUE(WaitFor([this] { return Field(1)->hasFocus(); }, true));
 }
 
 // Tab walks every control in reading order, through every cell of the grid
@@ -110,23 +106,23 @@ TEST_F(WorksheetX11Test, TabAndShiftTabWalkEveryControl)
 
     Field(1)->setFocus();
     ASSERT_TRUE(WaitUntil([&] { return Field(1)->hasFocus(); }));
-    std::vector<std::string> forward;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_TRUE(XKeys({"Tab"}));
-        QApplication::processEvents();
-        forward.push_back(FocusName());
-    }
-    EXPECT_EQ(forward, expected);
+    // Each key's new focus, waited for; the walk stops where the focus went
+    // elsewhere.
+    const auto walk = [this](const char* key, const std::vector<std::string>& stops) {
+        std::vector<std::string> seen;
+        for (const std::string& stop : stops) {
+            if (!XKeys({key})) break;
+            WaitUntil([&] { return FocusName() == stop; });
+            seen.push_back(FocusName());
+            if (seen.back() != stop) break;
+        }
+        return seen;
+    };
+    EXPECT_EQ(walk("Tab", expected), expected);
 
-    std::vector<std::string> backward;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_TRUE(XKeys({"shift+Tab"}));
-        QApplication::processEvents();
-        backward.push_back(FocusName());
-    }
     std::vector<std::string> reversed(expected.rbegin() + 1, expected.rend());
     reversed.push_back("txtInput1");
-    EXPECT_EQ(backward, reversed);
+    EXPECT_EQ(walk("shift+Tab", reversed), reversed);
 
     // No tab character reaches the notes.
     EXPECT_FALSE(Find<QPlainTextEdit>("memoComments")->toPlainText().contains('\t'));
@@ -141,15 +137,13 @@ TEST_F(WorksheetX11Test, ButtonsHaveAccelerators)
     Field(2)->setFocus();
     MessageBoxAnswerer answerer({"Escape"});
     ASSERT_TRUE(XKeys({"alt+x"}));
-    XSettle();
-    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
-    EXPECT_EQ(answerer.texts, std::vector<std::string>{"Exit from program?"});
+    ASSERT_TRUE(WaitForAnswers(answerer, {"Exit from program?"}));
     EXPECT_EQ(quits_, 0);
 
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     ASSERT_TRUE(XKeys({"alt+l"}));
-    XSettle();
-    EXPECT_EQ(Field(2)->text(), "");
-    EXPECT_TRUE(Field(1)->hasFocus());
+    EXPECT_TRUE(WaitFor([this] { return Field(2)->text(); }, QString()));
+    EXPECT_TRUE(WaitFor([this] { return Field(1)->hasFocus(); }, true));
 }
 
 // Editing shortcuts work in the numeric fields; a paste is checked as typed
@@ -197,10 +191,9 @@ TEST_F(WorksheetX11Test, CopyPasteAndUndoInNumericFields)
     QApplication::clipboard()->setText("2.5");
     FocusCell(0, 3);
     ASSERT_TRUE(XKeys({"ctrl+a", "ctrl+v"}));
-    XSettle();
+    ASSERT_TRUE(XSettle());
     Grid()->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(Cell(0, 3), "2.5");
+    EXPECT_TRUE(WaitFor([this] { return Cell(0, 3); }, QString("2.5")));
     EXPECT_TRUE(answerer.texts.empty());
 }
 
@@ -212,9 +205,7 @@ TEST_F(WorksheetX11Test, TitleBarCloseAsksBeforeQuitting)
     {
         MessageBoxAnswerer answerer({"Escape"});
         ASSERT_TRUE(XKeys({"alt+F4"}));
-        XSettle();
-        ASSERT_TRUE(WaitUntil([&] { return !answerer.texts.empty() && !QApplication::activeModalWidget(); }));
-        EXPECT_EQ(answerer.texts, std::vector<std::string>{"Exit from program?"});
+        ASSERT_TRUE(WaitForAnswers(answerer, {"Exit from program?"}));
     }
     EXPECT_EQ(quits_, 0);
     EXPECT_TRUE(sheet_->isVisible());
@@ -222,10 +213,10 @@ TEST_F(WorksheetX11Test, TitleBarCloseAsksBeforeQuitting)
 
     sheet_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     MessageBoxAnswerer answerer({"Return"});
     ASSERT_TRUE(XKeys({"alt+F4"}));
-    XSettle();
-    ASSERT_TRUE(WaitUntil([&] { return quits_ == 1; }));
+    ASSERT_TRUE(WaitFor([this] { return quits_; }, 1));
     EXPECT_EQ(answerer.texts, std::vector<std::string>{"Exit from program?"});
 }
 
@@ -262,6 +253,7 @@ TEST_F(WorksheetX11Test, AnalysisShowsItsFigureOneKeyAway)
                                    shown = w->findChild<QComboBox*>("cboAnalysis")->currentText();
                                    viewVisible = w->findChild<QWidget*>("figureView")->isVisible();
                                });
+    ASSERT_TRUE(WaitForXFocus(viewer_.get()));
     ASSERT_TRUE(XKeys({"alt+f"}));
     ASSERT_TRUE(WaitUntil([&figure] { return figure.answered == 1 && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(shown, "Analysis 1: Recall and Naming");

@@ -14,6 +14,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const url = require('node:url');
+const { isDeepStrictEqual } = require('node:util');
 const puppeteer = require('puppeteer-core');
 
 const PAGE = url.pathToFileURL(path.resolve(process.env.TARNWICK_HTML)).href;
@@ -23,6 +24,9 @@ const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 
 // Long enough for a million trials on a busy machine; no test depends on it.
 const RUN_WAIT = 120000;
+// How long a test waits for any other state it expects: generous, for a busy
+// machine with other suites running.
+const WAIT = 30000;
 
 // A private browser for each test: its own profile, so nothing is kept
 // between tests, and a proxy that is not there for every request.
@@ -53,12 +57,42 @@ async function openPage(t) {
     fs.rmSync(profile, { recursive: true, force: true });
   });
   await page.goto(PAGE);
-  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+  await waitInPage(page, () => document.body.dataset.ready === 'true');
   page.checkQuiet = () => {
     assert.deepStrictEqual(requests.filter((u) => !/^(file|data|blob):/.test(u)), []);
     assert.deepStrictEqual(errors, []);
   };
   return page;
+}
+
+// What the page shows, for a failure's message.
+const pageState = (page) => page.evaluate(() => {
+  const views = ['worksheet', 'matrix', 'results'].filter((id) => !document.getElementById(id).hidden);
+  const dialogs = [...document.querySelectorAll('dialog[open]')].map((d) => `${d.id}: ${d.textContent.trim()}`);
+  return `views ${JSON.stringify(views)}, open dialogs ${JSON.stringify(dialogs)}, ` +
+    `focus ${document.activeElement && document.activeElement.id}`;
+});
+
+// Waits for `condition` to hold in the page; on the deadline, fails saying
+// what the page showed.
+async function waitInPage(page, condition, timeout = WAIT) {
+  try {
+    await page.waitForFunction(condition, { timeout, polling: 50 });
+  } catch (error) {
+    assert.fail(`waited ${timeout} ms for ${condition} in vain (${error.message}); the page: ${await pageState(page)}`);
+  }
+}
+
+// Waits until `read()` gives `expected`; on the deadline, fails saying what
+// it gave last.
+async function waitForValue(read, expected, timeout = WAIT) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const seen = await read();
+    if (isDeepStrictEqual(seen, expected)) return;
+    if (Date.now() > end) assert.fail(`waited ${timeout} ms for ${JSON.stringify(expected)}, last saw ${JSON.stringify(seen)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 const activeId = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -99,18 +133,18 @@ async function typeWorkedExample(page) {
 
 test('the worked example typed by keyboard gives the fixture\'s report', async (t) => {
   const page = await openPage(t);
-  assert.strictEqual(await activeId(page), 'field1');
+  await waitForValue(() => activeId(page), 'field1');
   await typeWorkedExample(page);
-  assert.strictEqual((await page.$$('#grid-body tr')).length, 3);
+  await waitForValue(async () => (await page.$$('#grid-body tr')).length, 3);
   await alt(page, 'c');
-  await page.waitForFunction(() => !document.getElementById('matrix').hidden);
-  assert.strictEqual(await activeId(page), 'mat1x2');
+  await waitInPage(page, () => !document.getElementById('matrix').hidden);
+  await waitForValue(() => activeId(page), 'mat1x2');
   const headers = await page.$$eval('#matrix-table th', (ths) => ths.map((th) => th.textContent));
   assert.deepStrictEqual(headers, ['1 Y1', '2 Y2', '3 Cov 1', '1 Y1', '2 Y2', '3 Cov 1']);
   await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3', 'Enter');
-  await page.waitForFunction(() => !document.getElementById('results').hidden, { timeout: RUN_WAIT });
+  await waitInPage(page, () => !document.getElementById('results').hidden, RUN_WAIT);
   assert.deepStrictEqual((await text(page, 'report')).split('\n'), fixtureReport('example1.calibrated.two.report.txt'));
-  assert.strictEqual(await activeId(page), 'report-latest');
+  await waitForValue(() => activeId(page), 'report-latest');
   assert.strictEqual(await text(page, 'results-status'), 'Report 1 is ready.');
   page.checkQuiet();
 });
@@ -118,25 +152,25 @@ test('the worked example typed by keyboard gives the fixture\'s report', async (
 test('per-key rules keep every key typed fast; a refusal shows its message and focuses the field', async (t) => {
   const page = await openPage(t);
   await keys(page, 'Tab', '2a0,51234');
-  assert.strictEqual(await value(page, 'field2'), '20.512');
-  assert.strictEqual(await text(page, 'note2'), 'Maximum length of input is 6 characters.');
-  assert.strictEqual(await activeId(page), 'field2');
+  await waitForValue(() => value(page, 'field2'), '20.512');
+  await waitForValue(() => text(page, 'note2'), 'Maximum length of input is 6 characters.');
+  await waitForValue(() => activeId(page), 'field2');
   await page.click('#cell-1-3');
   await keys(page, '1x2;-');
-  assert.strictEqual(await value(page, 'cell-1-3'), '12-');
-  assert.strictEqual(await text(page, 'grid-note'), 'SD of Y2: INPUT ERROR Enter numeric data only.');
-  assert.strictEqual(await activeId(page), 'cell-1-3');
+  await waitForValue(() => value(page, 'cell-1-3'), '12-');
+  await waitForValue(() => text(page, 'grid-note'), 'SD of Y2: INPUT ERROR Enter numeric data only.');
+  await waitForValue(() => activeId(page), 'cell-1-3');
 
   // The number of covariates is still empty: Continue refuses it.
   await page.click('#continue');
-  await page.waitForFunction(() => document.getElementById('message-dialog').open);
-  assert.strictEqual(await text(page, 'message-title'), 'Warning');
+  await waitInPage(page, () => document.getElementById('message-dialog').open);
+  await waitForValue(() => text(page, 'message-title'), 'Warning');
   assert.strictEqual(await text(page, 'message-text'),
     'INPUT ERROR\n\n(  Number of covariates :   )\n\nData have not been entered in this field.');
-  assert.strictEqual(await activeId(page), 'message-ok');
+  await waitForValue(() => activeId(page), 'message-ok');
   await keys(page, 'Enter');
-  await page.waitForFunction(() => !document.getElementById('message-dialog').open);
-  assert.strictEqual(await activeId(page), 'field1');
+  await waitInPage(page, () => !document.getElementById('message-dialog').open);
+  await waitForValue(() => activeId(page), 'field1');
   page.checkQuiet();
 });
 
@@ -154,14 +188,14 @@ test('Enter twice in the matrix keeps the run; Escape twice in the progress canc
   await page.waitForFunction(() => !document.getElementById('worksheet').hidden);
   await alt(page, 'c');
   await page.waitForFunction(() => !document.getElementById('matrix').hidden);
-  assert.strictEqual(await value(page, 'mat1x2'), '0.600');
+  await waitForValue(() => value(page, 'mat1x2'), '0.600');
   await keys(page, 'Enter');
   await page.waitForFunction(() => document.getElementById('progress-dialog').open);
-  assert.strictEqual(await activeId(page), 'progress-dialog');
+  await waitForValue(() => activeId(page), 'progress-dialog');
   await keys(page, 'Escape', 'Escape');
   await page.waitForFunction(() => !document.getElementById('progress-dialog').open &&
     !document.getElementById('worksheet').hidden);
-  assert.strictEqual(await activeId(page), 'field1');
+  await waitForValue(() => activeId(page), 'field1');
 
   // Tab reaches Cancel, and Enter there presses it.
   await alt(page, 'c');
@@ -169,7 +203,7 @@ test('Enter twice in the matrix keeps the run; Escape twice in the progress canc
   await keys(page, 'Enter');
   await page.waitForFunction(() => document.getElementById('progress-dialog').open);
   await keys(page, 'Tab');
-  assert.strictEqual(await activeId(page), 'progress-cancel');
+  await waitForValue(() => activeId(page), 'progress-cancel');
   await keys(page, 'Enter');
   await page.waitForFunction(() => !document.getElementById('progress-dialog').open &&
     !document.getElementById('worksheet').hidden);
@@ -209,14 +243,15 @@ test('a pasted block fills the grid; a refused paste changes nothing and says wh
   await keys(page, '1');
   await paste(page, 'cell-0-2', '100\t15\t85\r\n50\t10\t\u22125\r\n');
   const grid = () => page.$$eval('#grid-body input', (inputs) => inputs.map((i) => i.value));
-  assert.deepStrictEqual(await grid(), ['Y1', '100', '15', '85', 'Y2', '50', '10', '-5', 'Cov 1', '', '', '']);
+  await waitForValue(grid, ['Y1', '100', '15', '85', 'Y2', '50', '10', '-5', 'Cov 1', '', '', '']);
   await paste(page, 'cell-2-4', '1e3');
-  assert.strictEqual(await text(page, 'grid-note'), 'Score of Cov 1: INPUT ERROR Enter numeric data only. The pasted ' +
+  await waitForValue(() => text(page, 'grid-note'), 'Score of Cov 1: INPUT ERROR Enter numeric data only. The pasted ' +
     'text "1e3" holds a character that is not a digit, a minus or a decimal point. Nothing was pasted.');
   await paste(page, 'cell-1-3', '1\n2\n3');
-  assert.match(await text(page, 'grid-note'), /^SD of Y2: The pasted block of 3 rows and 1 column does not fit/);
-  assert.deepStrictEqual(await grid(), ['Y1', '100', '15', '85', 'Y2', '50', '10', '-5', 'Cov 1', '', '', '']);
-  assert.strictEqual(await activeId(page), 'cell-1-3');
+  await waitForValue(async () => /^SD of Y2: The pasted block of 3 rows and 1 column does not fit/.test(
+    await text(page, 'grid-note')), true);
+  await waitForValue(grid, ['Y1', '100', '15', '85', 'Y2', '50', '10', '-5', 'Cov 1', '', '', '']);
+  await waitForValue(() => activeId(page), 'cell-1-3');
   page.checkQuiet();
 });
 
@@ -224,7 +259,7 @@ test('the case\'s scores are kept for the tab alone; the control sample for the 
   const page = await openPage(t);
   await typeWorkedExample(page);
   await page.click('#continue');
-  await page.waitForFunction(() => !document.getElementById('matrix').hidden);
+  await waitInPage(page, () => !document.getElementById('matrix').hidden);
   await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3', 'Enter');
   await page.waitForFunction(() => !document.getElementById('results').hidden, { timeout: RUN_WAIT });
   // Another page, from another folder of this computer.
@@ -244,6 +279,6 @@ test('the case\'s scores are kept for the tab alone; the control sample for the 
   // This tab keeps the case across a reload.
   await page.reload();
   await page.waitForFunction(() => document.body.dataset.ready === 'true');
-  assert.strictEqual(await value(page, 'cell-0-4'), '85');
+  await waitForValue(() => value(page, 'cell-0-4'), '85');
   page.checkQuiet();
 });

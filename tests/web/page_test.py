@@ -34,6 +34,9 @@ AXE_JS = os.environ.get("AXE_JS", "")
 
 # Long enough for a million trials on a busy machine; no test depends on it.
 RUN_WAIT = 120
+# How long a test waits for any other state it expects: generous, for a busy
+# machine with other suites running.
+WAIT = 30
 
 
 def start_browser(download_dir, width=1280, height=800):
@@ -78,8 +81,33 @@ class PageTest(unittest.TestCase):
         self.driver.get(PAGE.as_uri())
         self.wait_for(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
 
-    def wait_for(self, condition, timeout=30):
-        return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(condition)
+    def wait_for(self, condition, timeout=WAIT):
+        """Waits for condition(driver) to hold; on the deadline, fails saying what the page showed."""
+        try:
+            return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(condition)
+        except TimeoutException:
+            self.fail(f"waited {timeout} s in vain; the page: {self.page_state()}")
+
+    def wait_for_value(self, read, expected, timeout=WAIT):
+        """Waits until read() gives expected; on the deadline, fails saying what it gave last."""
+        seen = []
+
+        def arrived(_):
+            seen[:] = [read()]
+            return seen[0] == expected
+
+        try:
+            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(arrived)
+        except TimeoutException:
+            self.fail(f"waited {timeout} s for {expected!r}, last saw {seen[0] if seen else None!r}; "
+                      f"the page: {self.page_state()}")
+
+    def page_state(self):
+        return self.driver.execute_script(
+            "const views = ['worksheet', 'matrix', 'results'].filter((id) => !document.getElementById(id).hidden);"
+            "const dialogs = [...document.querySelectorAll('dialog[open]')].map((d) => d.id + ': ' + d.textContent.trim());"
+            "return 'views ' + JSON.stringify(views) + ', open dialogs ' + JSON.stringify(dialogs)"
+            " + ', focus ' + (document.activeElement && document.activeElement.id);")
 
     def requests_beyond_the_page(self):
         urls = []
@@ -142,23 +170,23 @@ class PageTest(unittest.TestCase):
     # ---- tests -----------------------------------------------------------------------
 
     def test_worked_example_typed_by_keyboard_gives_the_fixture_report(self):
-        self.assertEqual(self.active_id(), "field1")
+        self.wait_for_value(self.active_id, "field1")
         # Names are left as the grid offers them; Tab passes over them.
         self.keys("1", Keys.TAB, "20", Keys.TAB,
                   Keys.TAB, "100", Keys.TAB, "15", Keys.TAB, "85", Keys.TAB,
                   Keys.TAB, "50", Keys.TAB, "10", Keys.TAB, "55", Keys.TAB,
                   Keys.TAB, "30", Keys.TAB, "5", Keys.TAB, "28")
-        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 3)
+        self.wait_for_value(lambda: len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 3)
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
-        self.assertEqual(self.active_id(), "mat1x2")
+        self.wait_for_value(self.active_id, "mat1x2")
         headers = [th.text for th in self.driver.find_elements(By.CSS_SELECTOR, "#matrix-table th")]
         self.assertEqual(headers, ["1 Y1", "2 Y2", "3 Cov 1", "1 Y1", "2 Y2", "3 Cov 1"])
         self.keys("0.6", Keys.TAB, "0.4", Keys.TAB, "0.3", Keys.ENTER)
         report = self.wait_for_report()
         self.assertEqual(report.split("\n"), self.fixture_report("example1.calibrated.two.report.txt"))
         # The new report is announced and takes the focus at its start.
-        self.assertEqual(self.active_id(), "report-latest")
+        self.wait_for_value(self.active_id, "report-latest")
         self.assertEqual(self.by_id("results-status").get_attribute("textContent"), "Report 1 is ready.")
 
     def test_refused_inputs_show_the_message_and_focus_the_field(self):
@@ -182,10 +210,10 @@ class PageTest(unittest.TestCase):
                 shown_title, shown_text = self.wait_for_message()
                 self.assertEqual(shown_title, title)
                 self.assertTrue(shown_text.endswith(text), shown_text)
-                self.assertEqual(self.active_id(), "message-ok")
+                self.wait_for_value(self.active_id, "message-ok")
                 self.keys(Keys.ENTER)
                 self.wait_for(lambda d: not self.message_open())
-                self.assertEqual(self.active_id(), focused)
+                self.wait_for_value(self.active_id, focused)
                 self.assertTrue(self.visible("worksheet"))
                 self.open_inputs(FIXTURES / "example1.txt")
 
@@ -217,39 +245,39 @@ class PageTest(unittest.TestCase):
     def test_per_key_rules_are_shown_beside_the_field_without_taking_the_focus(self):
         self.by_id("field2").click()
         self.keys("2a0,5")
-        self.assertEqual(self.by_id("field2").get_attribute("value"), "20.5")
-        self.assertEqual(self.by_id("note2").text, "INPUT ERROR Enter numeric data only.")
-        self.assertEqual(self.active_id(), "field2")
+        self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "20.5")
+        self.wait_for_value(lambda: self.by_id("note2").text, "INPUT ERROR Enter numeric data only.")
+        self.wait_for_value(self.active_id, "field2")
         self.assertFalse(self.message_open())
         self.keys("1234")
-        self.assertEqual(self.by_id("field2").get_attribute("value"), "20.512")
-        self.assertEqual(self.by_id("note2").text, "Maximum length of input is 6 characters.")
+        self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "20.512")
+        self.wait_for_value(lambda: self.by_id("note2").text, "Maximum length of input is 6 characters.")
         self.by_id("cell-0-1").click()
         self.keys(Keys.END, "abcdef")
-        self.assertEqual(self.by_id("cell-0-1").get_attribute("value"), "Y1abcdef")
-        self.assertEqual(self.by_id("grid-note").text, "Name of Y1abcdef: Maximum length of input is 6 characters.")
+        self.wait_for_value(lambda: self.by_id("cell-0-1").get_attribute("value"), "Y1abcdef")
+        self.wait_for_value(lambda: self.by_id("grid-note").text, "Name of Y1abcdef: Maximum length of input is 6 characters.")
         self.by_id("cell-1-3").click()
         self.keys("1x2;-")
-        self.assertEqual(self.by_id("cell-1-3").get_attribute("value"), "12-")
-        self.assertEqual(self.by_id("grid-note").text, "SD of Y2: INPUT ERROR Enter numeric data only.")
-        self.assertEqual(self.active_id(), "cell-1-3")
+        self.wait_for_value(lambda: self.by_id("cell-1-3").get_attribute("value"), "12-")
+        self.wait_for_value(lambda: self.by_id("grid-note").text, "SD of Y2: INPUT ERROR Enter numeric data only.")
+        self.wait_for_value(self.active_id, "cell-1-3")
         # The note stays as the focus leaves: the button pressed does not move
         # away from the pointer, and the click is not lost.
         self.by_id("continue").click()
         self.wait_for_message()
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: not self.message_open())
-        self.assertEqual(self.by_id("grid-note").text, "SD of Y2: INPUT ERROR Enter numeric data only.")
+        self.wait_for_value(lambda: self.by_id("grid-note").text, "SD of Y2: INPUT ERROR Enter numeric data only.")
         # The number of covariates sizes the grid, up to its limit.
         self.by_id("field1").click()
         self.keys("3")
-        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 5)
-        self.assertEqual(self.by_id("cell-4-1").get_attribute("value"), "Cov 3")
+        self.wait_for_value(lambda: len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 5)
+        self.wait_for_value(lambda: self.by_id("cell-4-1").get_attribute("value"), "Cov 3")
         self.keys(Keys.BACKSPACE, "13")
-        self.assertEqual(self.by_id("field1").get_attribute("value"), "12")
-        self.assertEqual(self.by_id("note1").text, "Maximum size of grid is 12 rows.")
-        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 14)
-        self.assertEqual(self.active_id(), "field1")
+        self.wait_for_value(lambda: self.by_id("field1").get_attribute("value"), "12")
+        self.wait_for_value(lambda: self.by_id("note1").text, "Maximum size of grid is 12 rows.")
+        self.wait_for_value(lambda: len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 14)
+        self.wait_for_value(self.active_id, "field1")
 
     def test_cancel_stops_the_run(self):
         self.open_inputs(FIXTURES / "example1.txt")
@@ -258,13 +286,15 @@ class PageTest(unittest.TestCase):
         self.by_id("matrix-continue").click()
         self.wait_for(lambda d: d.execute_script("return document.getElementById('progress-dialog').open"))
         # The dialog has the focus, not Cancel: Tab reaches it, then Enter.
-        self.assertEqual(self.active_id(), "progress-dialog")
-        self.keys(Keys.TAB, Keys.ENTER)
+        self.wait_for_value(self.active_id, "progress-dialog")
+        self.keys(Keys.TAB)
+        self.wait_for_value(self.active_id, "progress-cancel")
+        self.keys(Keys.ENTER)
         self.wait_for(lambda d: not d.execute_script("return document.getElementById('progress-dialog').open"))
         self.assertTrue(self.visible("worksheet"))
         self.assertFalse(self.visible("results"))
-        self.assertEqual(self.active_id(), "field1")
-        self.assertEqual(self.by_id("report").text, "")
+        self.wait_for_value(self.active_id, "field1")
+        self.wait_for_value(lambda: self.by_id("report").text, "")
         # A new run after a cancelled one completes.
         self.by_id("continue").click()
         self.wait_for(lambda d: self.visible("matrix"))
@@ -308,12 +338,12 @@ class PageTest(unittest.TestCase):
         self.assertIn("N = 3 controls; standard-theory prior", svg.read_text())
         self.assertEqual(png.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
         self.by_id("clear-results").click()
-        self.assertEqual(self.by_id("report").get_attribute("textContent"), "")
-        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#figures figure"), [])
+        self.wait_for_value(lambda: self.by_id("report").get_attribute("textContent"), "")
+        self.wait_for_value(lambda: self.driver.find_elements(By.CSS_SELECTOR, "#figures figure"), [])
         # The next visit starts from the last inputs.
         self.open_page()
-        self.assertEqual(self.by_id("field2").get_attribute("value"), "3")
-        self.assertEqual(self.active_id(), "field2")
+        self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "3")
+        self.wait_for_value(self.active_id, "field2")
 
     def test_a_browser_that_keeps_nothing_is_said_so_and_keeps_no_older_inputs(self):
         self.open_inputs(FIXTURES / "example1.txt")
@@ -347,12 +377,12 @@ class PageTest(unittest.TestCase):
                          ("Error", '"large.csv" is too large for a file of controls\' scores.'))
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: not self.message_open())
-        self.assertEqual(self.active_id(), "import-controls")
+        self.wait_for_value(self.active_id, "import-controls")
 
     def test_imported_controls_give_the_tools_report(self):
         self.by_id("import-file").send_keys(str(EXAMPLES / "controls.csv"))
         self.wait_for(lambda d: d.execute_script("return document.getElementById('import-dialog').open"))
-        self.assertEqual(self.by_id("import-intro").text, "Columns of controls.csv for each variable (30 rows):")
+        self.wait_for_value(lambda: self.by_id("import-intro").text, "Columns of controls.csv for each variable (30 rows):")
         chosen = self.driver.execute_script(
             "return [...document.querySelectorAll('#import-columns select')].map((s) => s.value)")
         self.assertEqual(chosen, ["recall", "naming", "age", "education", "", "", ""])
@@ -361,7 +391,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(title, "Information")
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: not self.message_open())
-        self.assertEqual(self.active_id(), "cell-0-4")
+        self.wait_for_value(self.active_id, "cell-0-4")
         self.assertEqual([self.by_id(f"field{k}").get_attribute("value") for k in (1, 2)], ["2", "29"])
         self.keys("20", Keys.TAB * 4, "40", Keys.TAB * 4, "70", Keys.TAB * 4, "12")
         self.alt("c")
@@ -382,7 +412,7 @@ class PageTest(unittest.TestCase):
         self.open_inputs(exact)
         self.by_id("continue").click()
         self.wait_for(lambda d: self.visible("matrix"))
-        self.assertEqual(self.by_id("mat1x2").get_attribute("value"), "0.612")
+        self.wait_for_value(lambda: self.by_id("mat1x2").get_attribute("value"), "0.612")
         self.by_id("matrix-clear").click()
         self.wait_for_message()
         self.keys(Keys.ENTER)  # Yes
@@ -464,9 +494,9 @@ class PageTest(unittest.TestCase):
     def test_a_pasted_block_fills_the_grid_and_a_refused_paste_changes_nothing(self):
         self.by_id("field1").send_keys("1")
         self.paste("cell-0-1", "recall\t100\t15\t85\r\nnaming\t50\t10\t\u22125\r\n")
-        self.assertEqual(self.grid_values(3), [["recall", "100", "15", "85"], ["naming", "50", "10", "-5"],
-                                               ["Cov 1", "", "", ""]])
-        self.assertEqual(self.by_id("cell-1-3").get_attribute("aria-label"), "SD of naming")
+        self.wait_for_value(lambda: self.grid_values(3), [["recall", "100", "15", "85"], ["naming", "50", "10", "-5"],
+                                                          ["Cov 1", "", "", ""]])
+        self.wait_for_value(lambda: self.by_id("cell-1-3").get_attribute("aria-label"), "SD of naming")
         cases = [
             # (field, pasted, the note)
             ("cell-0-3", "100\t15\t85",
@@ -481,12 +511,12 @@ class PageTest(unittest.TestCase):
                 before = self.by_id(field).get_attribute("value")
                 self.paste(field, pasted)
                 note = "note2" if field == "field2" else "grid-note"
-                self.assertEqual(self.by_id(note).text, message)
-                self.assertEqual(self.by_id(field).get_attribute("value"), before)
-                self.assertEqual(self.active_id(), field)
+                self.wait_for_value(lambda: self.by_id(note).text, message)
+                self.wait_for_value(lambda: self.by_id(field).get_attribute("value"), before)
+                self.wait_for_value(self.active_id, field)
         self.paste("field2", " 20\n")
-        self.assertEqual(self.by_id("field2").get_attribute("value"), "20")
-        self.assertEqual(self.grid_values(1), [["recall", "100", "15", "85"]])
+        self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "20")
+        self.wait_for_value(lambda: self.grid_values(1), [["recall", "100", "15", "85"]])
 
     def test_a_score_without_a_digit_is_refused_as_not_entered(self):
         self.open_inputs(FIXTURES / "example1.txt")
@@ -499,7 +529,7 @@ class PageTest(unittest.TestCase):
                     "Warning", "INPUT ERROR\n\n(  Var No.3  )\n\nData have not been entered in this field."))
                 self.keys(Keys.ENTER)
                 self.wait_for(lambda d: not self.message_open())
-                self.assertEqual(self.active_id(), "cell-2-4")
+                self.wait_for_value(self.active_id, "cell-2-4")
                 self.assertFalse(self.visible("matrix"))
 
     def progress_open(self):
@@ -523,7 +553,7 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda d: self.progress_open())
         self.keys(Keys.ESCAPE, Keys.ESCAPE)
         self.wait_for(lambda d: not self.progress_open() and self.visible("worksheet"))
-        self.assertEqual(self.active_id(), "field1")
+        self.wait_for_value(self.active_id, "field1")
         # A run after it gives the second figure; the cancelled one none.
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
@@ -546,13 +576,13 @@ class PageTest(unittest.TestCase):
         matrix = ("mat1x2", "mat1x3", "mat2x3")
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
-        self.assertEqual([self.by_id(c).get_attribute("value") for c in matrix], ["0.600", "0.400", "0.300"])
+        self.wait_for_value(lambda: [self.by_id(c).get_attribute("value") for c in matrix], ["0.600", "0.400", "0.300"])
         # Escape is Return to Worksheet; the matrix is still there after it.
         self.keys(Keys.ESCAPE)
         self.wait_for(lambda d: self.visible("worksheet"))
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
-        self.assertEqual([self.by_id(c).get_attribute("value") for c in matrix], ["0.600", "0.400", "0.300"])
+        self.wait_for_value(lambda: [self.by_id(c).get_attribute("value") for c in matrix], ["0.600", "0.400", "0.300"])
         for cell, text in zip(matrix, ("0.9", "0.9", "-0.9")):
             self.by_id(cell).clear()
             self.by_id(cell).send_keys(text)
@@ -562,8 +592,8 @@ class PageTest(unittest.TestCase):
         self.keys(Keys.ENTER)
         # Back to the matrix, as typed, where the fault is.
         self.wait_for(lambda d: not self.message_open() and self.visible("matrix"))
-        self.assertEqual([self.by_id(c).get_attribute("value") for c in matrix], ["0.900", "0.900", "-0.900"])
-        self.assertEqual(self.active_id(), "mat1x2")
+        self.wait_for_value(lambda: [self.by_id(c).get_attribute("value") for c in matrix], ["0.900", "0.900", "-0.900"])
+        self.wait_for_value(self.active_id, "mat1x2")
 
     def another_local_page(self):
         """A page of another folder on this computer, in a new tab: what it
@@ -595,8 +625,8 @@ class PageTest(unittest.TestCase):
         self.assertIsNone(notes)
         # This tab keeps the case across a reload.
         self.open_page()
-        self.assertEqual(self.by_id("cell-0-4").get_attribute("value"), "85")
-        self.assertEqual(self.by_id("notes").get_attribute("value"), "seen on ward 3")
+        self.wait_for_value(lambda: self.by_id("cell-0-4").get_attribute("value"), "85")
+        self.wait_for_value(lambda: self.by_id("notes").get_attribute("value"), "seen on ward 3")
         # Chosen: the case is kept on this computer too.
         self.by_id("keep-case").click()
         inputs, notes = self.another_local_page()
@@ -612,14 +642,14 @@ class PageTest(unittest.TestCase):
             "Confirm", "Clear the worksheet, and forget the control sample and the case's scores that this browser "
                        "keeps?"))
         self.by_id("message-no").click()
-        self.assertEqual(self.by_id("field2").get_attribute("value"), "20")
+        self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "20")
         self.by_id("clear-data").click()
         self.wait_for_message()
         self.by_id("message-yes").click()
         self.wait_for(lambda d: self.by_id("field2").get_attribute("value") == "")
         self.assertEqual(self.another_local_page(), [None, None])
         self.open_page()
-        self.assertEqual(self.by_id("cell-0-4").get_attribute("value"), "")
+        self.wait_for_value(lambda: self.by_id("cell-0-4").get_attribute("value"), "")
 
     def test_the_page_runs_under_its_own_policy_without_eval(self):
         policy = self.driver.execute_script(
@@ -644,8 +674,8 @@ class PageTest(unittest.TestCase):
                 "type": kind, "modifiers": 1, "key": "\u00e7", "code": "KeyC", "text": "\u00e7" if kind == "keyDown" else "",
                 "windowsVirtualKeyCode": 67})
         self.wait_for(lambda d: self.visible("matrix"))
-        self.assertEqual(self.by_id("field2").get_attribute("value"), "20")
-        self.assertEqual(self.by_id("note2").text, "")
+        self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "20")
+        self.wait_for_value(lambda: self.by_id("note2").text, "")
 
     def test_a_file_that_is_not_text_is_refused_and_a_stray_quote_is_text(self):
         png = self.downloads / "scores.csv"
@@ -657,7 +687,7 @@ class PageTest(unittest.TestCase):
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: not self.message_open())
         self.assertFalse(self.driver.execute_script("return document.getElementById('import-dialog').open"))
-        self.assertEqual(self.active_id(), "import-controls")
+        self.wait_for_value(self.active_id, "import-controls")
         # A tab-separated file whose notes hold quotes that open no cell.
         tabbed = self.downloads / "tabbed.txt"
         rows = ["id\trecall\tnaming\tage\tnotes"] + [
@@ -665,12 +695,12 @@ class PageTest(unittest.TestCase):
         tabbed.write_text("\r\n".join(rows) + "\r\n")
         self.by_id("import-file").send_keys(str(tabbed))
         self.wait_for(lambda d: d.execute_script("return document.getElementById('import-dialog').open"))
-        self.assertEqual(self.by_id("import-intro").text, "Columns of tabbed.txt for each variable (6 rows):")
+        self.wait_for_value(lambda: self.by_id("import-intro").text, "Columns of tabbed.txt for each variable (6 rows):")
 
     def test_the_method_document_is_one_link_away_and_offline(self):
         self.driver.find_element(By.CSS_SELECTOR, "#worksheet .method-link").click()
         self.wait_for(lambda d: self.visible("method"))
-        self.assertEqual(self.active_id(), "method-heading")
+        self.wait_for_value(self.active_id, "method-heading")
         headings = [h.text for h in self.driver.find_elements(By.CSS_SELECTOR, "#method-text h3")]
         self.assertEqual(headings[:2], ["1. What the program does", "2. Inputs"])
         # Every link of its contents leads to a heading of the document.
