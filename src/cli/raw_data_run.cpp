@@ -45,12 +45,9 @@ std::optional<CsvTable> ReadCsvFile(const std::string& path, std::ostream& err, 
         status = kExitFile;
         return std::nullopt;
     }
-    CsvError error;
-    auto table = ParseCsv(text, error);
-    if (!table) {
-        err << "Error: " << NotCsvMessage(path, error).text << '\n';
-        status = kExitRefused;
-    }
+    std::string refusal;
+    auto table = ReadScoresTable(text, path, refusal, status);
+    if (!table) err << "Error: " << refusal << '\n';
     return table;
 }
 

@@ -1,8 +1,10 @@
 #include "outputs/raw_data_series.hpp"
 
+#include "analysis/import_texts.hpp"
 #include "analysis/imported_cell_text.hpp"
 #include "analysis/summary_worksheet.hpp"
 #include "outputs/json_text.hpp"
+#include "outputs/run_status.hpp"
 
 namespace tarnwick {
 
@@ -14,6 +16,23 @@ std::string ScoresFileLimit()
 std::string ScoresFileTooLargeReason(const std::string& path)
 {
     return path + " is larger than " + ScoresFileLimit();
+}
+
+std::optional<CsvTable> ReadScoresTable(const std::string& bytes, const std::string& name, std::string& refusal,
+                                        int& status)
+{
+    if (static_cast<long long>(bytes.size()) > kMaxScoresFileBytes) {
+        refusal = ScoresFileTooLargeReason(name);
+        status = kExitFile;
+        return std::nullopt;
+    }
+    CsvError error;
+    auto table = ParseCsv(bytes, error);
+    if (!table) {
+        refusal = NotCsvMessage(name, error).text;
+        status = kExitRefused;
+    }
+    return table;
 }
 
 bool ReadSeriesCases(const CsvTable& table, const std::string& file, const SeriesChoices& choices,

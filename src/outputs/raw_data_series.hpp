@@ -11,6 +11,7 @@
 #include "outputs/output_format.hpp"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ namespace tarnwick {
 // larger than a CSV file of scores can be (64 MiB)".
 std::string ScoresFileLimit();
 std::string ScoresFileTooLargeReason(const std::string& path);
+
+// A file of scores as a table, from its bytes; nothing when it is refused,
+// with the reason (its line among the messages) and the run's status.
+std::optional<CsvTable> ReadScoresTable(const std::string& bytes, const std::string& name, std::string& refusal,
+                                        int& status);
 
 // What a series stopped before its end says, after the cases it wrote.
 inline constexpr const char* kSeriesStopped = "Stopped: the cases finished were written";

@@ -1,6 +1,5 @@
 #include "web/web_series.hpp"
 
-#include "analysis/import_texts.hpp"
 #include "outputs/run_status.hpp"
 
 #include <atomic>
@@ -13,17 +12,9 @@ namespace {
 
 std::optional<CsvTable> ReadTable(const std::string& bytes, const std::string& name, std::ostream& err, int& status)
 {
-    if (static_cast<long long>(bytes.size()) > kMaxScoresFileBytes) {
-        err << "Error: " << ScoresFileTooLargeReason(name) << '\n';
-        status = kExitFile;
-        return std::nullopt;
-    }
-    CsvError error;
-    auto table = ParseCsv(bytes, error);
-    if (!table) {
-        err << "Error: " << NotCsvMessage(name, error).text << '\n';
-        status = kExitRefused;
-    }
+    std::string refusal;
+    auto table = ReadScoresTable(bytes, name, refusal, status);
+    if (!table) err << "Error: " << refusal << '\n';
     return table;
 }
 
