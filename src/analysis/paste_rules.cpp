@@ -90,6 +90,18 @@ PasteOutcome PasteValue(const std::string& value, const PastePlace& place)
     const std::size_t to = std::clamp(place.selectionTo, from, place.text.size());
     const bool name = place.inGrid && place.column == 1;
     std::string inserted = value;
+    if (place.inMatrix) {
+        inserted = TrimmedWithMinus(value);
+        const std::string text = place.text.substr(0, from) + inserted + place.text.substr(to);
+        if (CodePoints(text) > static_cast<std::size_t>(kMaxEntryLength)) {
+            outcome.refusal = TooLong("With the pasted text " + Quoted(value) + " the entry would be " +
+                                      std::to_string(CodePoints(text)) + " characters long.");
+            return outcome;
+        }
+        outcome.cells.push_back({place.row, place.column, text});
+        outcome.caret = from + CodePoints(inserted);
+        return outcome;
+    }
     if (!name) {
         const auto number = PastedNumberText(value);
         if (!number) {
@@ -122,8 +134,11 @@ PasteOutcome PasteBlock(const Block& block, const PastePlace& place)
         values += line.size();
     }
     if (!place.inGrid) {
-        outcome.refusal = Message{MsgType::Warning, "The pasted text holds " + std::to_string(values) +
-                                                        " values; this field takes one number. " + kNothingPasted};
+        outcome.refusal =
+            Message{MsgType::Warning, "The pasted text holds " + std::to_string(values) + " values; " +
+                                          (place.inMatrix ? "a cell of the matrix takes one correlation. "
+                                                          : "this field takes one number. ") +
+                                          kNothingPasted};
         return outcome;
     }
     const int lastRow = place.row + static_cast<int>(block.size()) - 1;
@@ -168,7 +183,7 @@ PasteOutcome PasteBlock(const Block& block, const PastePlace& place)
 
 } // namespace
 
-std::optional<std::string> PastedNumberText(const std::string& pasted)
+std::string TrimmedWithMinus(const std::string& pasted)
 {
     static const std::string kMinusSign = "\xE2\x88\x92";    // U+2212
     static const std::string kNoBreakSpace = "\xC2\xA0"; // U+00A0
@@ -186,13 +201,23 @@ std::optional<std::string> PastedNumberText(const std::string& pasted)
             }
         }
     }
-    std::string number;
+    std::string result;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text.substr(i).starts_with(kMinusSign)) {
-            number += '-';
+            result += '-';
             i += kMinusSign.size() - 1;
-            continue;
+        } else {
+            result += text[i];
         }
+    }
+    return result;
+}
+
+std::optional<std::string> PastedNumberText(const std::string& pasted)
+{
+    const std::string text = TrimmedWithMinus(pasted);
+    std::string number;
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const char32_t kept = c < 0x80 ? NumericCharacterToInsert(c) : 0;
         if (kept == 0 || kept < U' ') return std::nullopt;

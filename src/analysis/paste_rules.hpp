@@ -15,9 +15,12 @@
 
 namespace tarnwick {
 
-// Where a paste lands: the sample size's field, or a cell of the grid.
+// Where a paste lands: the sample size's field, a cell of the grid, or a
+// cell of the correlation matrix (which takes any text, six characters at
+// most, and judges it when the matrix is accepted).
 struct PastePlace {
     bool inGrid = false;
+    bool inMatrix = false;
     int row = 0;    // grid row, from 0
     int column = 0; // grid column: 1 name, 2 mean, 3 SD, 4 score
     int gridRows = 0;
@@ -50,6 +53,10 @@ struct PasteOutcome {
 
 // `pasted` is the clipboard's plain text, UTF-8.
 PasteOutcome JudgePaste(const std::string& pasted, const PastePlace& place);
+
+// A pasted text without the blanks around it, the typographic minus
+// (U+2212) a minus.
+std::string TrimmedWithMinus(const std::string& pasted);
 
 // A number's text from a pasted or dropped one, or nothing when it holds a
 // character the numeric rule refuses: blanks around it go, a comma is a

@@ -1,9 +1,11 @@
 #include "ui/Metrics_Papers.hpp"
 
 #include "analysis/correlation_cells.hpp"
+#include "analysis/paste_rules.hpp"
 #include "frontend/message_port.hpp"
 #include "numlib/report_lines.hpp"
 #include "ui/fonts.hpp"
+#include "ui/paste_events.hpp"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -233,9 +236,40 @@ struct tCellChain {
     QLineEdit* last = nullptr;
 };
 
+// A paste into a cell goes in whole or not at all: the cell's length limit
+// would cut it into another correlation.
+void PasteIntoCell(QLineEdit* cell, const QString& text)
+{
+    PastePlace place;
+    place.inMatrix = true;
+    place.text = cell->text().toStdString();
+    const int from = cell->hasSelectedText() ? cell->selectionStart() : cell->cursorPosition();
+    place.selectionFrom = static_cast<size_t>(from);
+    place.selectionTo = static_cast<size_t>(from + (cell->hasSelectedText() ? cell->selectedText().size() : 0));
+    const PasteOutcome outcome = JudgePaste(text.toStdString(), place);
+    if (outcome.refusal) {
+        QApplication::beep();
+        QPointer<QLineEdit> target(cell);
+        const Message refusal = *outcome.refusal;
+        // Shown from the event loop, once the key or the menu is done with the cell.
+        QMetaObject::invokeMethod(
+            cell,
+            [target, refusal] {
+                ShowMessage(refusal);
+                if (target) FocusCell(target);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const QString pasted = QString::fromStdString(outcome.cells[0].text);
+    if (!cell->hasSelectedText()) cell->setCursorPosition(from);
+    cell->insert(pasted.mid(from, static_cast<int>(outcome.caret) - from));
+}
+
 tCellChain BuildCells(tMatrixDialog& dialog, QWidget* form, const tCellLayout& layout, const tVariableNames& names)
 {
     tCellChain chain;
+    auto* pasteTaker = new PasteTaker(form, [](QLineEdit* cell, const QString& text) { PasteIntoCell(cell, text); });
     std::optional<QFont> cellFont;
     const tMatrixShape& shape = dialog.shape;
     for (int r = 1; r <= shape.rows; ++r) {
@@ -249,6 +283,7 @@ tCellChain BuildCells(tMatrixDialog& dialog, QWidget* form, const tCellLayout& l
             cell->setText(QString::fromStdString(CorrelationCellText(dialog.buffer.at(c, r))));
             cell->setProperty(kSeededTextProperty, cell->text());
             cell->setMaxLength(6);
+            cell->installEventFilter(pasteTaker);
             cell->setProperty(kMarkProperty, 0);
             if (!OffDiagonal(c, r)) {
                 QPalette palette = cell->palette();

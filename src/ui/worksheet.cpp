@@ -15,12 +15,9 @@
 #include "ui/fonts.hpp"
 #include "ui/import_controls.hpp"
 #include "ui/input_rules.hpp"
+#include "ui/paste_events.hpp"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QMimeData>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
@@ -30,7 +27,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -136,6 +132,7 @@ public:
         editor->setProperty("gridColumn", index.column());
         editor->setObjectName(QString("grdDataEditor"));
         editor->installEventFilter(worksheet_);
+        editor->installEventFilter(worksheet_->pasteTaker_);
         const int column = index.column();
         TfrmTemplate* sheet = worksheet_;
         QObject::connect(editor, &QLineEdit::textEdited, sheet,
@@ -170,6 +167,7 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
       savedInputsPath_(savedInputsPath), viewer_(viewer)
 {
     ResetKeptRows();
+    pasteTaker_ = new PasteTaker(this, [this](QLineEdit* edit, const QString& text) { PasteInto(edit, text); });
     setObjectName("frmTemplate");
     setFixedSize(kClientWidth, kClientHeight);
     // Ends the event loop without asking the windows to close (the viewer refuses).
@@ -216,6 +214,8 @@ void TfrmTemplate::BuildFields()
         fields_[i]->setFont(SystemBoldFont());
         fields_[i]->installEventFilter(this);
     }
+    // Pastes into the sample size go in by the paste rule, before its keys' rules see them.
+    fields_[1]->installEventFilter(pasteTaker_);
     connect(fields_[0], &QLineEdit::textChanged, this, [this] { txtInput1Change(); });
     for (int i = 1; i < 8; ++i) {
         QLineEdit* field = fields_[static_cast<size_t>(i)];
@@ -765,16 +765,6 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
         if (reason == Qt::BacktabFocusReason) grdData_->setCurrentCell(grdData_->rowCount() - 1, GridColumnCount - 1);
         return QWidget::eventFilter(watched, event);
     }
-    if (auto* target = qobject_cast<QLineEdit*>(watched); target && TakesPasteRule(target)) {
-        if (const auto pasted = PastedText(target, event)) {
-            PasteInto(target, *pasted);
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu) {
-            ShowEditMenu(target, static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
-        }
-    }
     const bool press = event->type() == QEvent::KeyPress;
     const bool release = event->type() == QEvent::KeyRelease;
     if (!press && !release) return QWidget::eventFilter(watched, event);
@@ -842,49 +832,6 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---- Pastes ---------------------------------------------------------------------------
-
-bool TfrmTemplate::TakesPasteRule(QLineEdit* edit) const
-{
-    return edit == fields_[1] || edit->property("gridColumn").isValid();
-}
-
-std::optional<QString> TfrmTemplate::PastedText(QLineEdit* edit, QEvent* event) const
-{
-    if (edit->isReadOnly()) return std::nullopt;
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) return QGuiApplication::clipboard()->text();
-        return std::nullopt;
-    case QEvent::MouseButtonRelease:
-        // The middle button pastes the selection where the system keeps one.
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
-            QGuiApplication::clipboard()->supportsSelection())
-            return QGuiApplication::clipboard()->text(QClipboard::Selection);
-        return std::nullopt;
-    case QEvent::Drop: {
-        const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
-        if (data && data->hasText()) return data->text();
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-// The line edit's own menu, whose Paste goes in by the paste rule.
-void TfrmTemplate::ShowEditMenu(QLineEdit* edit, const QPoint& at)
-{
-    QMenu* menu = edit->createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* paste = menu->findChild<QAction*>("edit-paste")) {
-        paste->disconnect();
-        QPointer<QLineEdit> target(edit);
-        connect(paste, &QAction::triggered, this, [this, target] {
-            if (target) PasteInto(target, QGuiApplication::clipboard()->text());
-        });
-    }
-    menu->popup(at);
-}
 
 void TfrmTemplate::PasteInto(QLineEdit* edit, const QString& text)
 {

@@ -26,6 +26,8 @@ class QFrame;
 
 namespace tarnwick {
 
+class PasteTaker;
+
 class TfrmTemplateResults;
 
 class TfrmTemplate : public QWidget {
@@ -101,9 +103,6 @@ private:
     void grdDataKeyUp(QLineEdit* editor, int column);
     void grdDataExit();
     // Pastes by key, menu, middle button or drop go in by the paste rule.
-    bool TakesPasteRule(QLineEdit* edit) const;
-    std::optional<QString> PastedText(QLineEdit* edit, QEvent* event) const;
-    void ShowEditMenu(QLineEdit* edit, const QPoint& at);
     void PasteInto(QLineEdit* edit, const QString& text);
     // An edit that no key filter saw, checked as typed text.
     void NumericFieldEdited(QLineEdit* field);
@@ -133,6 +132,8 @@ private:
     void ShowWorksheetAgain();
 
     QString savedInputsPath_;
+    // Takes the pastes into the sample size and the grid's number cells.
+    PasteTaker* pasteTaker_ = nullptr;
     TfrmTemplateResults* viewer_;
     tStoredMatrix correlations_ = tStoredMatrix::Identity();
     bool correlationsKnown_ = false;

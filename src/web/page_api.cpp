@@ -212,13 +212,15 @@ val KeepNumericText(const val& codePoints)
     return outcome;
 }
 
-// A paste into the sample size's field or a grid cell. `place` is
-// {inGrid, row, column, gridRows, text, from, to, names}; the outcome
+// A paste into the sample size's field, a grid cell or a matrix cell.
+// `place` is {inGrid, inMatrix, row, column, gridRows, text, from, to,
+// names}; the outcome
 // {cells: [{row, column, text}], refusal, warning, caret}.
 val Paste(const std::string& pasted, const val& place)
 {
     PastePlace where;
     where.inGrid = place["inGrid"].as<bool>();
+    where.inMatrix = !place["inMatrix"].isUndefined() && place["inMatrix"].as<bool>();
     where.row = place["row"].as<int>();
     where.column = place["column"].as<int>();
     where.gridRows = place["gridRows"].as<int>();

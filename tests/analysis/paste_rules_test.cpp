@@ -31,6 +31,13 @@ PastePlace Field(const std::string& text, std::size_t from, std::size_t to)
     return place;
 }
 
+PastePlace MatrixCell(const std::string& text)
+{
+    PastePlace place = Field(text, text.size(), text.size());
+    place.inMatrix = true;
+    return place;
+}
+
 const std::string kNotNumeric = "INPUT ERROR\r\rEnter numeric data only.\r\r";
 const std::string kTooLong = "Maximum length of input is 6 characters.\r\r";
 
@@ -72,6 +79,12 @@ TEST(PasteRules, TableOfPastes)
          "has 4 rows and ends at the Score column. Nothing was pasted."},
         {"one refused cell refuses the block", "100\t15\n90\tn/a", Cell(0, 2), {},
          kNotNumeric + "The pasted value \"n/a\" for the SD of Y2 (row 2) is not a number. Nothing was pasted."},
+        {"a matrix cell takes the text, the typographic minus a minus", " \xE2\x88\x92" "0,5 ", MatrixCell(""),
+         {{0, 0, "-0,5"}}, ""},
+        {"a matrix cell is never cut to its length", "0.12345", MatrixCell(""), {},
+         kTooLong + "With the pasted text \"0.12345\" the entry would be 7 characters long. Nothing was pasted."},
+        {"a block into a matrix cell", "0.5\t0.3", MatrixCell("0.000"), {},
+         "The pasted text holds 2 values; a cell of the matrix takes one correlation. Nothing was pasted."},
         {"one over-long cell refuses the block", "100\t15.2500", Cell(0, 2), {},
          kTooLong + "The pasted value \"15.2500\" for the SD of Y1 (row 1) is longer. Nothing was pasted."},
     };

@@ -218,4 +218,45 @@ TEST_F(PasteAndProgressX11Test, CancelIsReachedByTabThenEnterOrByEscape)
 
 }
 
+// A paste into a matrix cell is never cut to the cell's six characters: too
+// long, it is refused whole; the typographic minus is a minus.
+TEST_F(PasteAndProgressX11Test, AMatrixCellTakesAPasteWholeOrNotAtAll)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFromExample());
+    MessageBoxAnswerer answerer;
+    QStringList seen;
+    {
+        ModalSteps matrix(IsMatrixDialog, [&](QWidget* w, int step) -> std::optional<QStringList> {
+            auto* cell = w->findChild<QLineEdit*>("mat1x2");
+            if (step == 0) {
+                QApplication::clipboard()->setText("0.12345");
+                if (!cell->hasFocus()) return std::nullopt;
+                return QStringList{"ctrl+a", "ctrl+v"};
+            }
+            if (step == 1) {
+                if (answerer.texts.empty() || QApplication::activeModalWidget() != w || !cell->hasFocus())
+                    return std::nullopt;
+                seen << cell->text();
+                QApplication::clipboard()->setText("\xE2\x88\x92" "0.5");
+                return QStringList{"ctrl+a", "ctrl+v"};
+            }
+            if (step == 2) {
+                if (cell->text() == "0.600") return std::nullopt;
+                seen << cell->text();
+                w->findChild<QPushButton*>("ReturnBtn")->click();
+                return QStringList{};
+            }
+            return std::nullopt;
+        });
+        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
+        ASSERT_TRUE(XKeys({"alt+c"}));
+        ASSERT_TRUE(WaitUntil([&] { return matrix.done >= 3 && !QApplication::activeModalWidget(); }, 60000))
+            << matrix.done;
+    }
+    EXPECT_EQ(seen, (QStringList{"0.600", "-0.5"}));
+    ASSERT_EQ(answerer.texts.size(), 1u);
+    EXPECT_EQ(answerer.texts[0], "Maximum length of input is 6 characters.\n\nWith the pasted text \"0.12345\" the entry "
+                                 "would be 7 characters long. Nothing was pasted.");
+}
+
 } // namespace

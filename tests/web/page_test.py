@@ -737,6 +737,22 @@ class PageTest(unittest.TestCase):
         self.assertGreater(shown["right"]["top"], shown["left"]["bottom"])
         self.assertEqual(shown["axes"], ["Standardized difference (controls)", "Effect size (Z-DCCC) over the trials"])
 
+    def test_a_matrix_cell_takes_a_paste_whole_or_not_at_all(self):
+        self.open_inputs(FIXTURES / "example1.txt")
+        self.by_id("continue").click()
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.driver.execute_script("document.getElementById('mat1x2').value = ''")
+        self.paste("mat1x2", "0.12345")
+        self.assertEqual(self.wait_for_message(), (
+            "Warning", "Maximum length of input is 6 characters.\n\nWith the pasted text \"0.12345\" the entry would "
+                       "be 7 characters long. Nothing was pasted."))
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: not self.message_open())
+        self.wait_for_value(self.active_id, "mat1x2")
+        self.assertEqual(self.by_id("mat1x2").get_attribute("value"), "")
+        self.paste("mat1x2", "\u22120.5")
+        self.wait_for_value(lambda: self.by_id("mat1x2").get_attribute("value"), "-0.5")
+
     def test_accessibility_of_each_view(self):
         if not AXE_JS:
             self.skipTest("axe-core is not installed (make deps)")

@@ -5,6 +5,20 @@ import { core, texts, sheet } from './state.js';
 import { showMessage } from './messages.js';
 import { showSection } from './views.js';
 
+async function pasteIntoCell(input, text) {
+  const outcome = core.paste(text, {
+    inGrid: false, inMatrix: true, row: 0, column: 0, gridRows: 0, text: input.value,
+    from: input.selectionStart ?? input.value.length, to: input.selectionEnd ?? input.value.length, names: [],
+  });
+  if (outcome.refusal) {
+    await showMessage(outcome.refusal);
+    input.focus();
+    return;
+  }
+  input.value = outcome.cells[0].text;
+  input.setSelectionRange(outcome.caret, outcome.caret);
+}
+
 // The matrix dialog for n variables named `names`: resolves to the
 // accepted n x n matrix, or null for Return to Worksheet.
 export function matrixDialog(n, names) {
@@ -57,6 +71,21 @@ export function matrixDialog(n, names) {
     }
     body.appendChild(tr);
   }
+  // A paste or a drop goes in by the core's rule: never cut to the cell's
+  // length, which would make another correlation.
+  table.onpaste = (event) => {
+    if (!(event.target instanceof HTMLInputElement) || event.target.readOnly || !event.clipboardData) return;
+    event.preventDefault();
+    pasteIntoCell(event.target, event.clipboardData.getData('text/plain'));
+  };
+  table.onbeforeinput = (event) => {
+    const input = event.target;
+    if (!(input instanceof HTMLInputElement) || !event.inputType.startsWith('insert') || event.inputType === 'insertText') return;
+    const data = event.data ?? (event.dataTransfer ? event.dataTransfer.getData('text/plain') : null);
+    if (data === null || data === undefined) return;
+    event.preventDefault();
+    pasteIntoCell(input, data);
+  };
   showSection('matrix');
   // The first cell to type in takes the focus with its text selected, as
   // Tab leaves a cell.
