@@ -151,25 +151,36 @@ TEST_F(PasteAndProgressX11Test, ABlockFillsTheGridAndARefusedPasteChangesNothing
     }
 }
 
-TEST_F(PasteAndProgressX11Test, EnterPressedTwiceInTheMatrixDoesNotCancelTheRun)
+// The second Enter of a double Enter in the matrix reaches neither the
+// progress dialog (shown at once here) nor, when the run ends before the
+// dialog's second, the viewer shown after it.
+TEST_F(PasteAndProgressX11Test, EnterPressedTwiceInTheMatrixReachesNoWindowAfterIt)
 {
-    ASSERT_NO_FATAL_FAILURE(StartFromExample());
-    sheet_->progressDialogDelay = std::chrono::milliseconds(0);
-    MessageBoxAnswerer answerer;
-    {
-        ModalSteps matrix(IsMatrixDialog, [](QWidget*, int step) -> std::optional<QStringList> {
-            if (step == 0) return QStringList{"Return", "Return"};
-            return std::nullopt;
-        });
-        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
-        ASSERT_TRUE(XKeys({"alt+c"}));
-        ASSERT_TRUE(WaitUntil([this] { return viewer_->isVisible() && viewer_->isActiveWindow(); }, 120000));
+    for (const int delay : {0, 1000}) {
+        SCOPED_TRACE(delay);
+        ASSERT_NO_FATAL_FAILURE(StartFromExample());
+        viewer_->hide();
+        sheet_->progressDialogDelay = std::chrono::milliseconds(delay);
+        MessageBoxAnswerer answerer;
+        const size_t reports = viewer_->Figures().size();
+        {
+            ModalSteps matrix(IsMatrixDialog, [](QWidget*, int step) -> std::optional<QStringList> {
+                if (step == 0) return QStringList{"Return", "Return"};
+                return std::nullopt;
+            });
+            ASSERT_TRUE(WaitForXFocus(sheet_.get()));
+            ASSERT_TRUE(XKeys({"alt+c"}));
+            ASSERT_TRUE(WaitUntil([&] { return viewer_->Figures().size() == reports + 1; }, 120000));
+        }
+        // Every key the X server had for us handled: the viewer stays.
+        ASSERT_TRUE(XSettle());
+        EXPECT_TRUE(viewer_->isVisible());
+        EXPECT_FALSE(sheet_->isVisible());
+        EXPECT_TRUE(answerer.texts.empty());
+        const ReportLines lines = viewer_->Lines();
+        ASSERT_GT(lines.size(), 60u);
+        EXPECT_EQ(lines[lines.size() - 3], " Bayesian point estimate    = 7.203% (95% CI = 1.127%  to  19.643%)");
     }
-
-    EXPECT_TRUE(answerer.texts.empty());
-    const ReportLines lines = viewer_->Lines();
-    ASSERT_GT(lines.size(), 60u);
-    EXPECT_EQ(lines[lines.size() - 3], " Bayesian point estimate    = 7.203% (95% CI = 1.127%  to  19.643%)");
 }
 
 // A run that would take minutes (a partial correlation of nearly 1): Enter
