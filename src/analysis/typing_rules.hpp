@@ -13,7 +13,8 @@ namespace tarnwick {
 inline constexpr int kMaxEntryLength = 6;
 
 // The character to insert for a typed one, or 0 to refuse it: a comma
-// becomes a point and the typographic minus (U+2212) a minus; backspace, tab, enter, "-", "." and the digits pass.
+// becomes a point and the typographic minus (U+2212) a minus; backspace,
+// tab, enter, "-", "." and the digits pass.
 char32_t NumericCharacterToInsert(char32_t typed);
 
 // The warning for a refused key.

@@ -242,10 +242,7 @@ void PasteIntoCell(QLineEdit* cell, const QString& text)
 {
     PastePlace place;
     place.inMatrix = true;
-    place.text = cell->text().toStdString();
-    const int from = cell->hasSelectedText() ? cell->selectionStart() : cell->cursorPosition();
-    place.selectionFrom = static_cast<size_t>(from);
-    place.selectionTo = static_cast<size_t>(from + (cell->hasSelectedText() ? cell->selectedText().size() : 0));
+    PlaceSelection(cell, place);
     const PasteOutcome outcome = JudgePaste(text.toStdString(), place);
     if (outcome.refusal) {
         QApplication::beep();
@@ -261,9 +258,7 @@ void PasteIntoCell(QLineEdit* cell, const QString& text)
             Qt::QueuedConnection);
         return;
     }
-    const QString pasted = QString::fromStdString(outcome.cells[0].text);
-    if (!cell->hasSelectedText()) cell->setCursorPosition(from);
-    cell->insert(pasted.mid(from, static_cast<int>(outcome.caret) - from));
+    InsertPastedValue(cell, place, outcome);
 }
 
 tCellChain BuildCells(tMatrixDialog& dialog, QWidget* form, const tCellLayout& layout, const tVariableNames& names)

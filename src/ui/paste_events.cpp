@@ -36,6 +36,22 @@ std::optional<QString> PastedText(const QLineEdit* edit, QEvent* event)
     }
 }
 
+void PlaceSelection(const QLineEdit* edit, PastePlace& place)
+{
+    place.text = edit->text().toStdString();
+    const int from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    place.selectionFrom = static_cast<size_t>(from);
+    place.selectionTo = static_cast<size_t>(from + (edit->hasSelectedText() ? edit->selectedText().size() : 0));
+}
+
+void InsertPastedValue(QLineEdit* edit, const PastePlace& place, const PasteOutcome& outcome)
+{
+    const QString text = QString::fromStdString(outcome.cells.front().text);
+    const int at = static_cast<int>(place.selectionFrom);
+    if (!edit->hasSelectedText()) edit->setCursorPosition(at);
+    edit->insert(text.mid(at, static_cast<int>(outcome.caret) - at));
+}
+
 PasteTaker::PasteTaker(QObject* parent, Paste paste) : QObject(parent), paste_(std::move(paste)) {}
 
 bool PasteTaker::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,8 @@
 // through the paste rule (paste_rules.hpp) instead of the edit's own paste:
 // the paste key, the edit's menu, the middle button's selection and a drop.
 
+#include "analysis/paste_rules.hpp"
+
 #include <QObject>
 #include <QString>
 
@@ -16,6 +18,12 @@ namespace tarnwick {
 
 // The text `event` pastes into `edit`, or nothing for any other event.
 std::optional<QString> PastedText(const QLineEdit* edit, QEvent* event);
+
+// The edit's text and the selection a paste replaces, into `place`.
+void PlaceSelection(const QLineEdit* edit, PastePlace& place);
+// The one value the paste rule gave, put in at the selection as an edit of
+// its own, which Undo takes back.
+void InsertPastedValue(QLineEdit* edit, const PastePlace& place, const PasteOutcome& outcome);
 
 // Takes every paste into the line edits it is installed on: `paste(edit,
 // text)` is called instead, and the edit's menu offers a Paste that calls it.

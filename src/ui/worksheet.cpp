@@ -841,10 +841,7 @@ void TfrmTemplate::PasteInto(QLineEdit* edit, const QString& text)
     place.row = place.inGrid ? grdData_->currentRow() : 0;
     place.column = place.inGrid ? gridColumn.toInt() : 0;
     place.gridRows = grdData_->rowCount();
-    place.text = Std(edit->text());
-    const int from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    place.selectionFrom = static_cast<size_t>(from);
-    place.selectionTo = static_cast<size_t>(from + (edit->hasSelectedText() ? edit->selectedText().size() : 0));
+    PlaceSelection(edit, place);
     for (int r = 0; r < grdData_->rowCount(); ++r) {
         const bool editing = place.inGrid && r == place.row && place.column == 1;
         place.names.push_back(Std(editing ? edit->text() : grdData_->item(r, 1)->text()));
@@ -868,13 +865,7 @@ void TfrmTemplate::PasteInto(QLineEdit* edit, const QString& text)
         return;
     }
     if (outcome.cells.size() == 1) {
-        // One value goes in at the selection as an edit of its own, which
-        // Undo takes back.
-        const QString text = QString::fromStdString(outcome.cells[0].text);
-        const int at = static_cast<int>(place.selectionFrom);
-        const QString inserted = text.mid(at, static_cast<int>(outcome.caret) - at);
-        if (!edit->hasSelectedText()) edit->setCursorPosition(at);
-        edit->insert(inserted);
+        InsertPastedValue(edit, place, outcome);
     } else {
         for (const PastedCell& cell : outcome.cells) {
             const QString cellText = QString::fromStdString(cell.text);
