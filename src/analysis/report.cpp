@@ -168,10 +168,15 @@ std::string FormatInputLine(const std::string& label, const std::string& text)
     return " " + trimmed.substr(0, colon) + "= " + text;
 }
 
+const std::string& ReportRule()
+{
+    return kReportRule;
+}
+
 void WriteReport(const AnalysisRequest& request, const AnalysisResults& results, const WorksheetRecord& worksheet,
                  ReportLines& lines)
 {
-    if (!lines.empty()) lines.push_back(kReportRule);
+    if (!lines.empty()) lines.push_back(ReportRule());
     lines.push_back("");
     lines.push_back(ProgramTitle);
     lines.push_back("");

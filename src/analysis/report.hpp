@@ -24,8 +24,11 @@ extern const char* const ThesisReferenceLines[ThesisReferenceLineCount];
 // the "Unnamed input" forms for a caption that is blank or has no colon.
 std::string FormatInputLine(const std::string& label, const std::string& text);
 
-// Appends one report to `lines`, preceded by a rule of 102 underscores when
-// `lines` already holds a line. Reads the worksheet's visible fields, their
+// The rule of 102 underscores between one report and the next.
+const std::string& ReportRule();
+
+// Appends one report to `lines`, preceded by ReportRule() when `lines`
+// already holds a line. Reads the worksheet's visible fields, their
 // captions and the notes; the prior and the kind of limit come from the
 // request.
 void WriteReport(const AnalysisRequest& request, const AnalysisResults& results, const WorksheetRecord& worksheet,

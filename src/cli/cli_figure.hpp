@@ -27,14 +27,8 @@ using FigureWriter = std::function<bool(const FigureJob& job, std::string& error
 void SetFigureWriter(FigureWriter writer);
 const FigureWriter& InstalledFigureWriter();
 
-// `path` with "_" and the case's id inserted before its extension
-// ("fig.png", "P7" -> "fig_P7.png"). Characters of the id other than
-// letters, digits, '-', '_' and '.' become '_', so that an id never names
-// another folder; an id that is empty or starts with '.' gets a '_' first.
 // Writes the job's figure with the installed writer; a failure is reported
 // on `err` ("Error: could not write the figure FILE: why").
 bool WriteFigure(const FigureJob& job, std::ostream& err);
-
-std::string FigurePathForCase(const std::string& path, const std::string& caseId);
 
 } // namespace tarnwick

@@ -11,6 +11,7 @@
 #include "cli/cli_output.hpp"
 #include "cli/cli_run.hpp"
 #include "cli/progress_bar.hpp"
+#include "outputs/figure_file_name.hpp"
 #include "outputs/output_format.hpp"
 #include "outputs/raw_data_series.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "analysis/import_texts.hpp"
 #include "analysis/imported_cell_text.hpp"
+#include "analysis/request.hpp"
 #include "analysis/summary_worksheet.hpp"
 #include "outputs/json_text.hpp"
 #include "outputs/run_status.hpp"
@@ -72,22 +73,62 @@ bool ReadSeriesCases(const CsvTable& table, const std::string& file, const Serie
     return true;
 }
 
+int SuggestedIdColumn(const CsvTable& table)
+{
+    int found = -1;
+    for (size_t c = 0; c < table.header.size(); ++c) {
+        std::string name = table.header[c];
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t") + 1);
+        if (name.size() == 2 && (name[0] == 'i' || name[0] == 'I') && (name[1] == 'd' || name[1] == 'D')) {
+            if (found >= 0) return -1; // two: neither is chosen
+            found = static_cast<int>(c);
+        }
+    }
+    return found;
+}
+
 WorksheetRecord SeriesCaseRecord(const ControlSummary& s, const SeriesChoices& choices, const SeriesCase& c)
 {
-    const int k = static_cast<int>(s.names.size());
-    WorksheetRecord w = WorksheetRecord::Empty(k);
+    WorksheetRecord w = WorksheetRecord::Empty(static_cast<int>(s.names.size()));
     PlaceControlSummary(s, w);
-    for (int i = 0; i < k; ++i) {
-        const double score =
-            i < static_cast<int>(c.scores.size()) ? static_cast<double>(c.scores[static_cast<size_t>(i)]) : 0.0;
-        // Shown as the worksheet shows an imported value, the exact one behind it.
-        w.grid[static_cast<size_t>(i)][kCaseScoreColumn] = ExactValueCellText(score);
-        w.exactCells[{i, kCaseScoreColumn}] = score;
-    }
+    w = WithCaseScores(std::move(w), c);
     w.notes = choices.notes;
     w.prior = choices.prior;
     w.limit = choices.limit;
     return w;
+}
+
+WorksheetRecord WithCaseScores(WorksheetRecord w, const SeriesCase& c)
+{
+    for (size_t i = 0; i < w.grid.size(); ++i) {
+        const double score = i < c.scores.size() ? static_cast<double>(c.scores[i]) : 0.0;
+        // Shown as the worksheet shows an imported value, the exact one behind it.
+        w.grid[i][kCaseScoreColumn] = ExactValueCellText(score);
+        w.exactCells[{static_cast<int>(i), kCaseScoreColumn}] = score;
+    }
+    return w;
+}
+
+ControlSummary WorksheetControls(const WorksheetRecord& worksheet, int m, int N, const std::string& file,
+                                 int rowsLeftOut)
+{
+    const AnalysisRequest r = AssembleRequest(worksheet, m, N);
+    ControlSummary s;
+    s.file = file;
+    s.rowsLeftOut = rowsLeftOut;
+    s.N = N;
+    const int k = m + 2;
+    for (int i = 1; i <= k; ++i) {
+        s.names.push_back(i <= static_cast<int>(worksheet.grid.size()) ? worksheet.grid[static_cast<size_t>(i - 1)][1]
+                                                                       : std::string());
+        s.means.push_back(r.means[i]);
+        s.sds.push_back(r.sds[i]);
+        std::vector<long double> row;
+        for (int j = 1; j <= k; ++j) row.push_back(r.corr(i, j));
+        s.corr.push_back(row);
+    }
+    return s;
 }
 
 std::string ControlsJson(const ControlSummary& s)
@@ -97,7 +138,7 @@ std::string ControlsJson(const ControlSummary& s)
         for (size_t i = 0; i < v.size(); ++i) a += (i ? ", " : "") + JsonNumber(v[i]);
         return a + "]";
     };
-    std::string j = "{\"file\": " + JsonString(s.file) + ", \"N\": " + std::to_string(s.N) +
+    std::string j = "{\"file\": " + (s.file.empty() ? std::string("null") : JsonString(s.file)) + ", \"N\": " + std::to_string(s.N) +
                     ", \"rows_left_out\": " + std::to_string(s.rowsLeftOut) + ", \"names\": [";
     for (size_t i = 0; i < s.names.size(); ++i) j += (i ? ", " : "") + JsonString(s.names[i]);
     j += "], \"means\": " + array(s.means) + ", \"sds\": " + array(s.sds) + ", \"correlations\": [";

@@ -47,11 +47,27 @@ struct SeriesChoices {
 bool ReadSeriesCases(const CsvTable& table, const std::string& file, const SeriesChoices& choices,
                      std::vector<SeriesCase>& cases, std::map<size_t, std::string>& problems, std::string& error);
 
+// The column that names the cases when none is chosen: one headed "id" (in
+// any case), or none (-1), each case then named by its row.
+int SuggestedIdColumn(const CsvTable& table);
+
 // What the report and the JSON show of the worksheet for a case: the counts,
 // the names, the raw-data line and the case's scores as exact values.
 WorksheetRecord SeriesCaseRecord(const ControlSummary& controls, const SeriesChoices& choices, const SeriesCase& c);
 
-// The controls' summary as the JSON of a series gives it.
+// A worksheet that holds the control sample, with the case's scores in its
+// Score column as exact values, shown as an import shows them.
+WorksheetRecord WithCaseScores(WorksheetRecord worksheet, const SeriesCase& c);
+
+// The control sample of a worksheet that passed validation with `m`
+// covariates and `N` controls, as a series takes it: the grid's names, and
+// the values the worksheet's analysis would take. `file` and `rowsLeftOut`
+// say where it came from: empty for one typed or opened.
+ControlSummary WorksheetControls(const WorksheetRecord& worksheet, int m, int N, const std::string& file,
+                                 int rowsLeftOut);
+
+// The controls' summary as the JSON of a series gives it; a file of null
+// when the summary was not computed from one.
 std::string ControlsJson(const ControlSummary& controls);
 
 // The outcomes of every case, in the table's order: those with a problem

@@ -30,6 +30,7 @@
 #include "analysis/worksheet_record.hpp"
 #include "figures/figure_data.hpp"
 #include "outputs/inputs_location.hpp"
+#include "web/page_objects.hpp"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -42,113 +43,6 @@ namespace tarnwick {
 using emscripten::val;
 
 namespace {
-
-val MessageObject(const Message& message)
-{
-    val object = val::object();
-    object.set("type", std::string(MsgTypeWord(message.type)));
-    object.set("text", message.text);
-    return object;
-}
-
-val MessageArray(const std::vector<Message>& messages)
-{
-    val array = val::array();
-    for (const Message& message : messages) array.call<void>("push", MessageObject(message));
-    return array;
-}
-
-val StringArray(const std::vector<std::string>& texts)
-{
-    val array = val::array();
-    for (const std::string& text : texts) array.call<void>("push", text);
-    return array;
-}
-
-std::string Text(const val& value)
-{
-    return value.isUndefined() || value.isNull() ? std::string() : value.as<std::string>();
-}
-
-WorksheetRecord RecordFromObject(const val& object)
-{
-    WorksheetRecord record;
-    const val fields = object["fields"];
-    for (int i = 0; i < SavedInputCount; ++i) record.fieldTexts[i] = Text(fields[i]);
-    const val grid = object["grid"];
-    const int rows = grid["length"].as<int>();
-    record.ResizeGrid(rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 1; c < GridColumnCount; ++c) record.grid[r][c] = Text(grid[r][c - 1]);
-    std::string notes = Text(object["notes"]);
-    size_t from = 0;
-    while (from < notes.size()) {
-        const size_t end = notes.find('\n', from);
-        record.notes.push_back(notes.substr(from, end == std::string::npos ? std::string::npos : end - from));
-        if (end == std::string::npos) break;
-        from = end + 1;
-    }
-    record.prior = PriorRules()[object["prior"].as<int>()].kind;
-    record.limit = LimitRules()[object["limit"].as<int>()].kind;
-    const val matrix = object["correlations"];
-    const int n = matrix.isUndefined() ? 0 : matrix["length"].as<int>();
-    for (int i = 0; i < n && i < kMaxDim; ++i)
-        for (int j = 0; j < n && j < kMaxDim; ++j) record.correlations(i + 1, j + 1) = matrix[i][j].as<double>();
-    // The values imported or restored at full precision, that stand while
-    // their cells show what they showed: {cells: [[row, column, text, value]],
-    // source, correlations}.
-    const val imported = object["imported"];
-    if (!imported.isUndefined() && !imported.isNull()) {
-        ImportedValues values;
-        const val cells = imported["cells"];
-        for (int k = 0; k < cells["length"].as<int>(); ++k)
-            values.cells[{cells[k][0].as<int>(), cells[k][1].as<int>()}] = {Text(cells[k][2]), cells[k][3].as<double>()};
-        values.source = Text(imported["source"]);
-        const val m = imported["correlations"];
-        for (int i = 0; i < m["length"].as<int>() && i < kMaxDim; ++i)
-            for (int j = 0; j < m["length"].as<int>() && j < kMaxDim; ++j) values.correlations(i + 1, j + 1) = m[i][j].as<double>();
-        KeepImportedValues(record, values);
-    }
-    return record;
-}
-
-val RecordObject(const WorksheetRecord& record)
-{
-    val object = val::object();
-    val fields = val::array();
-    for (int i = 0; i < SavedInputCount; ++i) fields.call<void>("push", record.fieldTexts[i]);
-    object.set("fields", fields);
-    val grid = val::array();
-    for (const auto& row : record.grid)
-        grid.call<void>("push", StringArray({row[1], row[2], row[3], row[4]}));
-    object.set("grid", grid);
-    const int n = static_cast<int>(record.grid.size());
-    val matrix = val::array();
-    for (int i = 1; i <= n && i <= kMaxDim; ++i) {
-        val row = val::array();
-        for (int j = 1; j <= n && j <= kMaxDim; ++j) row.call<void>("push", record.correlations(i, j));
-        matrix.call<void>("push", row);
-    }
-    object.set("correlations", matrix);
-    val exact = val::array();
-    for (const auto& [cell, value] : record.exactCells) {
-        val entry = val::array();
-        entry.call<void>("push", cell.first);
-        entry.call<void>("push", cell.second);
-        entry.call<void>("push", value);
-        exact.call<void>("push", entry);
-    }
-    object.set("exactCells", exact);
-    object.set("controlsSource", record.controlsSource);
-    return object;
-}
-
-val Bytes(const std::string& bytes)
-{
-    return val::global("Uint8Array")
-        .new_(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())))
-        .call<val>("slice");
-}
 
 // ---- Texts and typing rules --------------------------------------------------
 
@@ -182,6 +76,7 @@ val WorksheetTexts()
     texts.set("clearMatrixQuestion", MessageObject(ClearMatrixQuestion()));
     texts.set("resultsTitle", std::string(ResultsViewerTitlePrefix) + ProgramHeading);
     texts.set("progressCaption", std::string(ProgressCaption));
+    texts.set("reportRule", ReportRule());
     texts.set("analysisTrials", static_cast<double>(kAnalysisTrials));
     // The page's own refusals: a browser that keeps nothing, a run that failed.
     texts.set("inputsNotKept",
@@ -277,20 +172,7 @@ val CovariateCountTyped(const std::string& text)
 
 val Validate(const val& worksheet)
 {
-    const ValidationOutcome valid = ValidateInputs(RecordFromObject(worksheet));
-    val outcome = val::object();
-    outcome.set("passed", valid.passed);
-    outcome.set("m", valid.m);
-    outcome.set("N", valid.N);
-    const char* focus = valid.focus == FocusTarget::Field1   ? "field1"
-                        : valid.focus == FocusTarget::Field2 ? "field2"
-                        : valid.focus == FocusTarget::GridCell ? "grid"
-                                                               : "none";
-    outcome.set("focus", std::string(focus));
-    outcome.set("column", valid.column);
-    outcome.set("row", valid.row);
-    outcome.set("messages", MessageArray(valid.refusal ? std::vector<Message>{*valid.refusal} : std::vector<Message>{}));
-    return outcome;
+    return ValidationObject(ValidateInputs(RecordFromObject(worksheet)));
 }
 
 val JudgeMatrixCell(const std::string& text, int row, int column, bool zeroKept, double seeded,
@@ -345,36 +227,7 @@ val Analyse(const val& worksheet, int m, int N, int trials, bool earlier, val pr
         outcome.set("lines", StringArray(ReportLines(lines.begin() + (earlier ? 1 : 0), lines.end())));
         std::vector<std::string> names;
         for (const auto& row : record.grid) names.push_back(row[1]);
-        const CaseFigureData figure = MakeCaseFigureData(request, *results, names);
-        val data = val::object();
-        data.set("effectSize", static_cast<double>(figure.effectSize));
-        data.set("caseBelow", figure.caseBelow);
-        data.set("hasLower", figure.hasLower);
-        data.set("hasUpper", figure.hasUpper);
-        data.set("effectLower", static_cast<double>(figure.effectLower));
-        data.set("effectUpper", static_cast<double>(figure.effectUpper));
-        data.set("shadedTailPercent", static_cast<double>(ShadedTailPercent(figure)));
-        val bins = val::object();
-        bins.set("low", static_cast<double>(figure.histogram.low));
-        bins.set("high", static_cast<double>(figure.histogram.high));
-        val counts = val::array();
-        for (const long long count : figure.histogram.counts) counts.call<void>("push", static_cast<double>(count));
-        bins.set("counts", counts);
-        bins.set("total", static_cast<double>(figure.histogram.total));
-        data.set("histogram", bins);
-        const AxisRange left = LeftAxisRange(figure), right = RightAxisRange(figure);
-        data.set("leftRange", left.high);
-        data.set("rightLow", right.low);
-        data.set("rightHigh", right.high);
-        data.set("leftTitle", LeftPanelTitle());
-        data.set("rightTitle", RightPanelTitle());
-        data.set("leftAxisTitle", LeftAxisTitle());
-        data.set("rightAxisTitle", RightAxisTitle());
-        data.set("percentText", PercentText(figure));
-        data.set("effectSizeText", EffectSizeText(figure));
-        data.set("caseMarkerText", CaseMarkerText(figure));
-        data.set("caption", StringArray(CaptionLines(figure)));
-        outcome.set("figure", data);
+        outcome.set("figure", FigureObject(MakeCaseFigureData(request, *results, names)));
     }
     outcome.set("messages", MessageArray(results.messages));
     return outcome;
@@ -426,25 +279,12 @@ val ScoresFileSizeRefusal(double size, const std::string& name)
     return MessageObject(ScoresFileTooLargeMessage(name));
 }
 
-// A file of the controls' scores as a table, or the message that refuses it.
-std::optional<CsvTable> ReadControlsTable(const std::string& bytes, const std::string& name, Message& refusal)
-{
-    if (static_cast<long long>(bytes.size()) > kMaxScoresFileBytes) {
-        refusal = ScoresFileTooLargeMessage(name);
-        return std::nullopt;
-    }
-    CsvError error;
-    auto table = ParseCsv(bytes, error);
-    if (!table) refusal = NotCsvMessage(name, error);
-    return table;
-}
-
 // What the column dialog shows for a file: its title, introduction, the
 // headers and, for each choice, its label and the column it starts from.
 val OpenControls(const std::string& bytes, const std::string& name)
 {
     Message refusal;
-    const auto table = ReadControlsTable(bytes, name, refusal);
+    const auto table = ReadScoresFile(bytes, name, refusal);
     val outcome = val::object();
     if (!table) {
         outcome.set("message", MessageObject(refusal));
@@ -476,7 +316,7 @@ val ImportControls(const val& worksheet, const std::string& bytes, const std::st
 {
     val outcome = val::object();
     Message refusal;
-    const auto table = ReadControlsTable(bytes, name, refusal);
+    const auto table = ReadScoresFile(bytes, name, refusal);
     if (!table) {
         outcome.set("messages", MessageArray({refusal}));
         return outcome;
@@ -498,6 +338,11 @@ val ImportControls(const val& worksheet, const std::string& bytes, const std::st
     for (const std::string& warning : summary.warnings) messages.push_back({MsgType::Information, warning});
     outcome.set("worksheet", RecordObject(record));
     outcome.set("messages", MessageArray(messages));
+    // Where the control sample came from, for the JSON of a series.
+    val source = val::object();
+    source.set("file", s.file);
+    source.set("rowsLeftOut", s.rowsLeftOut);
+    outcome.set("source", source);
     return outcome;
 }
 

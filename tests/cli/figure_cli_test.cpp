@@ -2,6 +2,7 @@
 // series with one file a case, and the refusals.
 
 #include "cli/cli_figure.hpp"
+#include "outputs/figure_file_name.hpp"
 #include "cli_test_support.hpp"
 
 #include <gtest/gtest.h>

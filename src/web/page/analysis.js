@@ -47,7 +47,7 @@ export async function continueClicked() {
   }
 }
 
-function focusFailed(valid) {
+export function focusFailed(valid) {
   showSection('worksheet');
   if (valid.focus === 'field1') $('field1').focus();
   else if (valid.focus === 'field2') $('field2').focus();

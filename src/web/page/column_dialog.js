@@ -1,8 +1,9 @@
 import { $ } from './dom.js';
 
-// The column dialog of Import Controls: a choice of column for Y1, Y2 and
-// each covariate, each column offered once. Resolves to {y1, y2,
-// covariates} or null.
+// The column dialog of Import Controls and of Case Series: a choice of
+// column for each of the core's choices (Y1, Y2, the covariates; a case's
+// id), each column offered once. Resolves to {values: a column or '' for
+// each choice, y1, y2, covariates} or null.
 export function chooseColumns(opened) {
   const dialog = $('import-dialog');
   $('import-title').textContent = opened.title;
@@ -15,6 +16,9 @@ export function chooseColumns(opened) {
     const select = document.createElement('select');
     select.id = `import-choice-${k}`;
     if (choice.optional) select.add(new Option(opened.none, ''));
+    // A choice that must be made and has no column yet waits, empty, for one.
+    else if (choice.preset === '') select.add(new Option('', ''));
+    select.required = !choice.optional;
     for (const header of opened.headers) select.add(new Option(header, header));
     select.value = choice.preset;
     label.appendChild(select);
@@ -38,7 +42,7 @@ export function chooseColumns(opened) {
       dialog.removeEventListener('keydown', enter);
       if (dialog.returnValue !== 'ok') { resolve(null); return; }
       const values = selects.map((s) => s.value);
-      resolve({ y1: values[0], y2: values[1], covariates: values.slice(2).filter((v) => v !== '') });
+      resolve({ values, y1: values[0], y2: values[1], covariates: values.slice(2).filter((v) => v !== '') });
     }, { once: true });
     dialog.returnValue = '';
     dialog.showModal();

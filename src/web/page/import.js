@@ -21,6 +21,8 @@ export async function importControls() {
   const outcome = core.importControls(worksheetObject(), bytes, file.name, columns, selectedIndex('prior'));
   if (!outcome.worksheet) { await showMessages(outcome.messages); $('import-controls').focus(); return; }
   applyWorksheet(outcome.worksheet);
+  // The file and the rows left out, for the JSON of a series while the import stands.
+  sheet.imported.origin = outcome.source;
   sheet.correlationsKnown = true;
   await showMessages(outcome.messages);
   gridInput(0, 4).focus();

@@ -17,6 +17,8 @@ import { startWorker } from './run.js';
 import { clearResults, saveOutput } from './results.js';
 import { buildPrintView } from './print_view.js';
 import { showMethod } from './method.js';
+import { caseSeriesChosen } from './series.js';
+import { downloadSeries, showSeriesView } from './series_view.js';
 
 async function start() {
   setCore(await TarnwickModule());
@@ -42,6 +44,14 @@ async function start() {
   $('keep-case').addEventListener('change', keepCaseChanged);
   $('import-controls').addEventListener('click', () => $('import-file').click());
   $('import-file').addEventListener('change', importControls);
+  $('case-series').addEventListener('click', () => $('case-series-file').click());
+  $('case-series-file').addEventListener('change', caseSeriesChosen);
+  $('show-series').addEventListener('click', showSeriesView);
+  $('results-series').addEventListener('click', showSeriesView);
+  $('series-csv').addEventListener('click', () => downloadSeries('csv', 'series', 'csv', 'text/csv'));
+  $('series-json').addEventListener('click', () => downloadSeries('json', 'series', 'json', 'application/json'));
+  $('series-report').addEventListener('click', () => downloadSeries('report', 'series-reports', 'txt', 'text/plain'));
+  $('series-return').addEventListener('click', showWorksheet);
   $('save-output').addEventListener('click', saveOutput);
   $('print').addEventListener('click', () => window.print());
   window.addEventListener('beforeprint', buildPrintView);

@@ -1,7 +1,7 @@
 // The results viewer: every report of the session with its figure, the new
 // one announced; Save Output and Clear Results.
 import { $ } from './dom.js';
-import { texts } from './state.js';
+import { core, texts } from './state.js';
 import { showSection } from './views.js';
 import { figureSvg } from './figure.js';
 import { download, downloadName, savePng, bytesOf } from './downloads.js';
@@ -12,11 +12,15 @@ export function hasReports() {
   return viewer.lines.length > 0;
 }
 
-// A run's report and figure join the viewer, which shows them.
-export function addReport(outcome) {
+// A run's report and figure join the viewer, which shows them. A case of a
+// series (`caseId`) brings its report alone: the rule between reports is
+// put before it here, and its figure's files are named by its id.
+export function addReport(outcome, caseId = null) {
   const from = viewer.lines.length;
+  if (caseId !== null && from > 0) viewer.lines.push(texts.reportRule);
   viewer.lines.push(...outcome.lines);
   viewer.figures.push({
+    caseId,
     afterLine: viewer.lines.length,
     svg: figureSvg(outcome.figure, viewer.figures.length + 1),
     narrowSvg: figureSvg(outcome.figure, viewer.figures.length + 1, 'narrow'),
@@ -55,18 +59,25 @@ export function showResults(newFrom = null) {
   }
 }
 
+// A figure's file: by its number in the viewer, or, for a case of a series,
+// by the case's id as the tool names a series' figures.
+function figureName(f, number, extension) {
+  if (f.caseId === null) return downloadName(`figure-${number}`, f.time, extension);
+  return core.figureFileForCase(downloadName('figure', f.time, extension), f.caseId);
+}
+
 function figureElement(f, number) {
   const figure = document.createElement('figure');
   const caption = document.createElement('figcaption');
-  caption.textContent = `Figure of report ${number}. `;
+  caption.textContent = f.caseId === null ? `Figure of report ${number}. ` : `Figure of report ${number}, ${f.caseId}. `;
   const svgButton = document.createElement('button');
   svgButton.type = 'button';
   svgButton.textContent = `Save figure ${number} as SVG`;
-  svgButton.addEventListener('click', () => download(new Blob([f.svg], { type: 'image/svg+xml' }), downloadName(`figure-${number}`, f.time, 'svg')));
+  svgButton.addEventListener('click', () => download(new Blob([f.svg], { type: 'image/svg+xml' }), figureName(f, number, 'svg')));
   const pngButton = document.createElement('button');
   pngButton.type = 'button';
   pngButton.textContent = `Save figure ${number} as PNG`;
-  pngButton.addEventListener('click', () => savePng(f.svg, downloadName(`figure-${number}`, f.time, 'png')));
+  pngButton.addEventListener('click', () => savePng(f.svg, figureName(f, number, 'png')));
   const holder = document.createElement('div');
   // The page shows the layout that suits the screen's width.
   holder.innerHTML = f.svg + f.narrowSvg;

@@ -3,75 +3,59 @@
 import { $ } from './dom.js';
 import { texts } from './state.js';
 import { workerMain } from './worker_main.js';
+import { openProgress } from './progress.js';
 
 let worker = null;
 
-export function startWorker() {
+// A worker with its own copy of the core: the core's script, then the
+// worker's own function.
+export function newWorker() {
   const source = $('tarnwick-core').textContent + `\n(${workerMain.toString()})();\n`;
   const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-  worker = new Worker(url);
+  const created = new Worker(url);
   URL.revokeObjectURL(url);
+  return created;
+}
+
+export function startWorker() {
+  worker = newWorker();
+}
+
+// What the page says of a worker that died (out of memory, say).
+export function runFailedMessage(event) {
+  const detail = event.message ? ` (${event.message})` : '';
+  return { type: texts.runFailed.type, text: texts.runFailed.text + detail };
 }
 
 export function runInWorker(job) {
   if (!worker) startWorker();
-  const dialog = $('progress-dialog');
-  const bar = $('progress-bar');
-  bar.value = 0;
   return new Promise((resolve) => {
-    let detach = () => {};
+    let progress = null;
     const finish = (outcome) => {
       if (worker) { worker.onmessage = null; worker.onerror = null; }
-      $('progress-cancel').onclick = null;
-      detach();
-      dialog.close();
+      progress.close();
       resolve(outcome);
     };
     worker.onmessage = (event) => {
-      if (event.data.progress !== undefined) bar.value = event.data.progress;
+      if (event.data.progress !== undefined) progress.show(event.data.progress);
       else finish(event.data.outcome);
     };
-    // A run that died (out of memory, say) is said so, and the next run
-    // starts a fresh worker.
+    // A run that died is said so, and the next run starts a fresh worker.
     worker.onerror = (event) => {
       event.preventDefault();
       worker.terminate();
       worker = null;
-      const detail = event.message ? ` (${event.message})` : '';
-      finish({ messages: [{ type: texts.runFailed.type, text: texts.runFailed.text + detail }] });
+      finish({ messages: [runFailedMessage(event)] });
       startWorker();
     };
     // The worker is busy with the run and hears nothing until it ends:
-    // Cancel stops it, and the next run starts a fresh one. Escape is
-    // Cancel, once; the browser's own close of the dialog is not.
-    let cancelled = false;
-    const cancel = () => {
-      if (cancelled) return;
-      cancelled = true;
+    // Cancel stops it, and the next run starts a fresh one.
+    progress = openProgress(texts.progressCaption, () => {
       worker.terminate();
       worker = null;
       finish(null);
       startWorker();
-    };
-    const escape = (event) => {
-      if (event.key !== 'Escape') return;
-      event.preventDefault();
-      cancel();
-    };
-    const closeRequest = (event) => { event.preventDefault(); cancel(); };
-    detach = () => {
-      dialog.removeEventListener('keydown', escape);
-      dialog.removeEventListener('cancel', closeRequest);
-    };
-    $('progress-cancel').onclick = cancel;
-    dialog.addEventListener('keydown', escape);
-    dialog.addEventListener('cancel', closeRequest);
-    dialog.showModal();
-    // The dialog itself takes the focus, not Cancel: an Enter meant for
-    // the matrix, pressed twice or held, must not stop the run. Tab
-    // reaches Cancel.
-    dialog.focus();
+    });
     worker.postMessage(job);
   });
 }
-

@@ -2,7 +2,7 @@
 // A new view is a section of the page and its id here.
 import { $ } from './dom.js';
 
-const VIEWS = ['worksheet', 'matrix', 'results', 'method'];
+const VIEWS = ['worksheet', 'matrix', 'results', 'series', 'method'];
 
 export function showSection(id) {
   for (const s of VIEWS) $(s).hidden = s !== id;

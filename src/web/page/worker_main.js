@@ -1,11 +1,20 @@
 // The worker's script: the core's script text, then this function's source
 // (its toString()), so it must stay self-contained: it may name nothing but
 // the worker's own globals (TarnwickModule, self), never the page's modules.
+// It runs one analysis of the worksheet, or the cases of a series one at a
+// time ({seriesCase: {index, worksheet, m, N, case}}), each answered with
+// its pieces.
 export function workerMain() {
   let module = null;
   const ready = TarnwickModule().then((m) => { module = m; });
   self.onmessage = async (event) => {
     await ready;
+    const series = event.data.seriesCase;
+    if (series) {
+      const outcome = module.analyseSeriesCase(series.worksheet, series.m, series.N, series.case);
+      self.postMessage({ index: series.index, outcome });
+      return;
+    }
     const { worksheet, m, N, trials, earlier } = event.data;
     let shown = -1;
     const outcome = module.analyse(worksheet, m, N, trials, earlier, (done, total) => {
@@ -16,4 +25,3 @@ export function workerMain() {
     self.postMessage({ outcome });
   };
 }
-

@@ -1,0 +1,141 @@
+#include "outputs/series_pieces.hpp"
+
+#include "analysis/credible_limit.hpp"
+#include "analysis/report.hpp"
+#include "numlib/report_lines.hpp"
+#include "outputs/json_output.hpp"
+#include "outputs/json_text.hpp"
+
+namespace tarnwick {
+
+namespace {
+
+std::string CsvField(const std::string& s)
+{
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (const char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+// A number as JSON writes it; an infinity or a NaN as an empty field.
+std::string Number(long double x)
+{
+    std::string text = JsonNumber(x);
+    return text == "null" ? std::string() : text;
+}
+
+// An estimate with the limits the kind of limit gives, as the report rounds it.
+std::string WithLimits(LimitKind limit, long double estimate, long double lower, long double upper, const char* unit)
+{
+    const bool hasLower = RuleOf(limit).hasLower, hasUpper = RuleOf(limit).hasUpper;
+    std::string text = Format("%.3Lf", estimate) + unit;
+    if (hasLower && hasUpper) return text + Format(" (%.3Lf", lower) + unit + Format(" to %.3Lf", upper) + unit + ")";
+    if (hasLower) return text + Format(" (lower limit %.3Lf", lower) + unit + ")";
+    if (hasUpper) return text + Format(" (upper limit %.3Lf", upper) + unit + ")";
+    return text;
+}
+
+std::string SeriesJsonCase(const AnalysisOutput& a)
+{
+    std::string text = "{\"id\": " + JsonString(a.id) + ", \"status\": " + JsonString(a.status);
+    if (a.results) text += ", \"analysis\": " + AnalysisJson(*a.worksheet, *a.request, *a.results);
+    return text + "}";
+}
+
+} // namespace
+
+std::string CsvHeader()
+{
+    return "id,z_y1,z_y2,conditional_z_y1,conditional_z_y2,p_one_tailed,p_two_tailed,"
+           "effect_size,effect_size_lower,effect_size_upper,percentage,percentage_lower,"
+           "percentage_upper,status";
+}
+
+std::string CsvRow(const AnalysisOutput& o, LimitKind limit)
+{
+    std::string row = CsvField(o.id);
+    if (o.results) {
+        const AnalysisResults& r = *o.results;
+        const EngineResults& e = r.results_out;
+        const bool lower = RuleOf(limit).hasLower, upper = RuleOf(limit).hasUpper;
+        for (const std::string& v :
+             {Number(r.CaseZ[1]), Number(r.CaseZ[2]), Number(r.z_y1_out), Number(r.z_y2_out),
+              Number(e[kOneTailedP]), Number(e[kTwoTailedP]), Number(e[kEffectSize]),
+              lower ? Number(e[kEffectSizeLower]) : std::string(), upper ? Number(e[kEffectSizeUpper]) : std::string(),
+              Number(e[kPercentMoreExtreme]), lower ? Number(e[kPercentLower]) : std::string(),
+              upper ? Number(e[kPercentUpper]) : std::string()})
+            row += "," + v;
+    } else {
+        row += std::string(12, ',');
+    }
+    return row + "," + CsvField(o.status);
+}
+
+std::vector<std::string> SeriesTableHeaders(LimitKind limit)
+{
+    const bool both = RuleOf(limit).hasLower && RuleOf(limit).hasUpper;
+    const std::string limits = both ? " (95% credible interval)" : " (95% credible limit)";
+    return {"Case",
+            "Conditional z, Y1",
+            "Conditional z, Y2",
+            "One-tailed p",
+            "Two-tailed p",
+            "Effect size (Z-DCCC)" + limits,
+            "Percentage of controls more extreme" + limits,
+            "Status"};
+}
+
+std::vector<std::string> SeriesTableRow(const AnalysisOutput& a, LimitKind limit)
+{
+    if (!a.results) return {a.id, "", "", "", "", "", "", a.status};
+    const AnalysisResults& r = *a.results;
+    const EngineResults& e = r.results_out;
+    return {a.id,
+            Format("%.3Lf", r.z_y1_out),
+            Format("%.3Lf", r.z_y2_out),
+            Format("%.5Lf", e[kOneTailedP]),
+            Format("%.5Lf", e[kTwoTailedP]),
+            WithLimits(limit, e[kEffectSize], e[kEffectSizeLower], e[kEffectSizeUpper], ""),
+            WithLimits(limit, e[kPercentMoreExtreme], e[kPercentLower], e[kPercentUpper], "%"),
+            a.status};
+}
+
+SeriesPiece WriteSeriesPiece(const AnalysisOutput& a, LimitKind limit)
+{
+    SeriesPiece piece;
+    piece.csvRow = CsvRow(a, limit);
+    piece.jsonCase = SeriesJsonCase(a);
+    if (a.results) {
+        ReportLines lines;
+        WriteReport(*a.request, *a.results, *a.worksheet, lines);
+        for (const std::string& line : lines) piece.report += line + "\n";
+    }
+    piece.table = SeriesTableRow(a, limit);
+    return piece;
+}
+
+std::string JoinSeriesPieces(OutputFormat format, const std::string& controlsJson,
+                             const std::vector<SeriesPiece>& pieces)
+{
+    std::string text;
+    switch (format) {
+    case OutputFormat::Csv:
+        text = CsvHeader() + "\n";
+        for (const SeriesPiece& p : pieces) text += p.csvRow + "\n";
+        return text;
+    case OutputFormat::Json:
+        text = "{\n\"controls\": " + controlsJson + ",\n\"cases\": [\n";
+        for (size_t i = 0; i < pieces.size(); ++i) text += (i ? ",\n" : "") + pieces[i].jsonCase;
+        return text + "\n]\n}\n";
+    case OutputFormat::Report: break;
+    }
+    for (const SeriesPiece& p : pieces) {
+        if (p.report.empty()) continue;
+        if (!text.empty()) text += ReportRule() + "\n";
+        text += p.report;
+    }
+    return text;
+}
+
+} // namespace tarnwick

@@ -1,0 +1,95 @@
+// Case Series…: a table of cases, each analysed against the worksheet's
+// control sample as Continue would analyse it, on every core. The cases
+// file is read into this page's memory alone: nothing of it is kept.
+import { $ } from './dom.js';
+import { core, sheet } from './state.js';
+import { showMessage, showMessages } from './messages.js';
+import { showSection } from './views.js';
+import { buildGrid, showWorksheet, worksheetObject } from './worksheet.js';
+import { focusFailed } from './analysis.js';
+import { matrixDialog } from './matrix.js';
+import { rememberInputs } from './storage.js';
+import { chooseColumns } from './column_dialog.js';
+import { runSeries } from './series_run.js';
+import { showSeries } from './series_view.js';
+
+let busy = false;
+
+export async function caseSeriesChosen() {
+  const input = $('case-series-file');
+  const file = input.files[0];
+  input.value = '';
+  if (!file || busy) return;
+  busy = true;
+  try {
+    await caseSeries(file);
+  } finally {
+    busy = false;
+  }
+}
+
+function backToButton() {
+  showSection('worksheet');
+  $('case-series').focus();
+}
+
+async function caseSeries(file) {
+  const tooLarge = core.scoresFileSizeRefusal(file.size, file.name);
+  if (tooLarge) { await showMessage(tooLarge); backToButton(); return; }
+  const bytes = new Uint8Array(await file.arrayBuffer());
+
+  const controls = await controlSample();
+  if (!controls) return;
+  const { worksheet, m, N } = controls;
+
+  const opened = core.openCases(worksheet, m, bytes, file.name);
+  if (opened.message) { await showMessage(opened.message); backToButton(); return; }
+  const presets = opened.choices.map((c) => c.preset);
+  let columns = { variables: presets.slice(0, -1), id: presets[presets.length - 1] };
+  // The columns are matched by hand where a variable's name is not found.
+  if (!opened.matched) {
+    const chosen = await chooseColumns(opened);
+    if (!chosen) { backToButton(); return; }
+    columns = { variables: chosen.values.slice(0, -1), id: chosen.values[chosen.values.length - 1] };
+  }
+  const read = core.readCases(bytes, file.name, columns);
+  if (read.message) { await showMessage(read.message); backToButton(); return; }
+
+  const time = new Date();
+  const run = await runSeries(worksheet, m, N, read.cases, opened.title);
+  if (run.failure) await showMessages([run.failure]);
+  showSeries({
+    file: file.name, time, worksheet, m, N,
+    source: sheet.imported && sheet.imported.origin ? sheet.imported.origin : null,
+    limit: worksheet.limit, cases: read.cases, outcomes: run.outcomes,
+  });
+}
+
+// The worksheet's control sample, checked as Continue checks it but for the
+// case's scores, which each case brings; its correlations from the matrix
+// when this session does not know them yet. Null when refused or left.
+async function controlSample() {
+  let worksheet = worksheetObject();
+  let valid = core.validateSeriesControls(worksheet);
+  if (valid.passed && sheet.rows !== valid.m + 2) {
+    buildGrid(valid.m + 2);
+    worksheet = worksheetObject();
+    valid = core.validateSeriesControls(worksheet);
+  }
+  if (!valid.passed) {
+    await showMessages(valid.messages);
+    focusFailed(valid);
+    return null;
+  }
+  if (!sheet.correlationsKnown) {
+    const matrix = await matrixDialog(valid.m + 2, worksheet.grid.map((row) => row[0]));
+    if (!matrix) { showWorksheet(); return null; }
+    for (let i = 0; i < valid.m + 2; ++i)
+      for (let j = 0; j < valid.m + 2; ++j) sheet.correlations[i][j] = matrix[i][j];
+    sheet.correlationsKnown = true;
+    if (!await rememberInputs()) { showWorksheet(); return null; }
+    showSection('worksheet');
+    worksheet = worksheetObject();
+  }
+  return { worksheet, m: valid.m, N: valid.N };
+}

@@ -1,0 +1,110 @@
+// The series' table: a row a case in the file's order, each that ran opening
+// its report and figure in the results viewer; the downloads of the table,
+// the JSON and the reports, written by the core from the cases' pieces.
+import { $ } from './dom.js';
+import { core } from './state.js';
+import { showSection } from './views.js';
+import { addReport } from './results.js';
+import { download, downloadName, bytesOf } from './downloads.js';
+
+let series = null; // the last series: its cases' pieces, in the file's order
+
+export function hasSeries() {
+  return series !== null;
+}
+
+const ROWS_PER_TASK = 100;
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// Shows a finished or stopped series. Cases not run are left out, as the
+// tool leaves them out of a series it stopped.
+export async function showSeries(run) {
+  const kept = [];
+  run.outcomes.forEach((outcome, index) => { if (outcome) kept.push({ index, ...outcome }); });
+  const refused = kept.filter((c) => !c.figure).length;
+  series = { ...run, kept };
+  const seriesTexts = core.seriesTexts(run.limit);
+  $('series-heading').textContent = seriesTexts.title;
+  $('series-summary').textContent =
+    core.seriesSummaryText(run.file, run.cases.length, refused, run.cases.length - kept.length);
+  $('series-caption').textContent = `${seriesTexts.title}: ${run.file}`;
+  const head = $('series-table').tHead;
+  head.textContent = '';
+  const headRow = head.insertRow();
+  for (const header of seriesTexts.headers) {
+    const th = document.createElement('th');
+    th.scope = 'col';
+    th.textContent = header;
+    headRow.appendChild(th);
+  }
+  const body = $('series-table').tBodies[0];
+  body.textContent = '';
+  $('show-series').hidden = false;
+  $('results-series').hidden = false;
+  showSection('series');
+  $('series-summary').focus();
+  // A thousand rows are made a hundred at a time, so that the page answers
+  // while they are.
+  for (let from = 0; from < kept.length; from += ROWS_PER_TASK) {
+    if (series.kept !== kept) return; // a newer series took the table
+    const rows = document.createDocumentFragment();
+    for (const c of kept.slice(from, from + ROWS_PER_TASK)) rows.appendChild(tableRow(c));
+    body.appendChild(rows);
+    await nextTask();
+  }
+}
+
+function tableRow(c) {
+  const tr = document.createElement('tr');
+  c.table.forEach((text, k) => {
+    const cell = document.createElement(k === 0 ? 'th' : 'td');
+    if (k === 0) {
+      cell.scope = 'row';
+      if (c.figure) {
+        const open = document.createElement('button');
+        open.type = 'button';
+        open.className = 'case-open';
+        open.textContent = text;
+        open.setAttribute('aria-label', `Open the report of ${text}`);
+        open.addEventListener('click', () => openCase(c));
+        cell.appendChild(open);
+      } else {
+        cell.textContent = text;
+      }
+    } else {
+      cell.textContent = text;
+    }
+    tr.appendChild(cell);
+  });
+  if (!c.figure) tr.className = 'refused';
+  return tr;
+}
+
+function openCase(c) {
+  const lines = c.report.split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  addReport({ lines, figure: c.figure }, c.table[0]);
+}
+
+function joined(format) {
+  return core.joinSeries(format, series.worksheet, series.m, series.N, series.source, series.kept);
+}
+
+export function showSeriesView() {
+  if (!series) return;
+  showSection('series');
+  $('series-summary').focus();
+}
+
+// `what` names the download: tarnwick-series-2026-12-18_10-30-05.csv.
+export function downloadSeries(format, what, extension, type) {
+  if (!series) return;
+  download(new Blob([bytesOf(joined(format))], { type }), downloadName(what, series.time, extension));
+}
+
+export function clearSeries() {
+  series = null;
+  $('series-table').tBodies[0].textContent = '';
+  $('show-series').hidden = true;
+  $('results-series').hidden = true;
+}
