@@ -8,6 +8,8 @@ TARNWICK_FIXTURES_DIR, TARNWICK_EXAMPLES_DIR, AXE_JS (axe-core's axe.min.js).
 """
 
 import base64
+import csv
+import io
 import json
 import os
 import pathlib
@@ -24,7 +26,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 PAGE = pathlib.Path(os.environ["TARNWICK_HTML"]).resolve()
 CLI = os.environ.get("TARNWICK_CLI", "")
@@ -752,6 +754,175 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.by_id("mat1x2").get_attribute("value"), "")
         self.paste("mat1x2", "\u22120.5")
         self.wait_for_value(lambda: self.by_id("mat1x2").get_attribute("value"), "-0.5")
+
+    # ---- case series ---------------------------------------------------------------
+
+    def import_controls_with_age(self):
+        """examples/controls.csv into the worksheet, with age as its one covariate."""
+        self.by_id("import-file").send_keys(str(EXAMPLES / "controls.csv"))
+        self.wait_for(lambda d: d.execute_script("return document.getElementById('import-dialog').open"))
+        self.driver.execute_script("const s = document.getElementById('import-choice-3');"
+                                   "s.value = ''; s.dispatchEvent(new Event('change'));")
+        self.by_id("import-ok").click()
+        self.wait_for_message()
+        self.by_id("message-ok").click()
+        self.wait_for(lambda d: not self.message_open())
+
+    def series_rows(self):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#series-table tbody tr')].map((r) => [...r.cells].map((c) => c.textContent))")
+
+    def wait_for_series(self, rows):
+        self.wait_for(lambda d: self.visible("series"), RUN_WAIT)
+        self.wait_for_value(lambda: len(self.series_rows()), rows)
+
+    def tool_series(self, cases_dir, cases, *options):
+        """What the tool writes for the series in each format, run where the files are, as the page names them."""
+        out = {}
+        for form in ("csv", "json", "report"):
+            run = subprocess.run([CLI, "--controls", "controls.csv", "--cases", cases, *options, "--format", form],
+                                 cwd=cases_dir, capture_output=True, text=True)
+            self.assertIn(run.returncode, (0, 1), run.stderr)
+            out[form] = run.stdout
+        return out
+
+    def wait_for_download(self, pattern):
+        self.wait_for(lambda d: self.downloaded(pattern) is not None)
+        return self.downloaded(pattern).read_text()
+
+    def assert_same_numbers(self, page, tool, where):
+        """Equal, but for numbers, which may differ by 1e-9 relative (the page's trials run in double)."""
+        if isinstance(tool, dict):
+            self.assertEqual(sorted(page), sorted(tool), where)
+            for key in tool:
+                self.assert_same_numbers(page[key], tool[key], f"{where}.{key}")
+        elif isinstance(tool, list):
+            self.assertEqual(len(page), len(tool), where)
+            for k, (p, t) in enumerate(zip(page, tool)):
+                self.assert_same_numbers(p, t, f"{where}[{k}]")
+        elif isinstance(tool, float) or (isinstance(tool, int) and isinstance(page, float)):
+            self.assertLessEqual(abs(page - tool), 1e-9 * max(abs(tool), 1e-300), where)
+        else:
+            self.assertEqual(page, tool, where)
+
+    def assert_same_csv(self, page, tool):
+        def cells(text):
+            return list(csv.reader(io.StringIO(text)))
+
+        def value(cell):
+            try:
+                return float(cell)
+            except ValueError:
+                return cell
+
+        page_rows, tool_rows = cells(page), cells(tool)
+        self.assertEqual(len(page_rows), len(tool_rows))
+        for p, t in zip(page_rows, tool_rows):
+            self.assert_same_numbers([value(c) for c in p], [value(c) for c in t], ",".join(t))
+
+    def axe_violations(self):
+        self.driver.set_script_timeout(60)
+        self.driver.execute_script(pathlib.Path(AXE_JS).read_text())
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})"
+            ".then((r) => done(r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))))"
+            ".catch((e) => done(['axe failed: ' + e]));")
+
+    def test_a_case_series_gives_the_tools_table_json_and_reports(self):
+        self.import_controls_with_age()
+        self.by_id("case-series-file").send_keys(str(EXAMPLES / "cases.csv"))
+        self.wait_for_series(3)
+        tool = self.tool_series(EXAMPLES, "cases.csv", "--y1", "recall", "--y2", "naming", "--covariate", "age",
+                                "--id", "id")
+        self.assertEqual([row[0] for row in self.series_rows()], ["patient A", "patient B", "patient C"])
+        self.assertEqual(self.series_rows()[0][1:5], ["-3.415", "0.948", "0.00049", "0.00097"])
+        self.assertEqual(self.active_id(), "series-summary")
+        self.assertEqual(self.by_id("series-summary").text, "cases.csv: 3 cases.")
+
+        self.by_id("series-csv").click()
+        self.assert_same_csv(self.wait_for_download("tarnwick-series-*.csv"), tool["csv"])
+        self.by_id("series-json").click()
+        self.assert_same_numbers(json.loads(self.wait_for_download("tarnwick-series-*.json")), json.loads(tool["json"]),
+                                 "json")
+        self.by_id("series-report").click()
+        self.assertEqual(self.wait_for_download("tarnwick-series-reports-*.txt"), tool["report"])
+
+        # A row opens its case's report and figure; the figure's file is named by the case's id.
+        self.driver.find_element(By.CSS_SELECTOR, "#series-table tbody tr:nth-child(2) button").click()
+        report = self.wait_for_report()
+        second = tool["report"].split("_" * 102 + "\n")[1]
+        self.assertEqual(report + "\n", second)
+        self.driver.find_element(By.XPATH, "//button[text()='Save figure 1 as SVG']").click()
+        svg = self.wait_for_download("tarnwick-figure-*_patient_B.svg")
+        self.assertIn("patient B", svg)
+        if AXE_JS:
+            self.by_id("results-series").click()
+            self.wait_for(lambda d: self.visible("series"))
+            self.assertEqual(self.axe_violations(), [], "series")
+
+    def test_a_refused_case_keeps_its_reason_and_cancel_keeps_the_cases_finished(self):
+        self.import_controls_with_age()
+        shutil.copy(EXAMPLES / "controls.csv", self.downloads / "controls.csv")
+        refused = self.downloads / "refused.csv"
+        refused.write_text("id,recall,naming,age\nP1,12,44,70\nP2,NA,30,68\nP3,15,abc,74\n")
+        self.by_id("case-series-file").send_keys(str(refused))
+        self.wait_for_series(3)
+        tool = self.tool_series(self.downloads, "refused.csv", "--y1", "recall", "--y2", "naming",
+                                "--covariate", "age", "--id", "id")
+        statuses = [row[-1] for row in csv.reader(io.StringIO(tool["csv"]))][1:]
+        self.assertEqual(statuses, ["ok", 'refused.csv, row 3, column "recall": the score is missing',
+                                    'refused.csv, row 4, column "naming": "abc" is not a number'])
+        self.assertEqual([row[-1] for row in self.series_rows()], statuses)
+        self.by_id("series-csv").click()
+        self.assert_same_csv(self.wait_for_download("tarnwick-series-*.csv"), tool["csv"])
+        self.assertEqual(self.by_id("series-summary").text, "refused.csv: 3 cases, 2 refused.")
+
+        # Cancel in the middle: the cases finished stay, in the file's order; the others are left out.
+        many = self.downloads / "many.csv"
+        many.write_text("id,recall,naming,age\n" + "".join(f"M{k},{10 + k},{30 + k},{60 + k}\n" for k in range(12)))
+        self.by_id("series-return").click()
+        self.by_id("case-series-file").send_keys(str(many))
+        self.wait_for(lambda d: d.execute_script("return document.getElementById('progress-dialog').open"))
+        self.wait_for(lambda d: int(self.by_id("progress-detail").text.split(" ")[0] or 0) >= 2, RUN_WAIT)
+        self.keys(Keys.ESCAPE)
+        self.wait_for(lambda d: self.visible("series"))
+        self.wait_for(lambda d: "not run" in self.by_id("series-summary").text)
+        ids = [row[0] for row in self.series_rows()]
+        self.assertGreaterEqual(len(ids), 2)
+        self.assertLess(len(ids), 12)
+        self.assertEqual(ids, sorted(ids, key=lambda i: int(i[1:])))
+        self.assertEqual(self.by_id("series-summary").text,
+                         f"many.csv: 12 cases. Stopped: {12 - len(ids)} not run, left out of the table and the downloads.")
+
+    def test_a_cases_file_with_other_names_has_its_columns_matched_by_hand(self):
+        self.import_controls_with_age()
+        shutil.copy(EXAMPLES / "controls.csv", self.downloads / "controls.csv")
+        other = self.downloads / "other.csv"
+        other.write_text("Patient;Y1score;Y2score;Age\nA;12;44;70\nB;24;30;68\n")
+        self.by_id("case-series-file").send_keys(str(other))
+        self.wait_for(lambda d: d.execute_script("return document.getElementById('import-dialog').open"))
+        self.assertEqual(self.by_id("import-title").text, "Case Series")
+        self.assertEqual(self.by_id("import-intro").text, "Columns of other.csv for the worksheet's variables (2 cases):")
+        labels = self.driver.execute_script(
+            "return [...document.querySelectorAll('#import-columns label')].map((l) => l.firstChild.textContent)")
+        self.assertEqual(labels, ["Y1, recall:", "Y2, naming:", "Covariate 1, age:", "Each case named by:"])
+        if AXE_JS:
+            self.assertEqual(self.axe_violations(), [], "the column dialog")
+        # A variable without a column keeps the dialog open.
+        self.by_id("import-ok").click()
+        self.assertTrue(self.driver.execute_script("return document.getElementById('import-dialog').open"))
+        for k, column in enumerate(["Y1score", "Y2score", "Age", "Patient"]):
+            Select(self.by_id(f"import-choice-{k}")).select_by_value(column)
+        self.by_id("import-ok").click()
+        self.wait_for_series(2)
+        # The tool finds the cases' columns by the controls' names: the same cases under those names.
+        (self.downloads / "renamed.csv").write_text("id;recall;naming;age\nA;12;44;70\nB;24;30;68\n")
+        tool = self.tool_series(self.downloads, "renamed.csv", "--y1", "recall", "--y2", "naming",
+                                "--covariate", "age", "--id", "id")
+        self.by_id("series-csv").click()
+        self.assert_same_csv(self.wait_for_download("tarnwick-series-*.csv"), tool["csv"])
+        self.assertEqual([row[0] for row in self.series_rows()], ["A", "B"])
 
     def test_accessibility_of_each_view(self):
         if not AXE_JS:
