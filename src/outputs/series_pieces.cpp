@@ -25,14 +25,15 @@ std::string Number(long double x)
     return text == "null" ? std::string() : text;
 }
 
-// An estimate with the limits the kind of limit gives, as the report rounds it.
+// An estimate with the limits the kind of limit gives, as the report rounds
+// it; the limits on a line of their own, so that the column stays narrow.
 std::string WithLimits(LimitKind limit, long double estimate, long double lower, long double upper, const char* unit)
 {
     const bool hasLower = RuleOf(limit).hasLower, hasUpper = RuleOf(limit).hasUpper;
     std::string text = Format("%.3Lf", estimate) + unit;
-    if (hasLower && hasUpper) return text + Format(" (%.3Lf", lower) + unit + Format(" to %.3Lf", upper) + unit + ")";
-    if (hasLower) return text + Format(" (lower limit %.3Lf", lower) + unit + ")";
-    if (hasUpper) return text + Format(" (upper limit %.3Lf", upper) + unit + ")";
+    if (hasLower && hasUpper) return text + Format("\n(%.3Lf", lower) + unit + Format(" to %.3Lf", upper) + unit + ")";
+    if (hasLower) return text + Format("\n(lower limit %.3Lf", lower) + unit + ")";
+    if (hasUpper) return text + Format("\n(upper limit %.3Lf", upper) + unit + ")";
     return text;
 }
 
