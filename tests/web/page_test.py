@@ -106,7 +106,7 @@ class PageTest(unittest.TestCase):
 
     def page_state(self):
         return self.driver.execute_script(
-            "const views = ['worksheet', 'matrix', 'results'].filter((id) => !document.getElementById(id).hidden);"
+            "const views = ['worksheet', 'matrix', 'results', 'series'].filter((id) => !document.getElementById(id).hidden);"
             "const dialogs = [...document.querySelectorAll('dialog[open]')].map((d) => d.id + ': ' + d.textContent.trim());"
             "return 'views ' + JSON.stringify(views) + ', open dialogs ' + JSON.stringify(dialogs)"
             " + ', focus ' + (document.activeElement && document.activeElement.id);")
