@@ -5,7 +5,8 @@
 // checks that the page asked for nothing but its own file and raised no error.
 //
 // Environment: TARNWICK_HTML (the page), TARNWICK_CLI (the native tool),
-// TARNWICK_FIXTURES_DIR, FIREFOX (the browser, by default firefox-esr).
+// TARNWICK_FIXTURES_DIR, TARNWICK_EXAMPLES_DIR (by default the source's
+// examples/), FIREFOX (the browser, by default firefox-esr).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -20,6 +21,7 @@ const puppeteer = require('puppeteer-core');
 const PAGE = url.pathToFileURL(path.resolve(process.env.TARNWICK_HTML)).href;
 const CLI = process.env.TARNWICK_CLI;
 const FIXTURES = process.env.TARNWICK_FIXTURES_DIR;
+const EXAMPLES = process.env.TARNWICK_EXAMPLES_DIR || path.join(__dirname, '..', '..', 'examples');
 const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 
 // Long enough for a million trials on a busy machine; no test depends on it.
@@ -67,7 +69,7 @@ async function openPage(t) {
 
 // What the page shows, for a failure's message.
 const pageState = (page) => page.evaluate(() => {
-  const views = ['worksheet', 'matrix', 'results'].filter((id) => !document.getElementById(id).hidden);
+  const views = ['worksheet', 'matrix', 'results', 'series'].filter((id) => !document.getElementById(id).hidden);
   const dialogs = [...document.querySelectorAll('dialog[open]')].map((d) => `${d.id}: ${d.textContent.trim()}`);
   return `views ${JSON.stringify(views)}, open dialogs ${JSON.stringify(dialogs)}, ` +
     `focus ${document.activeElement && document.activeElement.id}`;
@@ -280,5 +282,248 @@ test('the case\'s scores are kept for the tab alone; the control sample for the 
   await page.reload();
   await page.waitForFunction(() => document.body.dataset.ready === 'true');
   await waitForValue(() => value(page, 'cell-0-4'), '85');
+  page.checkQuiet();
+});
+
+// Case Series: the worksheet's control sample imported from the examples'
+// controls, and a table of cases run against it in the page's workers,
+// held to the tool's series on the same files.
+
+// The tool's series against the examples' controls with the worksheet's
+// variables; `cwd` is where the file names it writes are relative to.
+function toolSeries(args, cwd = EXAMPLES) {
+  const controls = cwd === EXAMPLES ? 'controls.csv' : path.join(EXAMPLES, 'controls.csv');
+  return spawnSync(CLI, ['--controls', controls, '--y1', 'recall', '--y2', 'naming', '--covariate', 'age', ...args],
+    { cwd, encoding: 'utf8' });
+}
+
+// A CSV text as rows of cells, quotes undone, each number a number.
+function csvCells(csv) {
+  const rows = [];
+  let row = [];
+  let cell = '';
+  let quoted = false;
+  const endCell = () => {
+    row.push(cell !== '' && !Number.isNaN(Number(cell)) ? Number(cell) : cell);
+    cell = '';
+  };
+  for (let i = 0; i < csv.length; ++i) {
+    const c = csv[i];
+    if (quoted && c === '"' && csv[i + 1] === '"') {
+      cell += '"';
+      ++i;
+    } else if (c === '"') {
+      quoted = !quoted;
+    } else if (quoted || (c !== ',' && c !== '\n' && c !== '\r')) {
+      cell += c;
+    } else if (c === ',') {
+      endCell();
+    } else if (c === '\n') {
+      endCell();
+      rows.push(row);
+      row = [];
+    }
+  }
+  if (cell !== '' || row.length) {
+    endCell();
+    rows.push(row);
+  }
+  return rows;
+}
+
+// Every number within 1e-9 of the tool's, relative (the page computes in
+// double, the tool in long double); everything else equal.
+function assertClose(web, tool, where) {
+  if (typeof tool === 'number') {
+    assert.strictEqual(typeof web, 'number', where);
+    assert.ok(Math.abs(web - tool) <= 1e-9 * Math.max(Math.abs(web), Math.abs(tool)), `${where}: ${web} against ${tool}`);
+  } else if (tool !== null && typeof tool === 'object') {
+    assert.deepStrictEqual(Object.keys(web), Object.keys(tool), where);
+    for (const key of Object.keys(tool)) assertClose(web[key], tool[key], `${where}.${key}`);
+  } else {
+    assert.strictEqual(web, tool, where);
+  }
+}
+
+// The page's downloads kept in the page rather than saved: each link the
+// page clicks, its file name and the blob it points to.
+async function keepDownloads(page) {
+  await page.evaluate(() => {
+    const blobs = new Map();
+    const create = URL.createObjectURL;
+    URL.createObjectURL = (object) => {
+      const made = create.call(URL, object);
+      blobs.set(made, object);
+      return made;
+    };
+    window.keptDownloads = [];
+    HTMLAnchorElement.prototype.click = function keep() {
+      window.keptDownloads.push({ name: this.download, blob: blobs.get(this.href) });
+    };
+  });
+}
+
+// Presses the download button `id`; the name and text of what it gave.
+async function download(page, id) {
+  const before = await page.evaluate(() => window.keptDownloads.length);
+  await page.click(`#${id}`);
+  await waitInPage(page, `window.keptDownloads.length > ${before}`);
+  return page.evaluate(async (k) => {
+    const kept = window.keptDownloads[k];
+    return { name: kept.name, text: kept.blob ? await kept.blob.text() : null };
+  }, before);
+}
+
+// Import Controls with the examples' controls and age the one covariate,
+// as the examples' cases have it.
+async function importExampleControls(page) {
+  await (await page.$('#import-file')).uploadFile(path.join(EXAMPLES, 'controls.csv'));
+  await waitInPage(page, () => document.getElementById('import-dialog').open);
+  await waitForValue(() => value(page, 'import-choice-3'), 'education');
+  await page.select('#import-choice-3', '');
+  await page.click('#import-ok');
+  await waitInPage(page, () => document.getElementById('message-dialog').open);
+  await page.click('#message-ok');
+  await waitInPage(page, () => !document.getElementById('message-dialog').open);
+  await waitForValue(() => Promise.all([value(page, 'field1'), value(page, 'field2')]), ['1', '29']);
+}
+
+async function caseSeries(page, file) {
+  await (await page.$('#case-series-file')).uploadFile(file);
+}
+
+async function waitForSeries(page) {
+  await waitInPage(page, () => !document.getElementById('series').hidden &&
+    !document.getElementById('progress-dialog').open, RUN_WAIT);
+}
+
+// The table's rows: the cells' texts, and whether the case's report opens.
+const seriesRows = (page) => page.$$eval('#series-table tbody tr', (rows) => rows.map((row) => ({
+  cells: [...row.cells].map((cell) => cell.textContent),
+  opens: row.cells[0].querySelector('button.case-open') !== null,
+})));
+
+const DOWNLOAD_NAME = /^tarnwick-series-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.csv$/;
+
+function tempDir(t) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-series-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+test('a case series of imported controls gives the tool\'s CSV, JSON and reports', async (t) => {
+  const page = await openPage(t);
+  await keepDownloads(page);
+  await importExampleControls(page);
+  await caseSeries(page, path.join(EXAMPLES, 'cases.csv'));
+  await waitForSeries(page);
+  assert.strictEqual(await text(page, 'series-summary'), 'cases.csv: 3 cases.');
+  await waitForValue(() => activeId(page), 'series-summary');
+  const rows = await seriesRows(page);
+  assert.deepStrictEqual(rows.map((r) => [r.cells[0], r.opens]), [['patient A', true], ['patient B', true], ['patient C', true]]);
+
+  const csv = await download(page, 'series-csv');
+  assert.match(csv.name, DOWNLOAD_NAME);
+  const toolCsv = toolSeries(['--cases', 'cases.csv', '--id', 'id', '--format', 'csv']);
+  assert.strictEqual(toolCsv.status, 0, toolCsv.stderr);
+  assertClose(csvCells(csv.text), csvCells(toolCsv.stdout), 'csv');
+
+  const json = await download(page, 'series-json');
+  assert.match(json.name, /^tarnwick-series-.*\.json$/);
+  const toolJson = toolSeries(['--cases', 'cases.csv', '--id', 'id', '--format', 'json']);
+  assert.strictEqual(toolJson.status, 0, toolJson.stderr);
+  assertClose(JSON.parse(json.text), JSON.parse(toolJson.stdout), 'json');
+
+  const reports = await download(page, 'series-report');
+  assert.match(reports.name, /^tarnwick-series-reports-.*\.txt$/);
+  const toolReports = toolSeries(['--cases', 'cases.csv', '--id', 'id']);
+  assert.strictEqual(toolReports.status, 0, toolReports.stderr);
+  assert.deepStrictEqual(reports.text.split('\n'), toolReports.stdout.split('\n'));
+  page.checkQuiet();
+});
+
+test('a case series with refused cases gives each its reason and runs the others', async (t) => {
+  const dir = tempDir(t);
+  fs.writeFileSync(path.join(dir, 'refused.csv'),
+    'id,recall,naming,age\nP1,12,44,70\nP2,NA,30,68\nP3,15,abc,74\nP4,24,30,68\n');
+  const page = await openPage(t);
+  await keepDownloads(page);
+  await importExampleControls(page);
+  await caseSeries(page, path.join(dir, 'refused.csv'));
+  await waitForSeries(page);
+  assert.strictEqual(await text(page, 'series-summary'), 'refused.csv: 4 cases, 2 refused.');
+  const tool = toolSeries(['--cases', 'refused.csv', '--id', 'id', '--format', 'csv'], dir);
+  assert.strictEqual(tool.status, 1, tool.stderr);
+  const toolRows = csvCells(tool.stdout);
+  const statuses = toolRows.slice(1).map((r) => r[r.length - 1]);
+  assert.deepStrictEqual(statuses, ['ok', 'refused.csv, row 3, column "recall": the score is missing',
+    'refused.csv, row 4, column "naming": "abc" is not a number', 'ok']);
+  const rows = await seriesRows(page);
+  assert.deepStrictEqual(rows.map((r) => [r.cells[0], r.opens]), [['P1', true], ['P2', false], ['P3', false], ['P4', true]]);
+  for (const k of [1, 2]) assert.ok(rows[k].cells.includes(statuses[k]), `row ${k + 1}: ${JSON.stringify(rows[k].cells)}`);
+  assertClose(csvCells((await download(page, 'series-csv')).text), toolRows, 'csv');
+  page.checkQuiet();
+});
+
+test('Escape in a case series keeps the cases finished, in the file\'s order', async (t) => {
+  const dir = tempDir(t);
+  const cases = Array.from({ length: 12 }, (_, i) => `c${String(i + 1).padStart(2, '0')},${10 + i},${30 + i},${60 + i}`);
+  fs.writeFileSync(path.join(dir, 'twelve.csv'), `id,recall,naming,age\n${cases.join('\n')}\n`);
+  const page = await openPage(t);
+  await keepDownloads(page);
+  await importExampleControls(page);
+  await caseSeries(page, path.join(dir, 'twelve.csv'));
+  await waitInPage(page, () => {
+    const done = /^(\d+) of 12 cases done/.exec(document.getElementById('progress-detail').textContent);
+    return done !== null && Number(done[1]) >= 2;
+  }, RUN_WAIT);
+  await waitForValue(() => activeId(page), 'progress-dialog');
+  await keys(page, 'Escape');
+  await waitForSeries(page);
+  const summary = /^twelve\.csv: 12 cases\. Stopped: (\d+) not run, left out of the table and the downloads\.$/
+    .exec(await text(page, 'series-summary'));
+  assert.ok(summary, await text(page, 'series-summary'));
+  const rows = await seriesRows(page);
+  assert.strictEqual(rows.length, 12 - Number(summary[1]));
+  assert.ok(rows.length >= 2 && rows.length < 12, `${rows.length} cases kept`);
+  const ids = rows.map((r) => r.cells[0]);
+  assert.deepStrictEqual(ids, [...ids].sort());
+  assert.ok(rows.every((r) => r.opens));
+
+  // Each case kept is whole and its own: the tool's row for the same case.
+  const kept = cases.filter((c) => ids.includes(c.split(',')[0]));
+  fs.writeFileSync(path.join(dir, 'kept.csv'), `id,recall,naming,age\n${kept.join('\n')}\n`);
+  const tool = toolSeries(['--cases', 'kept.csv', '--id', 'id', '--format', 'csv'], dir);
+  assert.strictEqual(tool.status, 0, tool.stderr);
+  assertClose(csvCells((await download(page, 'series-csv')).text), csvCells(tool.stdout), 'csv');
+  page.checkQuiet();
+});
+
+test('a case series whose columns are chosen by hand gives the tool\'s run with those columns', async (t) => {
+  const dir = tempDir(t);
+  // The same controls under the cases' names, for the tool, which finds both
+  // files' columns by the same names.
+  const controls = fs.readFileSync(path.join(EXAMPLES, 'controls.csv'), 'utf8').split('\n');
+  assert.strictEqual(controls[0], 'id;recall;naming;age;education');
+  controls[0] = 'id;Y1score;Y2score;Age;education';
+  fs.writeFileSync(path.join(dir, 'controls.csv'), controls.join('\n'));
+  fs.writeFileSync(path.join(dir, 'hand.csv'), 'Y2score,Patient,Age,Y1score\n44,P1,70,12\n30,P2,68,24\n');
+  const page = await openPage(t);
+  await keepDownloads(page);
+  await importExampleControls(page);
+  await caseSeries(page, path.join(dir, 'hand.csv'));
+  await waitInPage(page, () => document.getElementById('import-dialog').open);
+  assert.strictEqual(await text(page, 'import-title'), 'Case Series');
+  const choices = () => page.$$eval('#import-columns select', (selects) => selects.map((s) => [s.value, s.required]));
+  assert.deepStrictEqual(await choices(), [['', true], ['', true], ['', true], ['', false]]);
+  for (const [k, column] of ['Y1score', 'Y2score', 'Age', 'Patient'].entries()) await page.select(`#import-choice-${k}`, column);
+  await page.click('#import-ok');
+  await waitForSeries(page);
+  assert.strictEqual(await text(page, 'series-summary'), 'hand.csv: 2 cases.');
+  assert.deepStrictEqual((await seriesRows(page)).map((r) => r.cells[0]), ['P1', 'P2']);
+  const tool = spawnSync(CLI, ['--controls', 'controls.csv', '--y1', 'Y1score', '--y2', 'Y2score', '--covariate', 'Age',
+    '--cases', 'hand.csv', '--id', 'Patient', '--format', 'csv'], { cwd: dir, encoding: 'utf8' });
+  assert.strictEqual(tool.status, 0, tool.stderr);
+  assertClose(csvCells((await download(page, 'series-csv')).text), csvCells(tool.stdout), 'csv');
   page.checkQuiet();
 });
