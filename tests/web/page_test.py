@@ -895,6 +895,23 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.by_id("series-summary").text,
                          f"many.csv: 12 cases. Stopped: {12 - len(ids)} not run, left out of the table and the downloads.")
 
+    def test_a_worker_that_fails_ends_the_series_with_a_message(self):
+        self.import_controls_with_age()
+        # The workers' copy of the core fails to start, as one out of memory would.
+        self.driver.execute_script(
+            "document.getElementById('tarnwick-core').textContent += "
+            "'\\nTarnwickModule = () => Promise.reject(new Error(\"no memory left\"));';")
+        self.by_id("case-series-file").send_keys(str(EXAMPLES / "cases.csv"))
+        title, text = self.wait_for_message()
+        self.assertEqual(title, "Error")
+        self.assertTrue(text.startswith("The analysis stopped before it finished. ("), text)
+        self.assertIn("no memory left", text)
+        self.by_id("message-ok").click()
+        self.wait_for(lambda d: self.visible("series"))
+        self.assertEqual(self.by_id("series-summary").text,
+                         "cases.csv: 3 cases. Stopped: 3 not run, left out of the table and the downloads.")
+        self.assertEqual(self.series_rows(), [])
+
     def test_a_cases_file_with_other_names_has_its_columns_matched_by_hand(self):
         self.import_controls_with_age()
         shutil.copy(EXAMPLES / "controls.csv", self.downloads / "controls.csv")

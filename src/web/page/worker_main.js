@@ -7,15 +7,14 @@
 export function workerMain() {
   let module = null;
   const ready = TarnwickModule().then((m) => { module = m; });
-  self.onmessage = async (event) => {
-    await ready;
-    const series = event.data.seriesCase;
+  const answer = (job) => {
+    const series = job.seriesCase;
     if (series) {
       const outcome = module.analyseSeriesCase(series.worksheet, series.m, series.N, series.case);
       self.postMessage({ index: series.index, outcome });
       return;
     }
-    const { worksheet, m, N, trials, earlier } = event.data;
+    const { worksheet, m, N, trials, earlier } = job;
     let shown = -1;
     const outcome = module.analyse(worksheet, m, N, trials, earlier, (done, total) => {
       const step = Math.floor((100 * done) / total);
@@ -23,5 +22,11 @@ export function workerMain() {
       return true;
     });
     self.postMessage({ outcome });
+  };
+  // A failure (the core that did not load, a run out of memory) is thrown
+  // outside the promise, so that the page hears it as the worker's error
+  // event: a rejected promise alone would leave the page waiting.
+  self.onmessage = (event) => {
+    ready.then(() => answer(event.data)).catch((error) => setTimeout(() => { throw error; }));
   };
 }
