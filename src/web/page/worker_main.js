@@ -7,6 +7,8 @@
 export function workerMain() {
   let module = null;
   const ready = TarnwickModule().then((m) => { module = m; });
+  // A core that failed to load is told at the next job, below.
+  ready.catch(() => {});
   const answer = (job) => {
     const series = job.seriesCase;
     if (series) {
