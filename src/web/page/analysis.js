@@ -16,35 +16,52 @@ export async function continueClicked() {
   if (busy) return;
   busy = true;
   try {
-    let worksheet = worksheetObject();
-    let valid = core.validate(worksheet);
-    if (valid.passed && sheet.rows !== valid.m + 2) {
-      // A number of covariates the grid did not follow (typed as 3.0, say).
-      buildGrid(valid.m + 2);
-      worksheet = worksheetObject();
-      valid = core.validate(worksheet);
-    }
-    if (!valid.passed) {
-      await showMessages(valid.messages);
-      focusFailed(valid);
-      return;
-    }
+    const checked = await checkedWorksheet(core.validate);
+    if (!checked) return;
+    const { valid } = checked;
     // A matrix the run refuses as not positive definite sends the user
     // back to it, as typed: the fault is there.
     for (;;) {
-      const matrix = await matrixDialog(valid.m + 2, worksheet.grid.map((row) => row[0]));
-      if (!matrix) { showWorksheet(); return; }
-      for (let i = 0; i < valid.m + 2; ++i)
-        for (let j = 0; j < valid.m + 2; ++j) sheet.correlations[i][j] = matrix[i][j];
-      // The next matrix of this session opens on this one, not the identity.
-      sheet.correlationsKnown = true;
-      if (!await rememberInputs()) { showWorksheet(); return; }
-      showSection('worksheet');
+      if (!await acceptMatrix(valid, checked.worksheet)) return;
       if (await analyse(valid.m, valid.N) !== 'notPositiveDefinite') return;
     }
   } finally {
     busy = false;
   }
+}
+
+// The worksheet as `check` (the core's validate, or a check of the control
+// sample alone) finds it, the grid following the number of covariates:
+// {worksheet, valid}; null once a refusal is shown and its field focused.
+export async function checkedWorksheet(check) {
+  let worksheet = worksheetObject();
+  let valid = check(worksheet);
+  if (valid.passed && sheet.rows !== valid.m + 2) {
+    // A number of covariates the grid did not follow (typed as 3.0, say).
+    buildGrid(valid.m + 2);
+    worksheet = worksheetObject();
+    valid = check(worksheet);
+  }
+  if (!valid.passed) {
+    await showMessages(valid.messages);
+    focusFailed(valid);
+    return null;
+  }
+  return { worksheet, valid };
+}
+
+// The matrix for the worksheet's variables; accepted, it is the session's
+// and is kept with the inputs. False when the user left it.
+export async function acceptMatrix(valid, worksheet) {
+  const matrix = await matrixDialog(valid.m + 2, worksheet.grid.map((row) => row[0]));
+  if (!matrix) { showWorksheet(); return false; }
+  for (let i = 0; i < valid.m + 2; ++i)
+    for (let j = 0; j < valid.m + 2; ++j) sheet.correlations[i][j] = matrix[i][j];
+  // The next matrix of this session opens on this one, not the identity.
+  sheet.correlationsKnown = true;
+  if (!await rememberInputs()) { showWorksheet(); return false; }
+  showSection('worksheet');
+  return true;
 }
 
 export function focusFailed(valid) {

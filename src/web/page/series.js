@@ -5,10 +5,8 @@ import { $ } from './dom.js';
 import { core, sheet } from './state.js';
 import { showMessage, showMessages } from './messages.js';
 import { showSection } from './views.js';
-import { buildGrid, showWorksheet, worksheetObject } from './worksheet.js';
-import { focusFailed } from './analysis.js';
-import { matrixDialog } from './matrix.js';
-import { rememberInputs } from './storage.js';
+import { worksheetObject } from './worksheet.js';
+import { acceptMatrix, checkedWorksheet } from './analysis.js';
 import { chooseColumns } from './column_dialog.js';
 import { runSeries } from './series_run.js';
 import { showSeries } from './series_view.js';
@@ -69,27 +67,9 @@ async function caseSeries(file) {
 // case's scores, which each case brings; its correlations from the matrix
 // when this session does not know them yet. Null when refused or left.
 async function controlSample() {
-  let worksheet = worksheetObject();
-  let valid = core.validateSeriesControls(worksheet);
-  if (valid.passed && sheet.rows !== valid.m + 2) {
-    buildGrid(valid.m + 2);
-    worksheet = worksheetObject();
-    valid = core.validateSeriesControls(worksheet);
-  }
-  if (!valid.passed) {
-    await showMessages(valid.messages);
-    focusFailed(valid);
-    return null;
-  }
-  if (!sheet.correlationsKnown) {
-    const matrix = await matrixDialog(valid.m + 2, worksheet.grid.map((row) => row[0]));
-    if (!matrix) { showWorksheet(); return null; }
-    for (let i = 0; i < valid.m + 2; ++i)
-      for (let j = 0; j < valid.m + 2; ++j) sheet.correlations[i][j] = matrix[i][j];
-    sheet.correlationsKnown = true;
-    if (!await rememberInputs()) { showWorksheet(); return null; }
-    showSection('worksheet');
-    worksheet = worksheetObject();
-  }
-  return { worksheet, m: valid.m, N: valid.N };
+  const checked = await checkedWorksheet(core.validateSeriesControls);
+  if (!checked) return null;
+  const { valid } = checked;
+  if (!sheet.correlationsKnown && !await acceptMatrix(valid, checked.worksheet)) return null;
+  return { worksheet: worksheetObject(), m: valid.m, N: valid.N };
 }
