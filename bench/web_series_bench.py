@@ -9,10 +9,12 @@
    all the browser's processes, before, at the end and at the peak.
 3. A series of 1,000 cases at all cores: the longest task on the page's main
    thread and how many took over 100 ms, from the upload until the table is
-   complete, and during the series' CSV and JSON downloads.
+   complete, and during the series' CSV and JSON downloads; as the page's
+   own PerformanceObserver of long tasks reports them, and as a trace of the
+   main thread shows them (with what each spent on style, layout and paint).
 
     /usr/bin/python3 bench/web_series_bench.py [--workers 1,2] [--runs N]
-        [--thousand refused|all|none] [--cases N]
+        [--thousand refused|all|none] [--cases N, 0 for none]
 
 --thousand refused (the default) gives 980 of the 1,000 cases a missing
 score, which the page's workers refuse at once, so that the table's 1,000
@@ -37,6 +39,7 @@ sys.path.insert(0, str(ROOT / "tests" / "web"))
 os.environ.setdefault("TARNWICK_HTML", str(ROOT / "build-web" / "tarnwick.html"))
 os.environ.setdefault("TARNWICK_FIXTURES_DIR", str(ROOT / "tests" / "fixtures"))
 import page_test  # noqa: E402  (the tests' browser set-up: no network, headless)
+from main_thread_trace import trace_main_thread  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 PAGE = page_test.PAGE
@@ -204,32 +207,32 @@ class Processes:
 # the upload: the long tasks, the upload's change event (on the window, in
 # the capture phase: before the page's own listener), the moments the series'
 # view shows and its table holds all its rows, the next frame after that, and
-# the downloads' clicks.
+# the downloads' clicks; each moment also a performance mark, for the trace.
 PROBES = """
 const expected = arguments[0];
-const bench = window.tarnwickBench = { longTasks: [], clicks: {} };
+const bench = window.tarnwickBench = { longTasks: [] };
+const mark = (name) => { bench[name] = performance.now(); performance.mark('tarnwick-bench-' + name); };
 new PerformanceObserver((list) => {
   for (const e of list.getEntries()) bench.longTasks.push({ start: e.startTime, duration: e.duration });
 }).observe({ type: 'longtask' });
 window.addEventListener('change', (event) => {
-  if (event.target.id === 'case-series-file') bench.upload = performance.now();
+  if (event.target.id === 'case-series-file') mark('upload');
 }, true);
 window.addEventListener('click', (event) => {
-  const id = event.target.id;
-  if (id === 'series-csv' || id === 'series-json') bench.clicks[id] = performance.now();
+  if (event.target.id === 'series-csv' || event.target.id === 'series-json') mark(event.target.id);
 }, true);
 const view = document.getElementById('series');
 new MutationObserver((_, observer) => {
   if (view.hidden) return;
-  bench.shown = performance.now();
+  mark('shown');
   observer.disconnect();
 }).observe(view, { attributes: true, attributeFilter: ['hidden'] });
 const body = document.getElementById('series-table').tBodies[0];
 new MutationObserver((_, observer) => {
-  if (body.rows.length !== expected || document.getElementById('series').hidden) return;
-  bench.complete = performance.now();
+  if (body.rows.length !== expected || view.hidden) return;
+  mark('complete');
   observer.disconnect();
-  requestAnimationFrame(() => { bench.painted = performance.now(); });
+  requestAnimationFrame(() => mark('painted'));
 }).observe(body, { childList: true });
 """
 
@@ -285,8 +288,9 @@ def downloaded(directory, extension):
     return found[0] if found else None
 
 
-def page_series(cases, count, workers, deadline, downloads=False):
-    """One series in a fresh browser: the page's figures for it."""
+def page_series(cases, count, workers, deadline, downloads=False, trace=False):
+    """One series in a fresh browser, and with `downloads` its CSV and JSON
+    downloads after it; with `trace`, the main thread traced meanwhile."""
     with tempfile.TemporaryDirectory() as directory:
         driver = page_test.start_browser(directory)
         try:
@@ -296,53 +300,62 @@ def page_series(cases, count, workers, deadline, downloads=False):
             processes = Processes(driver.service.process.pid)
             before = processes.sample()
             heap_before = heap_mib(driver)
-            processes.start()
-            start = time.perf_counter()
-            driver.find_element(By.ID, "case-series-file").send_keys(str(cases))
-            until(lambda: driver.execute_script("return window.tarnwickBench.painted !== undefined"), deadline,
-                  f"the table's {count} rows", pause=0.2)
-            observed = time.perf_counter() - start
-            end = processes.stop()
+            result = {"prior": prior, "names": names, "before": before, "heap_before": heap_before}
+
+            def series():
+                processes.start()
+                start = time.perf_counter()
+                driver.find_element(By.ID, "case-series-file").send_keys(str(cases))
+                until(lambda: driver.execute_script("return window.tarnwickBench.painted !== undefined"),
+                      deadline, f"the table's {count} rows", pause=0.2)
+                result["observed"] = time.perf_counter() - start
+                result["end"] = processes.stop()
+                if downloads:
+                    for button, extension in (("series-csv", "csv"), ("series-json", "json")):
+                        driver.find_element(By.ID, button).click()
+                        found = until(lambda: downloaded(directory, extension), 60, f"the {extension} download")
+                        result[extension + "_bytes"] = found.stat().st_size
+                # Long tasks are reported after they end; the page is given a moment.
+                driver.execute_async_script("setTimeout(arguments[0], 500)")
+
+            if trace:
+                _, tasks, marks = trace_main_thread(driver, series, "tarnwick-bench-")
+                marks = {name[len("tarnwick-bench-"):]: at for name, at in marks.items()}
+                result["traced"] = tasks_by_phase(tasks, marks, downloads)
+            else:
+                series()
             heap_end = heap_mib(driver)
             driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
-            heap_kept = heap_mib(driver)
-            result = {
-                "prior": prior, "names": names, "observed": observed, "before": before, "end": end,
+            result.update({
                 "peak_renderer": processes.peak_renderer / 1024, "peak_total": processes.peak_total / 1024,
                 "series_workers": processes.peak_workers - before["workers"],
-                "heap_before": heap_before, "heap_end": heap_end, "heap_kept": heap_kept,
+                "heap_end": heap_end, "heap_kept": heap_mib(driver),
                 "refused": driver.execute_script(
                     "return document.querySelectorAll('#series-table tbody tr.refused').length"),
-            }
-            if downloads:
-                for button, extension in (("series-csv", "csv"), ("series-json", "json")):
-                    driver.find_element(By.ID, button).click()
-                    found = until(lambda: downloaded(directory, extension), 60, f"the {extension} download")
-                    result[extension + "_bytes"] = found.stat().st_size
-            # Long tasks are reported after they end; the page is given a moment.
-            driver.execute_async_script("setTimeout(arguments[0], 500)")
+            })
             bench = driver.execute_script("return window.tarnwickBench")
             result["page"] = (bench["complete"] - bench["upload"]) / 1000
             result["frame"] = (bench["painted"] - bench["complete"]) / 1000
             result["rows"] = (bench["complete"] - bench["shown"]) / 1000
-            result["phases"] = long_tasks_by_phase(bench, downloads)
+            result["phases"] = tasks_by_phase(bench["longTasks"], bench, downloads)
             return result
         finally:
             driver.quit()
 
 
-def long_tasks_by_phase(bench, downloads):
-    """The long tasks that began in each phase: the series (from the upload
-    until the next frame after the table is complete), then each download
-    (from its click until the next phase or the end)."""
-    bounds = [("series", bench["upload"], bench["painted"] + 1)]
+def tasks_by_phase(tasks, moments, downloads):
+    """The tasks that ran in each phase: the series (from the upload until
+    the next frame after the table is complete), then each download (from
+    its click until the next phase or the end). Each task's start is made
+    relative to its phase's (in s)."""
+    bounds = [("series", moments["upload"], moments["painted"] + 1)]
     if downloads:
-        csv_click, json_click = bench["clicks"]["series-csv"], bench["clicks"]["series-json"]
+        csv_click, json_click = moments["series-csv"], moments["series-json"]
         bounds += [("CSV download", csv_click, json_click), ("JSON download", json_click, float("inf"))]
     phases = {}
     for name, start, end in bounds:
-        phases[name] = [{"duration": t["duration"], "at": (t["start"] - start) / 1000}
-                        for t in bench["longTasks"] if start <= t["start"] + t["duration"] and t["start"] < end]
+        phases[name] = [{**t, "at": (t["start"] - start) / 1000}
+                        for t in tasks if start <= t["start"] + t["duration"] and t["start"] < end]
     return phases
 
 
@@ -368,9 +381,13 @@ def describe_tasks(tasks):
         return "no task over 50 ms"
     durations = [t["duration"] for t in tasks]
     longest = sorted(tasks, key=lambda t: t["duration"])[-5:]
+    def one(t):
+        text = f"{t['duration']:.0f} ms at +{t['at']:.2f} s"
+        if "style" in t:
+            text += f" (style {t['style']:.0f}, layout {t['layout']:.0f}, paint {t['paint']:.0f} ms)"
+        return text
     return (f"longest {max(durations):.0f} ms; {len(durations)} over 50 ms, "
-            f"{sum(d > 100 for d in durations)} over 100 ms; longest: "
-            + ", ".join(f"{t['duration']:.0f} ms at +{t['at']:.2f} s" for t in longest))
+            f"{sum(d > 100 for d in durations)} over 100 ms; longest: " + ", ".join(one(t) for t in longest))
 
 
 def main():
@@ -378,7 +395,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--workers", default=",".join(str(w) for w in sorted({1, cores})),
                         help="comma-separated worker counts (default: 1 and all cores)")
-    parser.add_argument("--cases", type=int, default=40, help="cases in the timed series (default 40)")
+    parser.add_argument("--cases", type=int, default=40,
+                        help="cases in the timed series (default 40; 0 leaves it out)")
     parser.add_argument("--runs", type=int, default=1, help="runs of each timed series; medians are shown")
     parser.add_argument("--thousand", choices=("refused", "all", "none"), default="refused",
                         help="the 1,000-case series: 980 refused at once (default), all run, or none")
@@ -391,9 +409,10 @@ def main():
         directory = pathlib.Path(directory)
         cases = directory / "cases.csv"
         write_cases(cases, args.cases)
-        print(f"\n1. A series of {args.cases} cases, one covariate (age), {args.runs} run(s) each, "
-              "median wall time")
-        for w in workers:
+        if args.cases:
+            print(f"\n1. A series of {args.cases} cases, one covariate (age), {args.runs} run(s) each, "
+                  "median wall time")
+        for w in workers if args.cases else []:
             tool, page, observed, tool_rss = [], [], [], []
             for _ in range(args.runs):
                 wall, rss = tool_series(cases, w, directory / "tool.csv")
@@ -406,9 +425,13 @@ def main():
             tool_time, page_time = statistics.median(tool), statistics.median(page)
             print(f"  W={w}: page {page_time:.2f} s (seen from the driver: {statistics.median(observed):.2f} s), "
                   f"tool {tool_time:.2f} s ({rows} rows), page/tool {page_time / tool_time:.2f}")
+            if args.runs > 1:
+                print(f"        runs: page {', '.join(f'{t:.2f}' for t in page)} s; "
+                      f"tool {', '.join(f'{t:.2f}' for t in tool)} s")
             print(f"        prior {result['prior'].strip()!r}, worksheet {result['names']}; "
                   f"workers seen running the series: {result['series_workers']}; "
                   f"the next frame came {result['frame'] * 1000:.0f} ms after the table was complete")
+            print(f"        main thread, the series (last run): {describe_tasks(result['phases']['series'])}")
             print_memory(result)
             print(f"        the tool's peak RSS: {max(tool_rss):.0f} MiB")
 
@@ -419,12 +442,16 @@ def main():
             ran = 1000 // every if every else 1000
             w = cores
             print(f"\n3. A series of 1,000 cases with W={w}: {ran} run, {1000 - ran} refused for a missing score")
-            result = page_series(thousand, 1000, w, deadline=ran * 5 / w + 120, downloads=True)
+            result = page_series(thousand, 1000, w, deadline=ran * 5 / w + 120, downloads=True, trace=True)
             print(f"  upload to complete table: {result['page']:.1f} s (the table's rows: {result['rows']:.2f} s); "
                   f"rows refused {result['refused']}; "
                   f"CSV {result['csv_bytes'] / 1024:.0f} KiB, JSON {result['json_bytes'] / 1024:.0f} KiB")
+            print("  the main thread's long tasks, as the page's PerformanceObserver saw them:")
             for name, tasks in result["phases"].items():
-                print(f"  main thread, {name}: {describe_tasks(tasks)}")
+                print(f"    {name}: {describe_tasks(tasks)}")
+            print("  and as the trace of the main thread saw them (each task over 50 ms):")
+            for name, tasks in result["traced"].items():
+                print(f"    {name}: {describe_tasks(tasks)}")
             print_memory(result, "  ")
 
 
