@@ -310,6 +310,7 @@ def page_series(cases, count, workers, deadline, downloads=False, trace=False):
                       deadline, f"the table's {count} rows", pause=0.2)
                 result["observed"] = time.perf_counter() - start
                 result["end"] = processes.stop()
+                result["heap_end"] = heap_mib(driver)
                 if downloads:
                     for button, extension in (("series-csv", "csv"), ("series-json", "json")):
                         driver.find_element(By.ID, button).click()
@@ -324,12 +325,11 @@ def page_series(cases, count, workers, deadline, downloads=False, trace=False):
                 result["traced"] = tasks_by_phase(tasks, marks, downloads)
             else:
                 series()
-            heap_end = heap_mib(driver)
             driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
             result.update({
                 "peak_renderer": processes.peak_renderer / 1024, "peak_total": processes.peak_total / 1024,
                 "series_workers": processes.peak_workers - before["workers"],
-                "heap_end": heap_end, "heap_kept": heap_mib(driver),
+                "heap_kept": heap_mib(driver),
                 "refused": driver.execute_script(
                     "return document.querySelectorAll('#series-table tbody tr.refused').length"),
             })
@@ -366,7 +366,7 @@ def print_memory(result, indent="        "):
     heaps = " / ".join(f"{js:.1f} + {dom:.1f}" for js, dom in
                        (result["heap_before"], result["heap_end"], result["heap_kept"]))
     print(f"{indent}main thread's JS + DOM heaps in use (MiB), before the upload / with the table complete / "
-          f"after a GC: {heaps}")
+          f"after a GC at the end: {heaps}")
     print(f"{indent}page's renderer RSS: {before['renderer']:.0f} MiB before, peak sampled "
           f"{result['peak_renderer']:.0f} (kernel's high-water mark {end['renderer_hwm']:.0f}), "
           f"{end['renderer']:.0f} at the end")
