@@ -13,7 +13,10 @@ import urllib.request
 import trio
 import trio_websocket
 
-CATEGORIES = "devtools.timeline,disabled-by-default-devtools.timeline,blink.user_timing"
+CATEGORIES = ["devtools.timeline", "disabled-by-default-devtools.timeline", "blink.user_timing"]
+# A series of 1,000 cases run in full takes minutes; the trace keeps all of it
+# while it fits in this buffer (the browser's, not the page's memory).
+BUFFER_KIB = 1024 * 1024
 LONG_TASK_US = 50_000
 # The events kept besides the tasks: the rendering steps a long task is made of.
 RENDERING = {"UpdateLayoutTree": "style", "Layout": "layout", "PrePaint": "paint", "Paint": "paint"}
@@ -23,7 +26,7 @@ def trace_main_thread(driver, action, mark_prefix):
     """Runs action() (in another thread) while the page is traced. Returns
     action's result, the main thread's long tasks [{start (ms), duration,
     style, layout, paint (ms)}] and the marks {name: ms} whose names begin
-    with mark_prefix."""
+    with mark_prefix. Raises RuntimeError when the trace lost events."""
     address = driver.capabilities["goog:chromeOptions"]["debuggerAddress"]
     with urllib.request.urlopen(f"http://{address}/json") as answer:
         targets = json.load(answer)
@@ -45,7 +48,9 @@ def trace_main_thread(driver, action, mark_prefix):
     async def traced():
         async with trio_websocket.open_websocket_url(url, max_message_size=1 << 30) as socket:
             await socket.send_message(json.dumps({"id": 1, "method": "Tracing.start", "params": {
-                "categories": CATEGORIES, "transferMode": "ReportEvents"}}))
+                "traceConfig": {"recordMode": "recordUntilFull", "traceBufferSizeInKb": BUFFER_KIB,
+                                "includedCategories": CATEGORIES},
+                "transferMode": "ReportEvents"}}))
             outcome["result"] = await trio.to_thread.run_sync(action)
             await socket.send_message(json.dumps({"id": 2, "method": "Tracing.end"}))
             while True:
@@ -54,12 +59,13 @@ def trace_main_thread(driver, action, mark_prefix):
                     for event in message["params"]["value"]:
                         keep(event)
                 elif message.get("method") == "Tracing.tracingComplete":
+                    outcome["lost"] = message["params"].get("dataLossOccurred", False)
                     return
 
     trio.run(traced)
     marks = [e for e in kept if e["name"].startswith(mark_prefix)]
-    if not marks:
-        raise RuntimeError("the trace holds none of the page's marks")
+    if outcome["lost"] or not marks:
+        raise RuntimeError("the trace lost events: its buffer filled")
     thread = (marks[0]["pid"], marks[0]["tid"])
     on_main = [e for e in kept if (e["pid"], e["tid"]) == thread and e.get("ph") == "X"]
     # A step nested in another of its kind (Paint within Paint) is counted once.

@@ -35,6 +35,7 @@ import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, str(ROOT / "tests" / "web"))
 os.environ.setdefault("TARNWICK_HTML", str(ROOT / "build-web" / "tarnwick.html"))
 os.environ.setdefault("TARNWICK_FIXTURES_DIR", str(ROOT / "tests" / "fixtures"))
@@ -361,7 +362,7 @@ def tasks_by_phase(tasks, moments, downloads):
 
 # ---- the report ----------------------------------------------------------------------
 
-def print_memory(result, indent="        "):
+def print_memory(result, indent="        ", traced=False):
     before, end = result["before"], result["end"]
     heaps = " / ".join(f"{js:.1f} + {dom:.1f}" for js, dom in
                        (result["heap_before"], result["heap_end"], result["heap_kept"]))
@@ -370,8 +371,11 @@ def print_memory(result, indent="        "):
     print(f"{indent}page's renderer RSS: {before['renderer']:.0f} MiB before, peak sampled "
           f"{result['peak_renderer']:.0f} (kernel's high-water mark {end['renderer_hwm']:.0f}), "
           f"{end['renderer']:.0f} at the end")
-    print(f"{indent}all the browser's processes (PSS): {before['total']:.0f} MiB before, peak sampled "
-          f"{result['peak_total']:.0f}, {end['total']:.0f} at the end")
+    # A trace's buffer is the browser process's: the sum over the processes
+    # means nothing while the page is traced.
+    if not traced:
+        print(f"{indent}all the browser's processes (PSS): {before['total']:.0f} MiB before, peak sampled "
+              f"{result['peak_total']:.0f}, {end['total']:.0f} at the end")
 
 
 def describe_tasks(tasks):
@@ -381,9 +385,10 @@ def describe_tasks(tasks):
         return "no task over 50 ms"
     durations = [t["duration"] for t in tasks]
     longest = sorted(tasks, key=lambda t: t["duration"])[-5:]
+
     def one(t):
-        text = f"{t['duration']:.0f} ms at +{t['at']:.2f} s"
-        if "style" in t:
+        text = f"{t['duration']:.0f} ms at {t['at']:+.2f} s"
+        if t.get("style", 0) + t.get("layout", 0) + t.get("paint", 0) >= 1:
             text += f" (style {t['style']:.0f}, layout {t['layout']:.0f}, paint {t['paint']:.0f} ms)"
         return text
     return (f"longest {max(durations):.0f} ms; {len(durations)} over 50 ms, "
@@ -452,7 +457,7 @@ def main():
             print("  and as the trace of the main thread saw them (each task over 50 ms):")
             for name, tasks in result["traced"].items():
                 print(f"    {name}: {describe_tasks(tasks)}")
-            print_memory(result, "  ")
+            print_memory(result, "  ", traced=True)
 
 
 if __name__ == "__main__":
