@@ -35,6 +35,11 @@ std::string SeriesProgressText(long long done, long long total, double secondsLe
     return text + " left";
 }
 
+std::string SeriesRowsShownText(long long first, long long last, long long total)
+{
+    return "Cases " + std::to_string(first) + " to " + std::to_string(last) + " of " + std::to_string(total);
+}
+
 std::string SeriesSummaryText(const std::string& fileName, long long cases, long long refused, long long notRun)
 {
     std::string text = fileName + ": " + Cases(cases);

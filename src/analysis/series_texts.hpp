@@ -20,6 +20,8 @@ std::string SeriesChoiceLabel(int k, const std::string& name);
 // "12 of 40 cases done, about 1 min 5 s left"; the time left is left out
 // while it cannot be told (`secondsLeft` below 0).
 std::string SeriesProgressText(long long done, long long total, double secondsLeft);
+// Which rows of the table are shown: "Cases 201 to 400 of 1000".
+std::string SeriesRowsShownText(long long first, long long last, long long total);
 // The line above the table: the file, the cases it holds, the cases refused,
 // and, for a series stopped early, the cases that were not run.
 std::string SeriesSummaryText(const std::string& fileName, long long cases, long long refused, long long notRun);

@@ -201,6 +201,12 @@ std::string SummaryText(const std::string& fileName, double cases, double refuse
                              static_cast<long long>(notRun));
 }
 
+std::string RowsShownText(double first, double last, double total)
+{
+    return SeriesRowsShownText(static_cast<long long>(first), static_cast<long long>(last),
+                               static_cast<long long>(total));
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(tarnwick_series)
@@ -213,6 +219,7 @@ EMSCRIPTEN_BINDINGS(tarnwick_series)
     emscripten::function("seriesTexts", &SeriesTexts);
     emscripten::function("seriesProgressText", &ProgressText);
     emscripten::function("seriesSummaryText", &SummaryText);
+    emscripten::function("seriesRowsShownText", &RowsShownText);
     emscripten::function("figureFileForCase", &FigurePathForCase);
 }
 

@@ -106,6 +106,7 @@ TEST(SeriesTexts, ProgressAndSummary)
     EXPECT_EQ(SeriesSummaryText("cases.csv", 40, 2, 0), "cases.csv: 40 cases, 2 refused.");
     EXPECT_EQ(SeriesSummaryText("c.csv", 40, 0, 25),
               "c.csv: 40 cases. Stopped: 25 not run, left out of the table and the downloads.");
+    EXPECT_EQ(SeriesRowsShownText(201, 205, 205), "Cases 201 to 205 of 205");
     EXPECT_EQ(SeriesChoiceLabel(2, "age"), "Covariate 1, age:");
     EXPECT_EQ(SeriesChoiceLabel(0, ""), "Y1:");
 }

@@ -18,7 +18,7 @@ import { clearResults, saveOutput } from './results.js';
 import { buildPrintView } from './print_view.js';
 import { showMethod } from './method.js';
 import { caseSeriesChosen } from './series.js';
-import { downloadSeries, showSeriesView } from './series_view.js';
+import { downloadSeries, showNextRows, showPreviousRows, showSeriesView } from './series_view.js';
 
 async function start() {
   setCore(await TarnwickModule());
@@ -52,6 +52,8 @@ async function start() {
   $('series-json').addEventListener('click', () => downloadSeries('json', 'series', 'json', 'application/json'));
   $('series-report').addEventListener('click', () => downloadSeries('report', 'series-reports', 'txt', 'text/plain'));
   $('series-return').addEventListener('click', showWorksheet);
+  $('series-previous').addEventListener('click', showPreviousRows);
+  $('series-next').addEventListener('click', showNextRows);
   $('save-output').addEventListener('click', saveOutput);
   $('print').addEventListener('click', () => window.print());
   window.addEventListener('beforeprint', buildPrintView);

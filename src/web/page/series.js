@@ -13,6 +13,10 @@ import { showSeries } from './series_view.js';
 
 let busy = false;
 
+// Each step of a series' start is a task of its own: the core compiles the
+// code each step needs the first time it runs, and the page answers between.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
 export async function caseSeriesChosen() {
   const input = $('case-series-file');
   const file = input.files[0];
@@ -40,6 +44,7 @@ async function caseSeries(file) {
   if (!controls) return;
   const { worksheet, m, N } = controls;
 
+  await nextTask();
   const opened = core.openCases(worksheet, m, bytes, file.name);
   if (opened.message) { await showMessage(opened.message); backToButton(); return; }
   const presets = opened.choices.map((c) => c.preset);
@@ -50,9 +55,11 @@ async function caseSeries(file) {
     if (!chosen) { backToButton(); return; }
     columns = { variables: chosen.values.slice(0, -1), id: chosen.values[chosen.values.length - 1] };
   }
+  await nextTask();
   const read = core.readCases(bytes, file.name, columns);
   if (read.message) { await showMessage(read.message); backToButton(); return; }
 
+  await nextTask();
   const time = new Date();
   const run = await runSeries(worksheet, m, N, read.cases, opened.title);
   if (run.failure) await showMessages([run.failure]);

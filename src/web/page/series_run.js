@@ -46,7 +46,9 @@ export function runSeries(worksheet, m, N, cases, title) {
     };
     progress = openProgress(title, () => end(true));
     progress.show(0, core.seriesProgressText(0, cases.length, -1));
-    for (let k = 0; k < workerCount(cases.length); ++k) {
+    // One worker a task, so that the page answers while they start.
+    const start = (k) => {
+      if (ended || k >= workerCount(cases.length)) return;
       const worker = newWorker();
       worker.onmessage = (event) => heard(worker, event);
       // A worker that died (out of memory, say) ends the series: the cases
@@ -57,6 +59,8 @@ export function runSeries(worksheet, m, N, cases, title) {
       };
       workers.push(worker);
       give(worker);
-    }
+      setTimeout(() => start(k + 1), 0);
+    };
+    start(0);
   });
 }

@@ -9,20 +9,18 @@ import { download, downloadName, bytesOf } from './downloads.js';
 
 let series = null; // the last series: its cases' pieces, in the file's order
 
-export function hasSeries() {
-  return series !== null;
-}
-
-const ROWS_PER_TASK = 100;
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+// The table shows this many rows at a time, with the next and the previous
+// ones a button away: a table of a thousand rows takes the browser longer to
+// lay out than a page may keep its user waiting.
+const ROWS_PER_PAGE = 200;
 
 // Shows a finished or stopped series. Cases not run are left out, as the
 // tool leaves them out of a series it stopped.
-export async function showSeries(run) {
+export function showSeries(run) {
   const kept = [];
   run.outcomes.forEach((outcome, index) => { if (outcome) kept.push({ index, ...outcome }); });
   const refused = kept.filter((c) => !c.figure).length;
-  series = { ...run, kept };
+  series = { ...run, kept, first: 0 };
   const seriesTexts = core.seriesTexts(run.limit);
   $('series-heading').textContent = seriesTexts.title;
   $('series-summary').textContent =
@@ -37,21 +35,36 @@ export async function showSeries(run) {
     th.textContent = header;
     headRow.appendChild(th);
   }
-  const body = $('series-table').tBodies[0];
-  body.textContent = '';
+  showRows(0);
   $('show-series').hidden = false;
   $('results-series').hidden = false;
   showSection('series');
   $('series-summary').focus();
-  // A thousand rows are made a hundred at a time, so that the page answers
-  // while they are.
-  for (let from = 0; from < kept.length; from += ROWS_PER_TASK) {
-    if (series.kept !== kept) return; // a newer series took the table
-    const rows = document.createDocumentFragment();
-    for (const c of kept.slice(from, from + ROWS_PER_TASK)) rows.appendChild(tableRow(c));
-    body.appendChild(rows);
-    await nextTask();
-  }
+}
+
+// The page of rows from `first`, and the buttons to the others.
+function showRows(first) {
+  series.first = first;
+  const shown = series.kept.slice(first, first + ROWS_PER_PAGE);
+  const rows = document.createDocumentFragment();
+  for (const c of shown) rows.appendChild(tableRow(c));
+  const body = $('series-table').tBodies[0];
+  body.textContent = '';
+  body.appendChild(rows);
+  const paged = series.kept.length > ROWS_PER_PAGE;
+  $('series-pages').hidden = !paged;
+  $('series-rows-shown').textContent =
+    paged ? core.seriesRowsShownText(first + 1, first + shown.length, series.kept.length) : '';
+  $('series-previous').disabled = first === 0;
+  $('series-next').disabled = first + ROWS_PER_PAGE >= series.kept.length;
+}
+
+export function showPreviousRows() {
+  if (series && series.first > 0) showRows(Math.max(0, series.first - ROWS_PER_PAGE));
+}
+
+export function showNextRows() {
+  if (series && series.first + ROWS_PER_PAGE < series.kept.length) showRows(series.first + ROWS_PER_PAGE);
 }
 
 function tableRow(c) {
