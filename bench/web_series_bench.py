@@ -238,6 +238,9 @@ new MutationObserver((_, observer) => {
 """
 
 
+TABLE_ROWS_SHOWN = 100
+
+
 def until(condition, deadline, what, pause=0.05):
     end = time.monotonic() + deadline
     while True:
@@ -297,7 +300,8 @@ def page_series(cases, count, workers, deadline, downloads=False, trace=False):
         try:
             open_page(driver, workers)
             prior, names = import_controls(driver)
-            driver.execute_script(PROBES, count)
+            # The table shows its first 100 rows; the others are a button away.
+            driver.execute_script(PROBES, min(count, TABLE_ROWS_SHOWN))
             processes = Processes(driver.service.process.pid)
             before = processes.sample()
             heap_before = heap_mib(driver)

@@ -899,26 +899,26 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.by_id("series-summary").text,
                          f"many.csv: 12 cases. Stopped: {12 - len(ids)} not run, left out of the table and the downloads.")
 
-    def test_a_long_series_is_shown_two_hundred_cases_at_a_time(self):
+    def test_a_long_series_is_shown_a_hundred_cases_at_a_time(self):
         self.import_controls_with_age()
         long_series = self.downloads / "long.csv"
         long_series.write_text("id,recall,naming,age\n" + "".join(
-            f"L{k},{'12' if k in (0, 204) else 'NA'},44,70\n" for k in range(205)))
+            f"L{k},{'12' if k in (0, 104) else 'NA'},44,70\n" for k in range(105)))
         self.by_id("case-series-file").send_keys(str(long_series))
-        self.wait_for_series(200)
-        self.assertEqual(self.by_id("series-rows-shown").text, "Cases 1 to 200 of 205")
-        self.assertEqual([self.series_rows()[k][0] for k in (0, 199)], ["L0", "L199"])
+        self.wait_for_series(100)
+        self.assertEqual(self.by_id("series-rows-shown").text, "Cases 1 to 100 of 105")
+        self.assertEqual([self.series_rows()[k][0] for k in (0, 99)], ["L0", "L99"])
         self.assertFalse(self.by_id("series-previous").is_enabled())
         self.by_id("series-next").click()
-        self.wait_for_value(lambda: [row[0] for row in self.series_rows()], [f"L{k}" for k in range(200, 205)])
-        self.assertEqual(self.by_id("series-rows-shown").text, "Cases 201 to 205 of 205")
+        self.wait_for_value(lambda: [row[0] for row in self.series_rows()], [f"L{k}" for k in range(100, 105)])
+        self.assertEqual(self.by_id("series-rows-shown").text, "Cases 101 to 105 of 105")
         self.assertEqual(self.series_rows()[-1][-1], "ok")
         self.assertFalse(self.by_id("series-next").is_enabled())
         self.by_id("series-previous").click()
-        self.wait_for_value(lambda: len(self.series_rows()), 200)
+        self.wait_for_value(lambda: len(self.series_rows()), 100)
         # The downloads hold every case, not the rows shown.
         self.by_id("series-csv").click()
-        self.assertEqual(len(self.wait_for_download("tarnwick-series-*.csv").splitlines()), 206)
+        self.assertEqual(len(self.wait_for_download("tarnwick-series-*.csv").splitlines()), 106)
 
     def test_a_worker_that_fails_ends_the_series_with_a_message(self):
         self.import_controls_with_age()

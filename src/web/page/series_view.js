@@ -12,7 +12,7 @@ let series = null; // the last series: its cases' pieces, in the file's order
 // The table shows this many rows at a time, with the next and the previous
 // ones a button away: a table of a thousand rows takes the browser longer to
 // lay out than a page may keep its user waiting.
-const ROWS_PER_PAGE = 200;
+const ROWS_PER_PAGE = 100;
 
 // Shows a finished or stopped series. Cases not run are left out, as the
 // tool leaves them out of a series it stopped.
