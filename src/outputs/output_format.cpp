@@ -29,7 +29,7 @@ public:
         : format_(format), limit_(limit), controlsJson_(std::move(controlsJson))
     {
     }
-    void Add(const AnalysisOutput& a) override { pieces_.push_back(WriteSeriesPiece(a, limit_)); }
+    void Add(const AnalysisOutput& a) override { pieces_.push_back(WriteSeriesPiece(a, limit_, format_)); }
     std::string Text() const override { return JoinSeriesPieces(format_, controlsJson_, pieces_); }
 
 private:

@@ -102,17 +102,18 @@ std::vector<std::string> SeriesTableRow(const AnalysisOutput& a, LimitKind limit
             a.status};
 }
 
-SeriesPiece WriteSeriesPiece(const AnalysisOutput& a, LimitKind limit)
+SeriesPiece WriteSeriesPiece(const AnalysisOutput& a, LimitKind limit, std::optional<OutputFormat> only)
 {
+    const auto wanted = [only](OutputFormat format) { return !only || *only == format; };
     SeriesPiece piece;
-    piece.csvRow = CsvRow(a, limit);
-    piece.jsonCase = SeriesJsonCase(a);
-    if (a.results) {
+    if (wanted(OutputFormat::Csv)) piece.csvRow = CsvRow(a, limit);
+    if (wanted(OutputFormat::Json)) piece.jsonCase = SeriesJsonCase(a);
+    if (wanted(OutputFormat::Report) && a.results) {
         ReportLines lines;
         WriteReport(*a.request, *a.results, *a.worksheet, lines);
         for (const std::string& line : lines) piece.report += line + "\n";
     }
-    piece.table = SeriesTableRow(a, limit);
+    if (!only) piece.table = SeriesTableRow(a, limit);
     return piece;
 }
 

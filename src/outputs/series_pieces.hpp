@@ -6,6 +6,7 @@
 
 #include "outputs/output_format.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ std::string CsvRow(const AnalysisOutput& analysis, LimitKind limit);
 std::vector<std::string> SeriesTableHeaders(LimitKind limit);
 std::vector<std::string> SeriesTableRow(const AnalysisOutput& analysis, LimitKind limit);
 
-SeriesPiece WriteSeriesPiece(const AnalysisOutput& analysis, LimitKind limit);
+// Every piece of one analysis, or, with `only`, that format's piece alone (a
+// writer of one format needs no other).
+SeriesPiece WriteSeriesPiece(const AnalysisOutput& analysis, LimitKind limit,
+                             std::optional<OutputFormat> only = std::nullopt);
 
 // The series' text in `format` from its pieces, in order: the CSV's header
 // and rows; the JSON's controls (`controlsJson`) and cases; the reports one
