@@ -22,7 +22,11 @@ ValidationOutcome Fail(Message refusal, FocusTarget focus, int column = 0, int r
 
 } // namespace
 
-ValidationOutcome ValidateInputs(const WorksheetRecord& w)
+namespace {
+
+// The grid is read column by column up to `lastColumn`: the SDs, or the
+// case's scores after them.
+ValidationOutcome Validate(const WorksheetRecord& w, int lastColumn)
 {
     const PriorRule& prior = RuleOf(w.prior);
 
@@ -42,7 +46,7 @@ ValidationOutcome ValidateInputs(const WorksheetRecord& w)
         return Fail({MsgType::Error, tooMany}, FocusTarget::Field2);
 
     const int rows = static_cast<int>(w.grid.size());
-    for (int column = 2; column <= 4; ++column)
+    for (int column = 2; column <= lastColumn; ++column)
         for (int row = 0; row < rows; ++row) {
             const auto& cells = w.grid[static_cast<size_t>(row)];
             const NumberReading value = ReadNumericField(cells[column], w.itemsCaption + cells[0]);
@@ -57,6 +61,18 @@ ValidationOutcome ValidateInputs(const WorksheetRecord& w)
     passed.m = m;
     passed.N = N;
     return passed;
+}
+
+} // namespace
+
+ValidationOutcome ValidateInputs(const WorksheetRecord& w)
+{
+    return Validate(w, kCaseScoreColumn);
+}
+
+ValidationOutcome ValidateControlSample(const WorksheetRecord& w)
+{
+    return Validate(w, kCaseScoreColumn - 1);
 }
 
 AnalysisRequest AssembleRequest(const WorksheetRecord& w, int m, int N)

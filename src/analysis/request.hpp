@@ -27,6 +27,10 @@ struct ValidationOutcome {
 // outcome for the front end to show.
 ValidationOutcome ValidateInputs(const WorksheetRecord& worksheet);
 
+// The same checks for the control sample alone, the case's scores left
+// unread: each case of a series brings its own.
+ValidationOutcome ValidateControlSample(const WorksheetRecord& worksheet);
+
 // Collects the validated values, and the stored correlations, into a request.
 AnalysisRequest AssembleRequest(const WorksheetRecord& worksheet, int m, int N);
 

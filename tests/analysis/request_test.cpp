@@ -29,6 +29,23 @@ TEST(ValidateInputs, PassesWithTheValues)
     EXPECT_FALSE(o.refusal);
 }
 
+TEST(ValidateInputs, TheControlSampleAloneLeavesTheCasesScoresUnread)
+{
+    WorksheetRecord w = Filled(2, "20");
+    for (auto& row : w.grid) row[kCaseScoreColumn] = "";
+    EXPECT_FALSE(ValidateInputs(w).passed);
+    const ValidationOutcome o = ValidateControlSample(w);
+    EXPECT_TRUE(o.passed);
+    EXPECT_EQ(o.m, 2);
+    EXPECT_EQ(o.N, 20);
+    w.grid[1][3] = "0";
+    const ValidationOutcome refused = ValidateControlSample(w);
+    EXPECT_FALSE(refused.passed);
+    EXPECT_EQ(refused.focus, FocusTarget::GridCell);
+    EXPECT_EQ(refused.column, 3);
+    EXPECT_EQ(refused.row, 1);
+}
+
 struct FailureCase {
     const char* what;
     void (*spoil)(WorksheetRecord&);
