@@ -7,6 +7,8 @@
 #include "outputs/json_text.hpp"
 #include "outputs/run_status.hpp"
 
+#include <cctype>
+
 namespace tarnwick {
 
 std::string ScoresFileLimit()
@@ -75,16 +77,16 @@ bool ReadSeriesCases(const CsvTable& table, const std::string& file, const Serie
 
 int SuggestedIdColumn(const CsvTable& table)
 {
+    const auto isId = [](const std::string& name) { // the header comes trimmed
+        return name.size() == 2 && std::tolower(static_cast<unsigned char>(name[0])) == 'i' &&
+               std::tolower(static_cast<unsigned char>(name[1])) == 'd';
+    };
     int found = -1;
-    for (size_t c = 0; c < table.header.size(); ++c) {
-        std::string name = table.header[c];
-        name.erase(0, name.find_first_not_of(" \t"));
-        name.erase(name.find_last_not_of(" \t") + 1);
-        if (name.size() == 2 && (name[0] == 'i' || name[0] == 'I') && (name[1] == 'd' || name[1] == 'D')) {
+    for (size_t c = 0; c < table.header.size(); ++c)
+        if (isId(table.header[c])) {
             if (found >= 0) return -1; // two: neither is chosen
             found = static_cast<int>(c);
         }
-    }
     return found;
 }
 

@@ -285,11 +285,8 @@ val OpenControls(const std::string& bytes, const std::string& name)
 {
     Message refusal;
     const auto table = ReadScoresFile(bytes, name, refusal);
+    if (!table) return RefusalObject(refusal);
     val outcome = val::object();
-    if (!table) {
-        outcome.set("message", MessageObject(refusal));
-        return outcome;
-    }
     outcome.set("title", std::string(kImportTitle));
     outcome.set("intro", ImportIntro(name, table->rows.size()));
     outcome.set("none", std::string(kNoColumnChoice));

@@ -19,6 +19,13 @@ val MessageObject(const Message& message)
     return object;
 }
 
+val RefusalObject(const Message& refusal)
+{
+    val outcome = val::object();
+    outcome.set("message", MessageObject(refusal));
+    return outcome;
+}
+
 val MessageArray(const std::vector<Message>& messages)
 {
     val array = val::array();

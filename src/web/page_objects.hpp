@@ -18,6 +18,8 @@
 namespace tarnwick {
 
 emscripten::val MessageObject(const Message& message);
+// An outcome that is only a refusal: {message}.
+emscripten::val RefusalObject(const Message& refusal);
 emscripten::val MessageArray(const std::vector<Message>& messages);
 emscripten::val StringArray(const std::vector<std::string>& texts);
 // A string, or empty for undefined or null.

@@ -5,6 +5,7 @@
 #include "analysis/case_series.hpp"
 #include "analysis/control_summary.hpp"
 #include "analysis/prior.hpp"
+#include "analysis/request.hpp"
 #include "analysis/series_texts.hpp"
 #include "analysis/worksheet_record.hpp"
 #include "outputs/figure_file_name.hpp"
@@ -34,86 +35,20 @@ std::vector<std::string> VariableNames(const WorksheetRecord& record, int m)
     return names;
 }
 
-// The control sample alone is checked: each case brings its own scores.
 val ValidateSeriesControls(const val& worksheet)
 {
-    WorksheetRecord record = RecordFromObject(worksheet);
-    for (size_t i = 0; i < record.grid.size(); ++i) {
-        record.grid[i][kCaseScoreColumn] = "0";
-        record.exactCells.erase({static_cast<int>(i), kCaseScoreColumn});
-    }
-    return ValidationObject(ValidateInputs(record));
+    return ValidationObject(ValidateControlSample(RecordFromObject(worksheet)));
 }
 
-// What the column dialog shows for a table of cases: its title,
-// introduction, headers, and a choice for each of the worksheet's `m` + 2
-// variables, starting from the column of its name; then the choice of the
-// column that names each case. `matched` when every variable's name was found.
-val OpenCases(const val& worksheet, int m, const std::string& bytes, const std::string& name)
+// The cases of a table, in its order, with the columns chosen: {cases:
+// [{id, scores, problem}]}, a case with a score missing or not a number
+// keeping why as its problem, or {message} when the table cannot be read.
+val CasesObject(const CsvTable& table, const std::string& name, const SeriesChoices& choices)
 {
-    Message refusal;
-    const auto table = ReadScoresFile(bytes, name, refusal);
-    val outcome = val::object();
-    if (!table) {
-        outcome.set("message", MessageObject(refusal));
-        return outcome;
-    }
-    const std::vector<std::string> names = VariableNames(RecordFromObject(worksheet), m);
-    bool matched = true;
-    val choices = val::array();
-    for (size_t k = 0; k < names.size(); ++k) {
-        std::string error;
-        const int column = FindColumn(*table, name, names[k], error);
-        matched = matched && column >= 0;
-        val choice = val::object();
-        choice.set("label", SeriesChoiceLabel(static_cast<int>(k), names[k]));
-        choice.set("optional", false);
-        choice.set("preset", column >= 0 ? table->header[static_cast<size_t>(column)] : std::string());
-        choices.call<void>("push", choice);
-    }
-    val id = val::object();
-    id.set("label", std::string(kSeriesIdLabel));
-    id.set("optional", true);
-    const int idColumn = SuggestedIdColumn(*table);
-    id.set("preset", idColumn >= 0 ? table->header[static_cast<size_t>(idColumn)] : std::string());
-    choices.call<void>("push", id);
-    outcome.set("title", std::string(kSeriesTitle));
-    outcome.set("intro", SeriesIntro(name, table->rows.size()));
-    outcome.set("none", std::string(kRowNumberChoice));
-    outcome.set("headers", StringArray(table->header));
-    outcome.set("choices", choices);
-    outcome.set("matched", matched);
-    return outcome;
-}
-
-// The cases of a table, in its order, with the columns chosen
-// ({variables: [header, ...], id: header or ""}): [{id, scores, problem}],
-// a case with a score missing or not a number keeping why as its problem.
-val ReadCases(const std::string& bytes, const std::string& name, const val& columns)
-{
-    Message refusal;
-    const auto table = ReadScoresFile(bytes, name, refusal);
-    val outcome = val::object();
-    if (!table) {
-        outcome.set("message", MessageObject(refusal));
-        return outcome;
-    }
-    SeriesChoices choices;
-    const val variables = columns["variables"];
-    for (int k = 0; k < variables["length"].as<int>(); ++k) {
-        const std::string column = Text(variables[k]);
-        if (k == 0) choices.columns.y1 = column;
-        else if (k == 1) choices.columns.y2 = column;
-        else choices.columns.covariates.push_back(column);
-    }
-    choices.idColumn = Text(columns["id"]);
     std::vector<SeriesCase> cases;
     std::map<size_t, std::string> problems;
     std::string error;
-    if (!ReadSeriesCases(*table, name, choices, cases, problems, error)) {
-        outcome.set("message", MessageObject({MsgType::Error, error}));
-        return outcome;
-    }
+    if (!ReadSeriesCases(table, name, choices, cases, problems, error)) return RefusalObject({MsgType::Error, error});
     val list = val::array();
     for (size_t i = 0; i < cases.size(); ++i) {
         val c = val::object();
@@ -125,7 +60,76 @@ val ReadCases(const std::string& bytes, const std::string& name, const val& colu
         c.set("problem", problem != problems.end() ? problem->second : std::string());
         list.call<void>("push", c);
     }
+    val outcome = val::object();
     outcome.set("cases", list);
+    return outcome;
+}
+
+SeriesChoices ChoicesOf(const std::vector<std::string>& variableColumns, const std::string& idColumn)
+{
+    SeriesChoices choices;
+    for (size_t k = 0; k < variableColumns.size(); ++k) {
+        if (k == 0) choices.columns.y1 = variableColumns[k];
+        else if (k == 1) choices.columns.y2 = variableColumns[k];
+        else choices.columns.covariates.push_back(variableColumns[k]);
+    }
+    choices.idColumn = idColumn;
+    return choices;
+}
+
+// The cases of a table read with the columns matched by hand
+// ({variables: [header, ...], id: header or ""}), as CasesObject gives them.
+val ReadCases(const std::string& bytes, const std::string& name, const val& columns)
+{
+    Message refusal;
+    const auto table = ReadScoresFile(bytes, name, refusal);
+    if (!table) return RefusalObject(refusal);
+    std::vector<std::string> variableColumns;
+    const val variables = columns["variables"];
+    for (int k = 0; k < variables["length"].as<int>(); ++k) variableColumns.push_back(Text(variables[k]));
+    return CasesObject(*table, name, ChoicesOf(variableColumns, Text(columns["id"])));
+}
+
+// What the column dialog shows for a table of cases: its title,
+// introduction, headers, and a choice for each of the worksheet's `m` + 2
+// variables, starting from the column of its name; then the choice of the
+// column that names each case. `matched` when every variable's name was
+// found, and then the cases read with those columns in `read`.
+val OpenCases(const val& worksheet, int m, const std::string& bytes, const std::string& name)
+{
+    Message refusal;
+    const auto table = ReadScoresFile(bytes, name, refusal);
+    if (!table) return RefusalObject(refusal);
+    val outcome = val::object();
+    const std::vector<std::string> names = VariableNames(RecordFromObject(worksheet), m);
+    bool matched = true;
+    std::vector<std::string> presets;
+    val choices = val::array();
+    for (size_t k = 0; k < names.size(); ++k) {
+        std::string error;
+        const int column = FindColumn(*table, name, names[k], error);
+        matched = matched && column >= 0;
+        val choice = val::object();
+        choice.set("label", SeriesChoiceLabel(static_cast<int>(k), names[k]));
+        choice.set("optional", false);
+        presets.push_back(column >= 0 ? table->header[static_cast<size_t>(column)] : std::string());
+        choice.set("preset", presets.back());
+        choices.call<void>("push", choice);
+    }
+    val id = val::object();
+    id.set("label", std::string(kSeriesIdLabel));
+    id.set("optional", true);
+    const int idColumn = SuggestedIdColumn(*table);
+    const std::string idPreset = idColumn >= 0 ? table->header[static_cast<size_t>(idColumn)] : std::string();
+    id.set("preset", idPreset);
+    choices.call<void>("push", id);
+    outcome.set("title", std::string(kSeriesTitle));
+    outcome.set("intro", SeriesIntro(name, table->rows.size()));
+    outcome.set("none", std::string(kRowNumberChoice));
+    outcome.set("headers", StringArray(table->header));
+    outcome.set("choices", choices);
+    outcome.set("matched", matched);
+    if (matched) outcome.set("read", CasesObject(*table, name, ChoicesOf(presets, idPreset)));
     return outcome;
 }
 

@@ -47,16 +47,16 @@ async function caseSeries(file) {
   await nextTask();
   const opened = core.openCases(worksheet, m, bytes, file.name);
   if (opened.message) { await showMessage(opened.message); backToButton(); return; }
-  const presets = opened.choices.map((c) => c.preset);
-  let columns = { variables: presets.slice(0, -1), id: presets[presets.length - 1] };
-  // The columns are matched by hand where a variable's name is not found.
+  // The columns are matched by hand where a variable's name is not found;
+  // otherwise the core has read the cases with the columns of their names.
+  let read = opened.read;
   if (!opened.matched) {
     const chosen = await chooseColumns(opened);
     if (!chosen) { backToButton(); return; }
-    columns = { variables: chosen.values.slice(0, -1), id: chosen.values[chosen.values.length - 1] };
+    const { values } = chosen;
+    await nextTask();
+    read = core.readCases(bytes, file.name, { variables: values.slice(0, -1), id: values[values.length - 1] });
   }
-  await nextTask();
-  const read = core.readCases(bytes, file.name, columns);
   if (read.message) { await showMessage(read.message); backToButton(); return; }
 
   await nextTask();
