@@ -17,6 +17,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,6 +109,10 @@ val OpenCases(const val& worksheet, int m, const std::string& bytes, const std::
     for (size_t k = 0; k < names.size(); ++k) {
         std::string error;
         const int column = FindColumn(*table, name, names[k], error);
+        // A name that heads two columns cannot be told apart in the dialog
+        // either: refused, as the tool refuses it.
+        if (column < 0 && std::count(table->header.begin(), table->header.end(), names[k]) > 1)
+            return RefusalObject({MsgType::Error, error});
         matched = matched && column >= 0;
         val choice = val::object();
         choice.set("label", SeriesChoiceLabel(static_cast<int>(k), names[k]));

@@ -966,6 +966,19 @@ class PageTest(unittest.TestCase):
         self.assert_same_csv(self.wait_for_download("tarnwick-series-*.csv"), tool["csv"])
         self.assertEqual([row[0] for row in self.series_rows()], ["A", "B"])
 
+        # A variable's name heading two columns cannot be matched in the dialog either: refused, as by the tool.
+        (self.downloads / "twice.csv").write_text("id,recall,recall,naming,age\nA,12,13,44,70\n")
+        self.by_id("series-return").click()
+        self.by_id("case-series-file").send_keys(str(self.downloads / "twice.csv"))
+        refusal = ('The column "recall" appears 2 times in twice.csv; '
+                   'its columns are "id", "recall", "recall", "naming", "age".')
+        self.assertEqual(self.wait_for_message(), ("Error", refusal))
+        tool = subprocess.run([CLI, "--controls", "controls.csv", "--cases", "twice.csv", "--y1", "recall", "--y2",
+                               "naming", "--covariate", "age"], cwd=self.downloads, capture_output=True, text=True)
+        self.assertIn("Error: " + refusal, tool.stderr)
+        self.by_id("message-ok").click()
+        self.wait_for(lambda d: self.active_id() == "case-series")
+
     def test_accessibility_of_each_view(self):
         if not AXE_JS:
             self.skipTest("axe-core is not installed (make deps)")
