@@ -839,6 +839,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.series_rows()[0][1:5], ["-3.415", "0.948", "0.00049", "0.00097"])
         self.assertEqual(self.active_id(), "series-summary")
         self.assertEqual(self.by_id("series-summary").text, "cases.csv: 3 cases.")
+        self.assertFalse(self.visible("series-pages"), "a series of one page has no previous and next")
         # The cases are patient data: the browser keeps nothing of them, for the tab or beyond.
         kept = self.driver.execute_script("return JSON.stringify(localStorage) + JSON.stringify(sessionStorage)")
         for trace in ("patient", "cases.csv"):
