@@ -46,9 +46,10 @@ Message ScoresFileUnreadableMessage(const std::string& shownPath, const std::str
     return {MsgType::Error, "Could not read \"" + shownPath + "\": " + reason + "."};
 }
 
-Message ScoresFileTooLargeMessage(const std::string& shownPath)
+Message ScoresFileTooLargeMessage(const std::string& shownPath, ScoresFileKind kind)
 {
-    return {MsgType::Error, "\"" + shownPath + "\" is too large for a file of controls' scores."};
+    const char* whose = kind == ScoresFileKind::Cases ? "cases'" : "controls'";
+    return {MsgType::Error, "\"" + shownPath + "\" is too large for a file of " + whose + " scores."};
 }
 
 Message NotCsvMessage(const std::string& shownPath, const CsvError& error)

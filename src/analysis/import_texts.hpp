@@ -28,7 +28,9 @@ std::string ImportChoiceLabel(int k);
 std::vector<int> ImportPresets(const CsvTable& table);
 
 Message ScoresFileUnreadableMessage(const std::string& shownPath, const std::string& reason);
-Message ScoresFileTooLargeMessage(const std::string& shownPath);
+// Whose scores a file holds: the controls' (Import Controls) or a series' cases.
+enum class ScoresFileKind { Controls, Cases };
+Message ScoresFileTooLargeMessage(const std::string& shownPath, ScoresFileKind kind = ScoresFileKind::Controls);
 // A file not read as a table: one that is not text is said not to be a
 // table of scores at all.
 Message NotCsvMessage(const std::string& shownPath, const CsvError& error);

@@ -271,12 +271,12 @@ val SaveInputs(const val& worksheet, bool controlSampleOnly)
 
 // ---- Import Controls -----------------------------------------------------------------
 
-// The message that refuses a file of the controls' scores of `size` bytes
-// before it is read, or null.
-val ScoresFileSizeRefusal(double size, const std::string& name)
+// The message that refuses a file of scores (the controls', or a series'
+// `cases`) of `size` bytes before it is read, or null.
+val ScoresFileSizeRefusal(double size, const std::string& name, bool cases)
 {
     if (size <= static_cast<double>(kMaxScoresFileBytes)) return val::null();
-    return MessageObject(ScoresFileTooLargeMessage(name));
+    return MessageObject(ScoresFileTooLargeMessage(name, cases ? ScoresFileKind::Cases : ScoresFileKind::Controls));
 }
 
 // What the column dialog shows for a file: its title, introduction, the
@@ -284,7 +284,7 @@ val ScoresFileSizeRefusal(double size, const std::string& name)
 val OpenControls(const std::string& bytes, const std::string& name)
 {
     Message refusal;
-    const auto table = ReadScoresFile(bytes, name, refusal);
+    const auto table = ReadScoresFile(bytes, name, ScoresFileKind::Controls, refusal);
     if (!table) return RefusalObject(refusal);
     val outcome = val::object();
     outcome.set("title", std::string(kImportTitle));
@@ -313,7 +313,7 @@ val ImportControls(const val& worksheet, const std::string& bytes, const std::st
 {
     val outcome = val::object();
     Message refusal;
-    const auto table = ReadScoresFile(bytes, name, refusal);
+    const auto table = ReadScoresFile(bytes, name, ScoresFileKind::Controls, refusal);
     if (!table) {
         outcome.set("messages", MessageArray({refusal}));
         return outcome;

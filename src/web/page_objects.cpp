@@ -176,10 +176,11 @@ val ValidationObject(const ValidationOutcome& valid)
 }
 
 // A file of scores as a table, or the message that refuses it.
-std::optional<CsvTable> ReadScoresFile(const std::string& bytes, const std::string& name, Message& refusal)
+std::optional<CsvTable> ReadScoresFile(const std::string& bytes, const std::string& name, ScoresFileKind kind,
+                                       Message& refusal)
 {
     if (static_cast<long long>(bytes.size()) > kMaxScoresFileBytes) {
-        refusal = ScoresFileTooLargeMessage(name);
+        refusal = ScoresFileTooLargeMessage(name, kind);
         return std::nullopt;
     }
     CsvError error;

@@ -4,6 +4,7 @@
 // Uint8Array, a figure's data for the page to draw.
 
 #include "analysis/csv_table.hpp"
+#include "analysis/import_texts.hpp"
 #include "analysis/messages.hpp"
 #include "analysis/request.hpp"
 #include "analysis/worksheet_record.hpp"
@@ -32,6 +33,7 @@ emscripten::val FigureObject(const CaseFigureData& figure);
 emscripten::val ValidationObject(const ValidationOutcome& valid);
 // A file of scores (the controls', or a series' cases) as a table, or the
 // message that refuses it.
-std::optional<CsvTable> ReadScoresFile(const std::string& bytes, const std::string& name, Message& refusal);
+std::optional<CsvTable> ReadScoresFile(const std::string& bytes, const std::string& name, ScoresFileKind kind,
+                                       Message& refusal);
 
 } // namespace tarnwick

@@ -83,7 +83,7 @@ SeriesChoices ChoicesOf(const std::vector<std::string>& variableColumns, const s
 val ReadCases(const std::string& bytes, const std::string& name, const val& columns)
 {
     Message refusal;
-    const auto table = ReadScoresFile(bytes, name, refusal);
+    const auto table = ReadScoresFile(bytes, name, ScoresFileKind::Cases, refusal);
     if (!table) return RefusalObject(refusal);
     std::vector<std::string> variableColumns;
     const val variables = columns["variables"];
@@ -99,7 +99,7 @@ val ReadCases(const std::string& bytes, const std::string& name, const val& colu
 val OpenCases(const val& worksheet, int m, const std::string& bytes, const std::string& name)
 {
     Message refusal;
-    const auto table = ReadScoresFile(bytes, name, refusal);
+    const auto table = ReadScoresFile(bytes, name, ScoresFileKind::Cases, refusal);
     if (!table) return RefusalObject(refusal);
     val outcome = val::object();
     const std::vector<std::string> names = VariableNames(RecordFromObject(worksheet), m);

@@ -380,6 +380,13 @@ class PageTest(unittest.TestCase):
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: not self.message_open())
         self.wait_for_value(self.active_id, "import-controls")
+        # A series' cases file is refused as what it is.
+        self.by_id("case-series-file").send_keys(str(large))
+        self.assertEqual(self.wait_for_message(),
+                         ("Error", '"large.csv" is too large for a file of cases\' scores.'))
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: not self.message_open())
+        self.wait_for_value(self.active_id, "case-series")
 
     def test_imported_controls_give_the_tools_report(self):
         self.by_id("import-file").send_keys(str(EXAMPLES / "controls.csv"))

@@ -11,7 +11,7 @@ export async function importControls() {
   $('import-file').value = '';
   if (!file) return;
   // A file too large is refused before it is read into the page.
-  const tooLarge = core.scoresFileSizeRefusal(file.size, file.name);
+  const tooLarge = core.scoresFileSizeRefusal(file.size, file.name, false);
   if (tooLarge) { await showMessage(tooLarge); $('import-controls').focus(); return; }
   const bytes = new Uint8Array(await file.arrayBuffer());
   const opened = core.openControls(bytes, file.name);

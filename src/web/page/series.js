@@ -36,7 +36,7 @@ function backToButton() {
 }
 
 async function caseSeries(file) {
-  const tooLarge = core.scoresFileSizeRefusal(file.size, file.name);
+  const tooLarge = core.scoresFileSizeRefusal(file.size, file.name, true);
   if (tooLarge) { await showMessage(tooLarge); backToButton(); return; }
   const bytes = new Uint8Array(await file.arrayBuffer());
 

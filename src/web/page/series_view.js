@@ -114,10 +114,3 @@ export function downloadSeries(format, what, extension, type) {
   if (!series) return;
   download(new Blob([bytesOf(joined(format))], { type }), downloadName(what, series.time, extension));
 }
-
-export function clearSeries() {
-  series = null;
-  $('series-table').tBodies[0].textContent = '';
-  $('show-series').hidden = true;
-  $('results-series').hidden = true;
-}
