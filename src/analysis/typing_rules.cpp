@@ -29,6 +29,16 @@ Message OverLongEntryMessage()
     return {MsgType::Warning, "Maximum length of input is " + std::to_string(kMaxEntryLength) + " characters."};
 }
 
+bool KeyOverrunsEntry(int length, int selected, int inserted)
+{
+    return inserted > 0 && length - selected + inserted > kMaxEntryLength;
+}
+
+bool NameKeyWarns(int lengthBefore, int lengthAfter, bool warnedSinceEntered)
+{
+    return !warnedSinceEntered && lengthAfter > lengthBefore && lengthBefore >= kMaxEntryLength;
+}
+
 std::u32string KeepNumericCharacters(const std::u32string& text, bool& refused)
 {
     refused = false;

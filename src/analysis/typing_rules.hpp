@@ -22,6 +22,18 @@ Message RefusedKeyMessage();
 // The warning for an entry longer than kMaxEntryLength characters.
 Message OverLongEntryMessage();
 
+// Whether a key that puts `inserted` characters in place of `selected` ones
+// of an entry `length` characters long would leave it longer than
+// kMaxEntryLength. Such a key is refused whole, with OverLongEntryMessage(),
+// never cut short unseen.
+bool KeyOverrunsEntry(int length, int selected, int inserted);
+
+// Whether a key typed in a name brings OverLongEntryMessage(): it added
+// characters to a name that already had kMaxEntryLength or more, and no key
+// has brought it since the cell was entered. A name is never cut, and a key
+// that adds nothing (Tab, an arrow, Backspace, Delete) never warns.
+bool NameKeyWarns(int lengthBefore, int lengthAfter, bool warnedSinceEntered);
+
 // A pasted text as typed keys would have left it: commas become points and
 // every character a key would refuse, and every line end or tab, is dropped
 // (`refused` tells whether any was). Works on code points.

@@ -24,6 +24,31 @@ TEST(TypingRules, Messages)
     EXPECT_EQ(kMaxEntryLength, 6);
 }
 
+TEST(TypingRules, AKeyPastTheLengthIsRefusedWhole)
+{
+    const struct {
+        int length, selected, inserted;
+        bool overruns;
+    } cases[] = {
+        {5, 0, 1, false}, {6, 0, 1, true},  {6, 6, 1, false}, // a selected "0.000" typed over
+        {6, 1, 1, false}, {6, 0, 0, false}, {3, 0, 4, true},  // a key that inserts nothing; a drop
+        {7, 0, 0, false}, {7, 1, 1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyOverrunsEntry(c.length, c.selected, c.inserted), c.overruns)
+            << c.length << " " << c.selected << " " << c.inserted;
+}
+
+TEST(TypingRules, ANameWarnsOnceWhenAKeyAddsToSixCharacters)
+{
+    EXPECT_FALSE(NameKeyWarns(5, 6, false)); // "Naming" is a whole name
+    EXPECT_TRUE(NameKeyWarns(6, 7, false));
+    EXPECT_FALSE(NameKeyWarns(7, 8, true)); // once a visit of the cell
+    EXPECT_TRUE(NameKeyWarns(7, 8, false)); // an imported longer name
+    for (const int after : {6, 5, 0}) EXPECT_FALSE(NameKeyWarns(6, after, false)) << after; // Tab, arrows, deletions
+    EXPECT_FALSE(NameKeyWarns(7, 7, false));
+}
+
 TEST(TypingRules, PastedTextKeepsWhatKeysWouldType)
 {
     bool refused = true;
