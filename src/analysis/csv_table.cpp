@@ -110,6 +110,15 @@ Split SplitRecords(std::string_view text, char delimiter, bool firstOnly)
         split.faultAt = openingQuote;
     }
     if (!split.ok) split.code = csv_error(&parser);
+    // Text after a closing quote that a line end parts from the opening one:
+    // the quote that opened the cell was never closed on its line, and
+    // another cell's quote, lines further on, seemed to close it. The fault
+    // is the opening quote.
+    if (split.code == CSV_EPARSE && text.substr(openingQuote, split.faultAt - openingQuote).find_first_of("\r\n") !=
+                                        std::string_view::npos) {
+        split.neverClosed = true;
+        split.faultAt = openingQuote;
+    }
     csv_free(&parser);
     return split;
 }

@@ -41,6 +41,12 @@ inline const std::vector<QuoteCase>& Cases()
          "in line 2, column \"b\", the cell begins with a quote, and text follows the quote that closes it"},
         {"lines counted through a quoted line break", "a,b,c\n1,\"two\nlines\",\"x\" y\n", ',', {}, {},
          "in line 3, column \"c\", the cell begins with a quote, and text follows the quote that closes it"},
+        // The quote in line 6 opens a cell never closed on its line; the one
+        // in line 11 seems to close it, and text follows.
+        {"a quote never closed, and another lines further on",
+         "id\tnotes\nc1\tok\nc2\tok\nc3\tok\nc4\tok\nc5\t\"said fine\nc6\tok\nc7\tok\nc8\tok\nc9\tok\n"
+         "c10\t\"tired\" today\nc11\tok\n",
+         '\t', {}, {}, "in line 6, column \"notes\", the cell begins with a quote that is never closed"},
         {"CR LF and blank lines", "a,b\r\n\r\n1,2\r\n3,\"open\r\n4,5\r\n", ',', {}, {},
          "in line 4, column \"b\", the cell begins with a quote that is never closed"},
         {"CR alone ends a line", "a,b\r1,2\r3,\"x\"y\r", ',', {}, {},
