@@ -4,6 +4,7 @@
 
 #include "analysis/messages.hpp"
 
+#include <optional>
 #include <string>
 
 namespace tarnwick {
@@ -13,13 +14,19 @@ namespace tarnwick {
 bool CorrelationInRange(long double value, bool offDiagonal);
 extern const char* const kCorrelationOutOfRangeMessage;
 
-// Whether a correlation has more decimals than the three it is shown with
-// (one computed from raw data): such a value keeps its full precision rather
-// than being read back from its shown text.
+// A correlation's text as a cell holds it, with a point: three decimals, or
+// as many more as it takes to read back as the same value within the six
+// characters a cell takes (a typed 0.4567 is "0.4567"). Nothing for a value
+// no such text stands for (one computed from raw data).
+std::optional<std::string> CorrelationEntryText(double correlation);
+
+// Whether a correlation has more decimals than its cell shows (one computed
+// from raw data): such a value keeps its full precision rather than being
+// read back from its shown text.
 bool HasMoreDecimalsThanShown(double correlation);
 
-// A correlation as the matrix's cell shows it: three decimals, in the
-// locale's convention.
+// A correlation as the matrix's cell shows it: CorrelationEntryText, or three
+// decimals where there is none, in the locale's convention.
 std::string CorrelationCellText(double correlation);
 
 // One cell of the matrix as the dialog holds it. `row` and `column` count

@@ -42,18 +42,22 @@ void AppendLine(std::string& out, const std::string& text)
     out += LineEnd;
 }
 
-// "%1.3f" in the "C" locale: at least one digit before the point, three
-// after. With `fullPrecision` (correlations computed from raw data) a value
-// with more decimals than three is written as the shortest text that reads
-// back to it. False for a value whose text is longer than a restore reads.
-bool AppendCorrelation(std::string& out, double value, bool fullPrecision)
+// The correlation as its cell holds it, with a point (three decimals, more
+// for a typed one that has them), or, for one computed from raw data, the
+// shortest text that reads back to it. False for a value whose text is
+// longer than a restore reads.
+bool AppendCorrelation(std::string& out, double value)
 {
-    char buffer[400]; // the widest double in fixed notation with 3 decimals fits
-    const auto r = fullPrecision && HasMoreDecimalsThanShown(value)
-                       ? std::to_chars(buffer, buffer + sizeof buffer, value)
-                       : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    if (r.ptr - buffer > MaxNumberChars) return false;
-    out.append(buffer, r.ptr);
+    std::string text;
+    if (const auto entry = CorrelationEntryText(value)) {
+        text = *entry;
+    } else {
+        char buffer[400]; // the widest double in fixed notation fits
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        text.assign(buffer, r.ptr);
+    }
+    if (static_cast<int>(text.size()) > MaxNumberChars) return false;
+    out += text;
     out += LineEnd;
     return true;
 }
@@ -125,7 +129,7 @@ bool BuildContents(const WorksheetRecord& record, int matrixColumns, std::string
                         ", column " + std::to_string(k) + " is not a number.";
                 return false;
             }
-            if (!AppendCorrelation(out, v, !record.exactCells.empty())) {
+            if (!AppendCorrelation(out, v)) {
                 error = "The inputs were not saved: the correlation in row " + std::to_string(i) +
                         ", column " + std::to_string(k) + " is too large to be read back.";
                 return false;

@@ -6,7 +6,9 @@
 //                                   control sample size)
 //   4 lines per grid row            name, mean, SD, case's score as typed
 //   n(n + 1)/2 lines                the correlations, lower triangle by rows
-//                                   (row i, columns 1..i), three decimals
+//                                   (row i, columns 1..i), as the cells
+//                                   hold them: three decimals, or the four
+//                                   of a typed 0.4567
 // One covariate gives 20 lines, two give 28, five give 58.
 //
 // Nothing here knows about widgets: the worksheet and the command-line tool
@@ -29,12 +31,14 @@ inline constexpr const char* InvalidNumericInputMessage = "Invalid numeric input
 
 // Writes fields 1..SavedInputCount, every row of record.grid (columns 1..4)
 // and the lower triangle of record.correlations for `matrixColumns`
-// variables, value (i, k) for i = 1..n, k = 1..i, formatted like "%1.3f" but
-// always with a point as the decimal separator, whatever the locale. A record
-// with exact cells (summary data computed from raw scores) keeps them and its
-// correlations at full precision: those cells' values, and correlations with
-// more than three decimals, are written as the shortest text that reads back
-// to the same value.
+// variables, value (i, k) for i = 1..n, k = 1..i, as the matrix's cell holds
+// it (CorrelationEntryText: "%1.3f", or the more decimals of a typed value
+// such as 0.4567), always with a point as the decimal separator, whatever the
+// locale; a correlation no cell's text stands for (computed from raw scores)
+// as the shortest text that reads back to the same value. A record with
+// exact cells (summary data computed from raw scores) keeps them at full
+// precision: those cells' values are written as the shortest text that reads
+// back to the same value.
 //
 // The file is replaced atomically: the new contents go to a temporary file in
 // the same folder, which is flushed, synced and closed and then renamed over

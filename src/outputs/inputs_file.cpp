@@ -25,7 +25,7 @@ bool AcceptRestoredMatrix(tStoredMatrix& corr, int n, int& row, int& column)
             // The restore fills the upper half: row c, column r.
             CorrelationCell cell;
             cell.seeded = corr(c, r);
-            cell.text = cell.seededText = Format("%5.3f", cell.seeded);
+            cell.text = cell.seededText = CorrelationCellText(cell.seeded);
             cell.row = r;
             cell.column = c;
             cell.zeroKept = true;

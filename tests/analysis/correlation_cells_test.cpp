@@ -23,15 +23,27 @@ TEST(CorrelationInRange, StrictlyBetweenMinusOneAndOneOffTheDiagonal)
     EXPECT_FALSE(CorrelationInRange(-1, false));
 }
 
-TEST(HasMoreDecimalsThanShown, OnlyBeyondThreeDecimals)
+// A cell shows three decimals, or as many as a typed value has within its six
+// characters; a value no such text stands for keeps its precision behind it.
+TEST(CorrelationCellText, ShowsWhatWasTyped)
 {
-    EXPECT_FALSE(HasMoreDecimalsThanShown(0.6));
-    EXPECT_FALSE(HasMoreDecimalsThanShown(-0.125));
-    EXPECT_FALSE(HasMoreDecimalsThanShown(0));
-    EXPECT_FALSE(HasMoreDecimalsThanShown(1));
-    EXPECT_TRUE(HasMoreDecimalsThanShown(0.6001));
-    EXPECT_TRUE(HasMoreDecimalsThanShown(-0.12345));
-    EXPECT_TRUE(HasMoreDecimalsThanShown(1.0 / 3));
+    const auto typed = [](const char* text) { return static_cast<double>(ParseNumericText(text).value); };
+    const struct {
+        double value;
+        const char* shown;
+        bool moreThanShown;
+    } cases[] = {
+        {0.6, "0.600", false},         {-0.125, "-0.125", false},       {0, "0.000", false},
+        {1, "1.000", false},           {typed("0.4567"), "0.4567", false}, {0.4567, "0.4567", false},
+        {typed("-0.321"), "-0.321", false}, {typed("0.0005"), "0.0005", false}, {typed(".12345"), ".12345", false}, {typed("-.4567"), "-.4567", false},
+        {-0.12345, "-0.123", true},    {1.0 / 3, "0.333", true},        {0.48123456789, "0.481", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(CorrelationCellText(c.value), c.shown);
+        EXPECT_EQ(HasMoreDecimalsThanShown(c.value), c.moreThanShown);
+        EXPECT_EQ(CorrelationEntryText(c.value).has_value(), !c.moreThanShown);
+    }
 }
 
 CorrelationCell Typed(const std::string& text, int row, int column, bool zeroKept = false)
@@ -96,6 +108,24 @@ TEST(JudgeCorrelationCell, ASeededExactValueKeepsItsPrecisionUntilEdited)
     cell.seeded = 1.0004;
     cell.text = cell.seededText = "1.000";
     EXPECT_EQ(JudgeCorrelationCell(cell).verdict, CellVerdict::Refused);
+}
+
+// 0.4567 typed, or read back from a file, is shown as 0.4567 and used as the
+// typed 0.4567, whichever way the value came.
+TEST(JudgeCorrelationCell, ATypedValueShownAgainIsUsedAsTyped)
+{
+    const double typed = static_cast<double>(ParseNumericText("0.4567").value);
+    for (const double seeded : {typed, 0.4567}) {
+        CorrelationCell cell;
+        cell.seeded = seeded;
+        cell.text = cell.seededText = CorrelationCellText(seeded);
+        cell.row = 2;
+        cell.column = 1;
+        EXPECT_EQ(cell.text, "0.4567");
+        const CellJudgement j = JudgeCorrelationCell(cell);
+        EXPECT_EQ(j.verdict, CellVerdict::Accepted);
+        EXPECT_EQ(j.value, typed);
+    }
 }
 
 } // namespace

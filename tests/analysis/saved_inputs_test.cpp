@@ -1,6 +1,7 @@
 // The saved-inputs file: its exact layout, the round trip, files cut short
 // or damaged, saving under a comma locale and failed saves.
 
+#include "analysis/correlation_cells.hpp"
 #include "analysis/imported_cell_text.hpp"
 #include "analysis/readers.hpp"
 #include "analysis/saved_inputs.hpp"
@@ -251,32 +252,38 @@ TEST_F(SavedInputsTest, RoundTripRestoresFieldsGridAndTheUpperHalf)
     const std::vector<std::string> lines = Lines(ReadBytes(FilePath()));
     ASSERT_EQ(lines.size(), 28u);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 18, lines.end()),
-              (std::vector<std::string>{"1.000", "0.123", "1.000", "-0.500", "1.000", "0.750", "0.250", "-0.000",
-                                        "0.062", "1.000"}));
+              (std::vector<std::string>{"1.000", "0.1234", "1.000", "-0.500", "0.9995", "0.750", "0.250", "-.0004",
+                                        "0.0625", "1.000"}));
 
     WorksheetRecord back;
     EXPECT_EQ(Load(back, error), LoadOutcome::Loaded);
     EXPECT_EQ(error, "");
-    // Three decimals kept, the diagonal always 1, the lower half the identity's zeros.
+    // Every decimal kept, the diagonal always 1, the lower half the identity's zeros.
     ExpectRecord(back, Restored("2", "25", record.grid,
-                                {{1, 2, 0.123}, {1, 3, -0.5}, {2, 3, 1.0}, {1, 4, 0.25}, {2, 4, -0.0}, {3, 4, 0.062}}));
+                                {{1, 2, 0.1234}, {1, 3, -0.5}, {2, 3, 0.9995}, {1, 4, 0.25}, {2, 4, -0.0004}, {3, 4, 0.0625}}));
     EXPECT_TRUE(std::signbit(back.correlations(2, 4)));
 }
 
-TEST_F(SavedInputsTest, CorrelationsAreFormattedLikeThreeDecimalPrintf)
+// A correlation is kept as its cell holds it: three decimals, or the four a
+// typed value has; one computed from raw data in full.
+TEST_F(SavedInputsTest, CorrelationsAreWrittenAsTheirCellsHoldThem)
 {
-    for (const auto& [value, text] : {std::pair{0.6, "0.600"}, std::pair{-0.0004, "-0.000"}, std::pair{0.0625, "0.062"},
-                                      std::pair{0.9995, "1.000"}, std::pair{-1.0, "-1.000"}, std::pair{12.3456, "12.346"}}) {
+    const double typed = static_cast<double>(ParseNumericText("0.4567").value);
+    for (const auto& [value, text] :
+         {std::pair{0.6, "0.600"}, std::pair{-1.0, "-1.000"}, std::pair{typed, "0.4567"}, std::pair{-0.321, "-0.321"},
+          std::pair{0.0625, "0.0625"}, std::pair{0.9995, "0.9995"}, std::pair{-0.0004, "-.0004"},
+          std::pair{12.3456, "12.3456"}, std::pair{0.48123456789, "0.48123456789"},
+          std::pair{1.0 / 3, "0.3333333333333333"}}) {
         SCOPED_TRACE(text);
-        char expected[32];
-        std::snprintf(expected, sizeof expected, "%1.3f", value); // the test runs in the "C" locale
-        EXPECT_STREQ(expected, text);
         WorksheetRecord record = WorksheetRecord::Empty(2);
         record.fieldTexts = {"0", "20"};
         record.correlations(2, 1) = value;
         std::string error;
         ASSERT_TRUE(SaveCurrentData(FilePath(), record, 2, error)) << error;
         EXPECT_EQ(Lines(ReadBytes(FilePath())).at(11), text);
+        WorksheetRecord back;
+        ASSERT_EQ(Load(back, error), LoadOutcome::Loaded);
+        EXPECT_EQ(CorrelationCellText(back.correlations(1, 2)), CorrelationCellText(value));
     }
 }
 
@@ -542,8 +549,8 @@ TEST_F(SavedInputsTest, FailedSaveLeavesThePreviousFileUntouched)
     const std::string previous = Joined(ExampleWith(2, "previous"));
     WorksheetRecord nonNumber = ExampleRecord();
     nonNumber.correlations(3, 2) = std::nan("");
-    WorksheetRecord tooLarge = ExampleRecord(); // 62 digits, the point and three decimals
-    tooLarge.correlations(2, 1) = 1e61;
+    WorksheetRecord tooLarge = ExampleRecord(); // 66 digits
+    tooLarge.correlations(2, 1) = 1e65;
     struct Case {
         const char* name;
         WorksheetRecord record;
