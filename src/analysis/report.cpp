@@ -10,13 +10,13 @@ namespace tarnwick {
 
 const char* const PaperReferenceLines[PaperReferenceLineCount] = {
     " Tarnwick method document: Bayesian test for a standardized difference in the single case",
-    " controlling for covariate(s); see docs/METHOD.md distributed with this program.",
+    " controlling for covariate(s); see the method document (METHOD.md) that comes with this program.",
     " It states the method's assumptions, its computation and how to read each number below.",
 };
 
 const char* const ThesisReferenceLines[ThesisReferenceLineCount] = {
     " Tarnwick method document: Bayesian test for a standardized difference in the single case",
-    " controlling for covariate(s); see docs/METHOD.md distributed with this program.",
+    " controlling for covariate(s); see the method document (METHOD.md) that comes with this program.",
 };
 
 namespace {

@@ -17,9 +17,10 @@ std::string DescriptionText(bool thesisCitation)
 {
     if (thesisCitation) return "xxx";
     std::string t;
-    t += "This computer program (Tarnwick) is one of six programs accompanying the paper by";
-    t += "  ";
-    t += "the Tarnwick project (method document: docs/METHOD.md, distributed with this program).";
+    t += "This computer program (Tarnwick) is a Bayesian test for a standardized difference in the single case, "
+         "controlling for covariates.";
+    t += "  Its method, and how to read each number it gives, are set out in the method document (METHOD.md) that "
+         "comes with the program.";
     t += " ";
     t += " The program tests whether the standardized difference between a case's scores on two tasks (Y1 and Y2) "
          "is significantly different from the standardized differences between these tasks in a control sample, "
@@ -29,7 +30,7 @@ std::string DescriptionText(bool thesisCitation)
          "processing speed.";
     t += "  Under the null hypothesis the case's standardized difference, conditioned on the covariate(s), is an "
          "observation from the distribution of conditional standardized differences in the control population.";
-    t += "  The program provides (a) a signficance test, (b) point and interval estimates of the effect size for the "
+    t += "  The program provides (a) a significance test, (b) point and interval estimates of the effect size for the "
          "difference between the case and controls, and (c) point and interval estimates of the abnormality of the "
          "case's standardized difference (i.e., it estimates the percentage of controls that would exhibit a more "
          "extreme standardized difference).";

@@ -373,7 +373,7 @@ TEST(Report, ReferenceLinesBeginWithOneBlankAndPointToTheMethodDocument)
             EXPECT_LT(line.size(), 100u) << line;
             joined += line;
         }
-        EXPECT_NE(joined.find("docs/METHOD.md"), std::string::npos) << joined;
+        EXPECT_NE(joined.find("method document (METHOD.md)"), std::string::npos) << joined;
     }
 }
 

@@ -47,8 +47,12 @@ TEST(Settings, TitlesCaptionsAndDescription)
     const std::string text = DescriptionText(false);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_GT(text.size(), 550u); // the memo shows its scroll bar
-    EXPECT_EQ(text.rfind("This computer program (Tarnwick) is one of six programs accompanying the paper by  ", 0),
+    EXPECT_EQ(text.rfind("This computer program (Tarnwick) is a Bayesian test for a standardized difference in the "
+                         "single case, controlling for covariates.  Its method",
+                         0),
               0u);
+    EXPECT_NE(text.find("(METHOD.md) that comes with the program.  The program tests"), std::string::npos);
+    EXPECT_NE(text.find("(a) a significance test,"), std::string::npos);
     for (const std::string joint :
          {std::string("more extreme standardized difference).    This program takes SUMMARY data"),
           std::string("correlation matrix). Its command Import Controls reads the controls' raw data instead, from a "
