@@ -9,6 +9,8 @@ PACKAGES := cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev loc
 PACKAGES += pkg-config libxcb1-dev xvfb openbox x11-utils xdotool
 # Raw control data arrive as CSV, read with libcsv.
 PACKAGES += libcsv-dev
+# Each task's own test: Student's t and the noncentral t of Boost.Math (headers).
+PACKAGES += libboost-dev
 # The tool's tests read its JSON; the fuzz targets are built with clang and libFuzzer.
 PACKAGES += nlohmann-json3-dev clang libclang-rt-14-dev
 # The calibration study's draws are checked against a build with libc++.
@@ -121,7 +123,7 @@ test-sanitize: deps
 #                  and the page's tests in Chromium
 #   make web-bench times one analysis natively and in node
 WEB_DIR ?= build-web
-WEB_PACKAGES := emscripten node-acorn node-marked esbuild
+WEB_PACKAGES := emscripten node-acorn node-marked esbuild libboost-dev
 
 .PHONY: web web-deps web-test web-bench
 web web-test web-bench test: export NODE_PATH := /usr/share/nodejs

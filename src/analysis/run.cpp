@@ -83,6 +83,7 @@ AnalysisOutcome RunAnalysis(const AnalysisRequest& request, ReportLines& memo, b
     }
     r.trial_count = ctl.trial_count;
     if (ctl.histogram) r.trial_histogram = *ctl.histogram;
+    r.tasks = TestEachTask(request, r.z_y1_out, r.z_y2_out);
     outcome.results = std::move(r);
     return outcome;
 }

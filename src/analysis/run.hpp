@@ -3,8 +3,10 @@
 
 #include "analysis/analysis_request.hpp"
 #include "analysis/messages.hpp"
+#include "analysis/task_tests.hpp"
 #include "engines/Bayes_Engines.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ struct AnalysisResults {
     // The trials' effect sizes in bins, when the caller's control asked for
     // them (EngineControl::histogram); empty otherwise.
     TrialHistogram trial_histogram;
+    // Each task's own test, exact, from the same inputs.
+    std::array<TaskResult, 2> tasks;
 };
 
 constexpr int kCredibleLevel = 95;
