@@ -17,6 +17,16 @@ inline constexpr int kMaxCovariates = 5;
 // errors and times.
 enum class ImpairedWhen { Low, High };
 
+// What the user asks of each task's own test: which way each task's score
+// is impaired, and whether the report shows the tests and the criteria for a
+// dissociation (the JSON and the CSV always hold them). Settings, not data
+// of the patient.
+struct TaskChoices {
+    std::array<ImpairedWhen, 2> impairedWhen{ImpairedWhen::Low, ImpairedWhen::Low}; // Y1, Y2
+    bool reportEachTask = false;
+    bool operator==(const TaskChoices&) const = default;
+};
+
 struct AnalysisRequest {
     int n_covariates = 0; // m, 1..kMaxCovariates
     int n_controls = 0;   // N
@@ -26,7 +36,7 @@ struct AnalysisRequest {
     tVector sds;
     tVector case_scores;
     tMatrix corr;
-    std::array<ImpairedWhen, 2> impairedWhen{ImpairedWhen::Low, ImpairedWhen::Low}; // Y1, Y2
+    TaskChoices tasks;
 };
 
 } // namespace tarnwick

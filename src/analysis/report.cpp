@@ -1,6 +1,7 @@
 #include "analysis/report.hpp"
 
 #include "analysis/prior.hpp"
+#include "analysis/task_report.hpp"
 #include "analysis/settings.hpp"
 #include "numlib/matrix_handling.hpp"
 
@@ -215,6 +216,7 @@ void WriteReport(const AnalysisRequest& request, const AnalysisResults& results,
     lines.push_back(Format(" One-tailed probability = %2.5Lf ", results.results_out[kOneTailedP]));
     AddLimitBlock(request.limit, results.results_out, lines);
     lines.push_back(" ");
+    if (request.tasks.reportEachTask) AddTaskSection(request, results, TaskNames(worksheet), lines);
 }
 
 } // namespace tarnwick

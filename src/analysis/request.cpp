@@ -94,6 +94,7 @@ AnalysisRequest AssembleRequest(const WorksheetRecord& w, int m, int N)
     }
     r.prior = w.prior;
     r.limit = w.limit;
+    r.tasks = w.tasks;
     return r;
 }
 

@@ -48,12 +48,17 @@ TaskResult TestOneTask(const AnalysisRequest& request, long double z, long doubl
 
 } // namespace
 
+const char* ImpairedWhenName(ImpairedWhen impaired)
+{
+    return impaired == ImpairedWhen::High ? "high" : "low";
+}
+
 std::array<TaskResult, 2> TestEachTask(const AnalysisRequest& request, long double zY1, long double zY2)
 {
     const long double leverage = CaseLeverage(request.n_covariates, request.n_controls, request.means, request.sds,
                                               request.case_scores, request.corr);
-    return {TestOneTask(request, zY1, leverage, request.impairedWhen[0]),
-            TestOneTask(request, zY2, leverage, request.impairedWhen[1])};
+    return {TestOneTask(request, zY1, leverage, request.tasks.impairedWhen[0]),
+            TestOneTask(request, zY2, leverage, request.tasks.impairedWhen[1])};
 }
 
 } // namespace tarnwick

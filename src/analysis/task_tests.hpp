@@ -16,6 +16,9 @@ namespace tarnwick {
 // The significance level of the deficits and of the dissociation's criteria.
 inline constexpr long double kSignificanceLevel = 0.05L;
 
+// Its word in the JSON and the CSV: "low" or "high".
+const char* ImpairedWhenName(ImpairedWhen impaired);
+
 struct TaskResult {
     ImpairedWhen impairedWhen = ImpairedWhen::Low;
     TaskTest test;

@@ -27,6 +27,13 @@ void WorksheetRecord::ResizeGrid(int rows)
     }
 }
 
+std::array<std::string, 2> TaskNames(const WorksheetRecord& record)
+{
+    std::array<std::string, 2> names;
+    for (size_t i = 0; i < names.size() && i < record.grid.size(); ++i) names[i] = record.grid[i][1];
+    return names;
+}
+
 WorksheetRecord ControlSampleOnly(WorksheetRecord record)
 {
     for (auto& row : record.grid) row[kCaseScoreColumn].clear();

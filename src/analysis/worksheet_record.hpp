@@ -35,6 +35,7 @@ struct WorksheetRecord {
     std::vector<std::string> notes; // lines of memoComments
     PriorKind prior = PriorKind::Calibrated; // Prior_radio
     LimitKind limit = LimitKind::TwoSided;   // RadioGroup1
+    TaskChoices tasks;
     tStoredMatrix correlations = tStoredMatrix::Identity();
     // The report cites the thesis instead of the paper.
     bool thesisCitation = false;
@@ -50,6 +51,9 @@ struct WorksheetRecord {
 const char* DefaultRowName(int row);
 
 inline constexpr int kCaseScoreColumn = 4;
+
+// The names of the two tasks, Y1's and Y2's, as the grid gives them.
+std::array<std::string, 2> TaskNames(const WorksheetRecord& record);
 
 // The worksheet without what describes the patient: the case's scores and
 // the notes go; the control sample (names, N, means, SDs, correlations) stays.

@@ -10,6 +10,7 @@ namespace tarnwick {
 const std::string kCliUsage =
     std::string("usage: tarnwick-cli [--prior calibrated|standard] [--limit two-sided|lower|upper]\n"
     "                    [--notes TEXT]... [--format report|json|csv] [--output FILE]\n"
+    "                    [--dissociation] [--high-is-impaired 1|2]...\n"
     "                    [--figure FILE.png|.svg|.pdf [--figure-width MM]] [--] INPUTS\n"
     "       tarnwick-cli [options] --controls FILE.csv --y1 NAME --y2 NAME --covariate NAME...\n"
     "                    (--case V1,V2,C1,... [--write-inputs FILE] | --cases FILE.csv [--id NAME])\n"
@@ -39,6 +40,11 @@ const std::string kCliUsage =
     "  --prior    calibrated (default) or standard (Jeffreys prior)\n"
     "  --limit    95% credible limit: two-sided (default), lower or upper\n"
     "  --notes    a line of user's notes for the report; may be repeated\n"
+    "  --dissociation  the report adds each task's own test and whether the case\n"
+    "             meets the criteria for a dissociation (the JSON and CSV always\n"
+    "             hold them)\n"
+    "  --high-is-impaired  1 or 2: a high score on Y1 or Y2 is impaired (errors,\n"
+    "             times); by default a low score is; may be repeated\n"
     "  --format   report (default), json or csv (one row a case)\n"
     "  --output   write to FILE instead of standard output (- is standard output);\n"
     "             a regular file is replaced whole or not at all, a device or FIFO\n"
@@ -138,6 +144,17 @@ bool ReadOption(OptionArgument& option, CliOptions& o, std::string& error)
         const LimitRule* limit = value() ? Chosen(LimitNamed(v), "limit", v, error) : nullptr;
         if (!limit) return false;
         o.limit = limit->kind;
+    } else if (name == "--dissociation") {
+        if (!flag()) return false;
+        o.dissociation = true;
+    } else if (name == "--high-is-impaired") {
+        if (!value()) return false;
+        int task = 0;
+        if (!ParseWholeNumber(v, 1, 2, task)) {
+            error = "--high-is-impaired takes 1 or 2, the task whose high score is impaired";
+            return false;
+        }
+        o.highIsImpaired[static_cast<size_t>(task - 1)] = true;
     } else if (name == "--notes") {
         if (!value()) return false;
         o.notes.push_back(v);
@@ -266,6 +283,14 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     return o;
 }
 
+TaskChoices TaskChoicesOf(const CliOptions& o)
+{
+    TaskChoices tasks;
+    tasks.reportEachTask = o.dissociation;
+    for (size_t t = 0; t < 2; ++t) tasks.impairedWhen[t] = o.highIsImpaired[t] ? ImpairedWhen::High : ImpairedWhen::Low;
+    return tasks;
+}
+
 std::vector<std::string> CliArguments(const CliOptions& o)
 {
     std::vector<std::string> args;
@@ -274,6 +299,10 @@ std::vector<std::string> CliArguments(const CliOptions& o)
     args.insert(args.end(), {"--prior", RuleOf(o.prior).name});
     args.insert(args.end(), {"--limit", RuleOf(o.limit).name});
     for (const std::string& note : o.notes) args.insert(args.end(), {"--notes", note});
+    if (o.dissociation) args.push_back("--dissociation");
+    for (int task = 1; task <= 2; ++task)
+        if (o.highIsImpaired[static_cast<size_t>(task - 1)])
+            args.insert(args.end(), {"--high-is-impaired", std::to_string(task)});
     args.insert(args.end(), {"--format", NameOf(o.format)});
     if (!o.outputPath.empty()) args.insert(args.end(), {"--output", o.outputPath});
     if (!o.figurePath.empty()) args.insert(args.end(), {"--figure", o.figurePath});

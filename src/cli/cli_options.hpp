@@ -5,6 +5,7 @@
 #include "engines/prior_kind.hpp"
 #include "outputs/output_format.hpp"
 
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ struct CliOptions {
     std::string outputPath; // empty: standard output
     std::string figurePath; // --figure: the figure of each analysis (.png, .svg or .pdf)
     int figureWidthMm = 160; // --figure-width
+    bool dissociation = false;          // --dissociation: the report adds each task's test and the criteria
+    std::array<bool, 2> highIsImpaired{}; // --high-is-impaired 1|2: a high score on Y1 or Y2 is impaired
     std::string inputsPath; // "-": standard input
     bool help = false;
     bool version = false;
@@ -40,6 +43,9 @@ struct CliOptions {
 };
 
 extern const std::string kCliUsage;
+
+// What --dissociation and --high-is-impaired ask of each task's test.
+TaskChoices TaskChoicesOf(const CliOptions& options);
 
 // `text` as a whole number from `low` to `high`, all of it digits; false,
 // with `out` untouched, otherwise.

@@ -55,7 +55,7 @@ int Run(const CliOptions& options, std::ostream& out, std::ostream& err)
     const std::string path = standardInput ? "/dev/stdin" : options.inputsPath;
     const std::string file = standardInput ? "standard input" : options.inputsPath;
     PreparedInputs prepared;
-    const InputsChoices choices{options.prior, options.limit, options.notes};
+    const InputsChoices choices{options.prior, options.limit, options.notes, TaskChoicesOf(options)};
     if (const int status = PrepareInputs(path, file, choices, prepared, err); status != kExitDone) return status;
     const WorksheetRecord& worksheet = prepared.worksheet;
     const RestoreDetails& details = prepared.details;

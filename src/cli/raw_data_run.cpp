@@ -124,7 +124,7 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
     int status = kExitDone;
     const auto table = ReadCsvFile(o.controlsPath, err, status);
     if (!table) return status;
-    const SeriesChoices choices{{o.y1, o.y2, o.covariates}, o.idColumn, prior, limit, o.notes};
+    const SeriesChoices choices{{o.y1, o.y2, o.covariates}, o.idColumn, prior, limit, o.notes, TaskChoicesOf(o)};
     const SummaryOutcome summary = SummarizeControls(*table, o.controlsPath, choices.columns, prior);
     for (const std::string& w : summary.warnings) err << "Warning: " << w << '\n';
     if (!summary.summary) {

@@ -92,6 +92,7 @@ int PrepareInputs(const std::string& path, const std::string& file, const Inputs
 
     worksheet.prior = choices.prior;
     worksheet.limit = choices.limit;
+    worksheet.tasks = choices.tasks;
     for (const std::string& note : choices.notes) AddNoteLines(note, worksheet.notes);
 
     const ValidationOutcome& valid = prepared.valid = ValidateInputs(worksheet);

@@ -18,6 +18,7 @@ struct InputsChoices {
     PriorKind prior = PriorKind::Calibrated;
     LimitKind limit = LimitKind::TwoSided;
     std::vector<std::string> notes; // each may hold line breaks
+    TaskChoices tasks;
 };
 
 struct PreparedInputs {

@@ -1,5 +1,6 @@
 #include "outputs/json_output.hpp"
 
+#include "analysis/dissociation.hpp"
 #include "analysis/prior.hpp"
 #include "outputs/json_text.hpp"
 
@@ -24,6 +25,30 @@ std::string Estimate(LimitKind limit, long double estimate, long double lower, l
     if (RuleOf(limit).hasLower) out += ", \"lower\": " + JsonNumber(lower);
     if (RuleOf(limit).hasUpper) out += ", \"upper\": " + JsonNumber(upper);
     return out + "}";
+}
+
+// Each task's own test and the verdict of the criteria.
+std::string TasksJson(const AnalysisRequest& r, const AnalysisResults& res, const std::array<std::string, 2>& names)
+{
+    std::string j = "    \"tasks\": [";
+    for (size_t t = 0; t < 2; ++t) {
+        const TaskResult& task = res.tasks[t];
+        j += t ? ",\n      {" : "\n      {";
+        j += "\"name\": " + JsonString(names[t]);
+        j += std::string(", \"impaired_when\": \"") + ImpairedWhenName(task.impairedWhen) + "\"";
+        j += ", \"p_one_tailed\": " + JsonNumber(task.pOneTailed);
+        j += ", \"p_two_tailed\": " + JsonNumber(task.pTwoTailed);
+        j += ", \"percentage_below\": " +
+             Estimate(r.limit, task.percentBelow, task.percentLower, task.percentUpper);
+        j += ", \"effect_size\": " + Estimate(r.limit, task.test.effectSize, task.effectLower, task.effectUpper);
+        j += std::string(", \"deficit\": ") + (task.deficit ? "true" : "false") + "}";
+    }
+    j += "\n    ],\n";
+    const DissociationVerdict verdict = ClassifyDissociation(res.tasks, res.results_out[kTwoTailedP], names);
+    j += std::string("    \"dissociation\": {\"pattern\": \"") + PatternName(verdict.pattern) + "\", \"impaired_task\": ";
+    j += verdict.impairedTask ? JsonString(names[static_cast<size_t>(verdict.impairedTask - 1)]) : "null";
+    j += ", \"text\": " + JsonString(verdict.text) + "}\n";
+    return j;
 }
 
 } // namespace
@@ -72,7 +97,8 @@ std::string AnalysisJson(const WorksheetRecord& w, const AnalysisRequest& r, con
     j += "    \"effect_size\": " +
          Estimate(r.limit, out[kEffectSize], out[kEffectSizeLower], out[kEffectSizeUpper]) + ",\n";
     j += "    \"percentage_more_extreme\": " +
-         Estimate(r.limit, out[kPercentMoreExtreme], out[kPercentLower], out[kPercentUpper]) + "\n";
+         Estimate(r.limit, out[kPercentMoreExtreme], out[kPercentLower], out[kPercentUpper]) + ",\n";
+    j += TasksJson(r, res, TaskNames(w));
     j += "  }\n}\n";
     return j;
 }

@@ -98,6 +98,7 @@ WorksheetRecord SeriesCaseRecord(const ControlSummary& s, const SeriesChoices& c
     w.notes = choices.notes;
     w.prior = choices.prior;
     w.limit = choices.limit;
+    w.tasks = choices.tasks;
     return w;
 }
 

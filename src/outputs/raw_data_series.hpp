@@ -38,6 +38,7 @@ struct SeriesChoices {
     PriorKind prior = PriorKind::Calibrated;
     LimitKind limit = LimitKind::TwoSided;
     std::vector<std::string> notes;
+    TaskChoices tasks;
 };
 
 // The cases of a table of cases (`file` names it in messages), in its order.

@@ -1,6 +1,7 @@
 #include "outputs/series_pieces.hpp"
 
 #include "analysis/credible_limit.hpp"
+#include "analysis/dissociation.hpp"
 #include "analysis/report.hpp"
 #include "numlib/report_lines.hpp"
 #include "outputs/json_output.hpp"
@@ -37,6 +38,34 @@ std::string WithLimits(LimitKind limit, long double estimate, long double lower,
     return text;
 }
 
+// Each task's test and the pattern, as the CSV's columns after the
+// difference's.
+constexpr int kTaskColumns = 10;
+
+std::string TaskColumnsHeader()
+{
+    std::string header;
+    for (const char* task : {"y1", "y2"})
+        for (const char* column : {"impaired_when", "p_one_tailed", "p_two_tailed", "effect_size", "effect_size_lower",
+                                   "effect_size_upper", "percentage_below", "percentage_below_lower",
+                                   "percentage_below_upper", "deficit"})
+            header += std::string(",") + task + "_" + column;
+    return header + ",dissociation";
+}
+
+std::string TaskColumns(const AnalysisResults& r, const std::array<std::string, 2>& names)
+{
+    std::string columns;
+    for (const TaskResult& t : r.tasks)
+        for (const std::string& v :
+             {std::string(ImpairedWhenName(t.impairedWhen)), Number(t.pOneTailed),
+              Number(t.pTwoTailed), Number(t.test.effectSize), Number(t.effectLower), Number(t.effectUpper),
+              Number(t.percentBelow), Number(t.percentLower), Number(t.percentUpper),
+              std::string(t.deficit ? "true" : "false")})
+            columns += "," + v;
+    return columns + "," + PatternName(ClassifyDissociation(r.tasks, r.results_out[kTwoTailedP], names).pattern);
+}
+
 std::string SeriesJsonCase(const AnalysisOutput& a)
 {
     std::string text = "{\"id\": " + JsonString(a.id) + ", \"status\": " + JsonString(a.status);
@@ -50,7 +79,8 @@ std::string CsvHeader()
 {
     return "id,z_y1,z_y2,conditional_z_y1,conditional_z_y2,p_one_tailed,p_two_tailed,"
            "effect_size,effect_size_lower,effect_size_upper,percentage,percentage_lower,"
-           "percentage_upper,status";
+           "percentage_upper" +
+           TaskColumnsHeader() + ",status";
 }
 
 std::string CsvRow(const AnalysisOutput& o, LimitKind limit)
@@ -67,8 +97,9 @@ std::string CsvRow(const AnalysisOutput& o, LimitKind limit)
               Number(e[kPercentMoreExtreme]), lower ? Number(e[kPercentLower]) : std::string(),
               upper ? Number(e[kPercentUpper]) : std::string()})
             row += "," + v;
+        row += TaskColumns(r, TaskNames(*o.worksheet));
     } else {
-        row += std::string(12, ',');
+        row += std::string(12 + 2 * kTaskColumns + 1, ',');
     }
     return row + "," + CsvField(o.status);
 }

@@ -122,8 +122,12 @@ TEST(TaskTests, SmallestSamplesAndFarScoresAgainstClosedFormsAndQuadrature)
         const int nu = c.N - c.m - 1;
         const double t = c.z * std::sqrt(nu / (c.N - 1.0)) / std::sqrt(1 + c.h);
         EXPECT_NEAR(static_cast<double>(test.t), t, 1e-12);
-        if (nu == 1) EXPECT_NEAR(static_cast<double>(test.pBelow), 0.5 + std::atan(t) / std::numbers::pi, 1e-12);
-        if (nu == 2) EXPECT_NEAR(static_cast<double>(test.pBelow), 0.5 + t / (2 * std::sqrt(2 + t * t)), 1e-12);
+        if (nu == 1) {
+            EXPECT_NEAR(static_cast<double>(test.pBelow), 0.5 + std::atan(t) / std::numbers::pi, 1e-12);
+        }
+        if (nu == 2) {
+            EXPECT_NEAR(static_cast<double>(test.pBelow), 0.5 + t / (2 * std::sqrt(2 + t * t)), 1e-12);
+        }
         for (const double p : {0.025, 0.05, 0.5, 0.95, 0.975}) {
             const double q = static_cast<double>(EffectSizeQuantile(test, c.N, p));
             EXPECT_NEAR(PosteriorBelow(q, c.N, nu, c.z, c.h), p, 1e-9) << p;
@@ -224,14 +228,14 @@ TEST(TaskTests, TheImpairedDirectionDecidesTheDeficit)
                                                  LimitKind::TwoSided);
     // Y1 is 2 SDs below the mean: P_below .033.
     EXPECT_TRUE(TestEachTask(request, -2, 0.5)[0].deficit);
-    request.impairedWhen[0] = ImpairedWhen::High;
+    request.tasks.impairedWhen[0] = ImpairedWhen::High;
     const auto tasks = TestEachTask(request, -2, 0.5);
     EXPECT_FALSE(tasks[0].deficit);
     EXPECT_EQ(tasks[0].impairedWhen, ImpairedWhen::High);
     EXPECT_NEAR(static_cast<double>(tasks[0].pOneTailed), 0.0329301119743, 1e-9);
-    request.impairedWhen[0] = ImpairedWhen::Low;
+    request.tasks.impairedWhen[0] = ImpairedWhen::Low;
     EXPECT_FALSE(TestEachTask(request, 2, 0.5)[0].deficit);
-    request.impairedWhen[0] = ImpairedWhen::High;
+    request.tasks.impairedWhen[0] = ImpairedWhen::High;
     EXPECT_TRUE(TestEachTask(request, 2, 0.5)[0].deficit);
 }
 

@@ -521,3 +521,81 @@ TEST_F(CliTest, OutputOverTheInputsIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Each task's own test in the JSON, whatever the prior, and the report's
+// section when asked for, the report before it unchanged.
+TEST_F(CliTest, EachTaskAndTheDissociation)
+{
+    const CliRun json = RunTool({"--format", "json", kExample}); // the calibrated prior
+    ASSERT_EQ(json.status, kExitDone) << json.err;
+    const nlohmann::json results = nlohmann::json::parse(json.out).at("results");
+    const nlohmann::json& tasks = results.at("tasks");
+    ASSERT_EQ(tasks.size(), 2u);
+    // each_task_reference.md, example1.txt: P_below, effect size, two-sided limits.
+    const double pBelow[] = {0.198649384, 0.726840315579};
+    const double effect[][3] = {{-0.916515138991, -1.4381250750, -0.3279831463},
+                                {0.649936598768, 0.1089844301, 1.1414809122}};
+    for (size_t t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(tasks[t].at("name"), t == 0 ? "Y1" : "Y2");
+        EXPECT_EQ(tasks[t].at("impaired_when"), "low");
+        const double oneTailed = std::min(pBelow[t], 1 - pBelow[t]);
+        EXPECT_NEAR(tasks[t].at("p_one_tailed").get<double>(), oneTailed, 1e-9);
+        EXPECT_NEAR(tasks[t].at("p_two_tailed").get<double>(), 2 * oneTailed, 1e-9);
+        EXPECT_NEAR(tasks[t].at("percentage_below").at("estimate").get<double>(), 100 * pBelow[t], 1e-7);
+        EXPECT_NEAR(tasks[t].at("effect_size").at("estimate").get<double>(), effect[t][0], 1e-9);
+        EXPECT_NEAR(tasks[t].at("effect_size").at("lower").get<double>(), effect[t][1], 1e-7);
+        EXPECT_NEAR(tasks[t].at("effect_size").at("upper").get<double>(), effect[t][2], 1e-7);
+        EXPECT_EQ(tasks[t].at("deficit"), false);
+    }
+    EXPECT_EQ(results.at("dissociation").at("pattern"), "none");
+    EXPECT_TRUE(results.at("dissociation").at("impaired_task").is_null());
+
+    const CliRun plain = RunTool({kExample});
+    const CliRun asked = RunTool({"--dissociation", kExample});
+    ASSERT_EQ(asked.status, kExitDone) << asked.err;
+    ASSERT_EQ(asked.out.rfind(plain.out, 0), 0u); // the report as it was, then the section
+    const std::vector<std::string> section = Lines(asked.out.substr(plain.out.size()));
+    for (const char* line :
+         {" EACH TASK'S OWN TEST AND THE CRITERIA FOR A DISSOCIATION:", " Task Y1 (Y1; a low score is impaired):",
+          " Probability that a control with the case's covariate values scores below the case = 0.19865",
+          " Effect size (Z-CCC) = -0.917 (95% CI on effect size = -1.438  to  -0.328)",
+          " Deficit on Y1: no (one-tailed probability in the impaired direction not below .05)",
+          " Task Y2 (Y2; a low score is impaired):"})
+        EXPECT_NE(std::find(section.begin(), section.end(), line), section.end()) << line;
+}
+
+// A case far below the controls on Y1: a classical dissociation where a low
+// score is impaired, none where a high one is.
+TEST_F(CliTest, TheImpairedDirectionOfEachTask)
+{
+    const std::string inputs = ExampleWith(6, "40"); // Y1's case score
+    const auto verdict = [&](std::vector<std::string> options) {
+        options.insert(options.end(), {"--format", "json", inputs});
+        const CliRun run = RunTool(options);
+        EXPECT_EQ(run.status, kExitDone) << run.err;
+        return nlohmann::json::parse(run.out).at("results");
+    };
+    const nlohmann::json low = verdict({});
+    EXPECT_EQ(low.at("tasks")[0].at("deficit"), true);
+    EXPECT_EQ(low.at("dissociation").at("pattern"), "classical");
+    EXPECT_EQ(low.at("dissociation").at("impaired_task"), "Y1");
+    const nlohmann::json high = verdict({"--high-is-impaired", "1"});
+    EXPECT_EQ(high.at("tasks")[0].at("impaired_when"), "high");
+    EXPECT_EQ(high.at("tasks")[0].at("deficit"), false);
+    EXPECT_EQ(high.at("tasks")[1].at("impaired_when"), "low");
+    EXPECT_EQ(high.at("dissociation").at("pattern"), "none");
+    EXPECT_EQ(high.at("tasks")[0].at("p_one_tailed"), low.at("tasks")[0].at("p_one_tailed"));
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--high-is-impaired", "3", kExample},
+                                                 {"--high-is-impaired", "Y1", kExample},
+                                                 {"--dissociation=yes", kExample}}) {
+        const CliRun run = RunTool(args);
+        EXPECT_EQ(run.status, kExitUsage) << args[0];
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+} // namespace

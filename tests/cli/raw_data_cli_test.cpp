@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -58,8 +60,15 @@ TEST_F(RawDataCliTest, OneCaseAndItsSavedInputsGiveTheSameNumbers)
     EXPECT_EQ(raw.err, "Warning: 1 row of " + kControls + " has a missing value in a column used and is left out.\n");
     const auto rows = Lines(raw.out);
     ASSERT_EQ(rows.size(), 2u);
+    std::string taskColumns;
+    for (const char* task : {"y1", "y2"})
+        for (const char* column : {"impaired_when", "p_one_tailed", "p_two_tailed", "effect_size", "effect_size_lower",
+                                   "effect_size_upper", "percentage_below", "percentage_below_lower",
+                                   "percentage_below_upper", "deficit"})
+            taskColumns += std::string(task) + "_" + column + ",";
     EXPECT_EQ(rows[0], "id,z_y1,z_y2,conditional_z_y1,conditional_z_y2,p_one_tailed,p_two_tailed,effect_size,"
-                       "effect_size_lower,effect_size_upper,percentage,percentage_lower,percentage_upper,status");
+                       "effect_size_lower,effect_size_upper,percentage,percentage_lower,percentage_upper," +
+                           taskColumns + "dissociation,status");
     EXPECT_EQ(rows[1].substr(0, 5), "case,");
     EXPECT_EQ(rows[1].substr(rows[1].size() - 3), ",ok");
 
@@ -98,7 +107,8 @@ TEST_F(RawDataCliTest, SeriesGivesEachCaseItsOwnRow)
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1].substr(0, 2), "A,");
     // The status is quoted as CSV quotes a field with commas and quotes.
-    EXPECT_EQ(rows[2], "B,,,,,,,,,,,,,\"" + cases + ", row 3, column \"\"naming\"\": \"\"x\"\" is not a number\"");
+    EXPECT_EQ(rows[2], "B" + std::string(std::count(rows[0].begin(), rows[0].end(), ','), ',') + "\"" + cases +
+                           ", row 3, column \"\"naming\"\": \"\"x\"\" is not a number\"");
     EXPECT_EQ(rows[3].substr(0, 2), "C,");
     EXPECT_NE(serial.err.find("Error: case B: "), std::string::npos);
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 using namespace tarnwick;
@@ -86,7 +88,10 @@ TEST(SeriesRoad, ARefusedCaseIsARowOfItsIdAndItsReason)
 {
     const AnalysisOutput refused{"P, 2", "cases.csv, row 3, column \"a\": the score is missing"};
     const SeriesPiece piece = WriteSeriesPiece(refused, LimitKind::TwoSided);
-    EXPECT_EQ(piece.csvRow, "\"P, 2\",,,,,,,,,,,,,\"cases.csv, row 3, column \"\"a\"\": the score is missing\"");
+    // Every column of the header empty but the id and the status.
+    const std::string header = CsvHeader();
+    EXPECT_EQ(piece.csvRow, "\"P, 2\"" + std::string(std::count(header.begin(), header.end(), ','), ',') +
+                                "\"cases.csv, row 3, column \"\"a\"\": the score is missing\"");
     EXPECT_EQ(piece.jsonCase,
               "{\"id\": \"P, 2\", \"status\": \"cases.csv, row 3, column \\\"a\\\": the score is missing\"}");
     EXPECT_EQ(piece.report, "");
