@@ -5,6 +5,7 @@
 #include "analysis/case_series.hpp"
 #include "analysis/messages.hpp"
 #include "analysis/run.hpp"
+#include "analysis/task_tests.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -168,6 +169,15 @@ void BM_Analysis_m1_Calibrated_FigureHistogram(benchmark::State& state)
 {
     RunWhole(state, OneCovariate(PriorKind::Calibrated), true);
 }
+
+// Each task's own test, exact, as every run adds it after the trials: both
+// tasks, two-sided limits.
+void BM_TaskTests(benchmark::State& state, const AnalysisRequest& request)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(TestEachTask(request, -1.2L, 0.8L));
+}
+BENCHMARK_CAPTURE(BM_TaskTests, m1, OneCovariate(PriorKind::Calibrated))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TaskTests, m5, FiveCovariates(PriorKind::Calibrated))->Unit(benchmark::kMicrosecond);
 
 constexpr int kRuns = 3;
 
