@@ -1,6 +1,7 @@
 #include "figures/figure_data.hpp"
 
 #include "analysis/credible_limit.hpp"
+#include "analysis/dissociation.hpp"
 #include "analysis/prior.hpp"
 #include "numlib/report_lines.hpp"
 
@@ -30,6 +31,20 @@ std::string Grouped(long long n)
 
 } // namespace
 
+// Each task marked a deficit or not, with the probability in its impaired
+// direction, then the verdict of the criteria.
+std::string TasksLine(const AnalysisResults& results, const std::vector<std::string>& names)
+{
+    std::string line = "Each task's own test:";
+    for (size_t t = 0; t < 2; ++t) {
+        const TaskResult& task = results.tasks[t];
+        const long double impaired = task.impairedWhen == ImpairedWhen::Low ? task.test.pBelow : task.test.pAbove;
+        line += Format(" %s %s (one-tailed p = %.5Lf)%s", names[t].c_str(), task.deficit ? "a DEFICIT" : "no deficit",
+                       impaired, t == 0 ? ";" : ".");
+    }
+    return line + " " + ClassifyDissociation(results.tasks, results.results_out[kTwoTailedP], {names[0], names[1]}).text;
+}
+
 CaseFigureData MakeCaseFigureData(const AnalysisRequest& request, const AnalysisResults& results,
                                   const std::vector<std::string>& names, const std::string& caseId)
 {
@@ -51,6 +66,7 @@ CaseFigureData MakeCaseFigureData(const AnalysisRequest& request, const Analysis
     f.limit = request.limit;
     f.controls = request.n_controls;
     f.caseId = caseId;
+    if (request.tasks.reportEachTask) f.tasksLine = TasksLine(results, f.names);
     return f;
 }
 
@@ -152,7 +168,9 @@ std::vector<std::string> CaptionLines(const CaseFigureData& f)
                                  ShadedTailPercent(f));
     std::string right = "Right: the effect size over " + Grouped(f.histogram.total) +
                         Format(" Monte Carlo trials (central %.1f%% shown).", f.histogram.centralShare * 100);
-    return {head, shading, right};
+    std::vector<std::string> lines{head, shading, right};
+    if (!f.tasksLine.empty()) lines.push_back(f.tasksLine);
+    return lines;
 }
 
 } // namespace tarnwick

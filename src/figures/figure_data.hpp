@@ -26,6 +26,9 @@ struct CaseFigureData {
     LimitKind limit = LimitKind::TwoSided;
     int controls = 0;
     std::string caseId; // a case of a series; empty for a single analysis
+    // When each task's own test was asked for: which task's score is a
+    // deficit, and the dissociation's verdict; else empty.
+    std::string tasksLine;
 };
 
 // `names` holds the variables' names in order Y1, Y2, covariates; missing or

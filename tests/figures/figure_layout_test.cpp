@@ -200,4 +200,30 @@ TEST(FigureTexts, SayTheResultsAsTheReportDoesWithNamesPriorAndLimitKind)
     EXPECT_NE(CaptionLines(f)[2].find("1,000,000"), std::string::npos) << CaptionLines(f)[2];
 }
 
+// Asked for each task's own test, the caption marks the task whose score is
+// a deficit, in its impaired direction, and gives the verdict; else it says
+// nothing of them.
+TEST(FigureTexts, MarkATaskWhoseScoreIsADeficitWhenAsked)
+{
+    AnalysisRequest request;
+    request.n_covariates = 1;
+    request.n_controls = 20;
+    AnalysisResults results;
+    results.results_out[kTwoTailedP] = 0.01;
+    results.tasks[0].test.pBelow = 0.0123456;
+    results.tasks[0].test.pAbove = 1 - 0.0123456;
+    results.tasks[0].deficit = true;
+    results.tasks[1].impairedWhen = ImpairedWhen::High;
+    results.tasks[1].test.pBelow = 0.25;
+    results.tasks[1].test.pAbove = 0.75;
+    const std::vector<std::string> names{"naming", "errors", "age"};
+    EXPECT_EQ(CaptionLines(MakeCaseFigureData(request, results, names)).size(), 3u);
+    request.tasks.reportEachTask = true;
+    const std::vector<std::string> lines = CaptionLines(MakeCaseFigureData(request, results, names));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "Each task's own test: naming a DEFICIT (one-tailed p = 0.01235); errors no deficit "
+                        "(one-tailed p = 0.75000). The case meets the criteria for a classical dissociation: a "
+                        "deficit on naming, none on errors, and the difference between the tasks is significant.");
+}
+
 } // namespace
