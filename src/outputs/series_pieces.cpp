@@ -115,14 +115,19 @@ std::vector<std::string> SeriesTableHeaders(LimitKind limit)
             "Two-tailed p",
             "Effect size (Z-DCCC)" + limits,
             "Percentage of controls more extreme" + limits,
-            "Status"};
+            "Status",
+            "Dissociation"};
 }
 
 std::vector<std::string> SeriesTableRow(const AnalysisOutput& a, LimitKind limit)
 {
-    if (!a.results) return {a.id, "", "", "", "", "", "", a.status};
+    if (!a.results) return {a.id, "", "", "", "", "", "", a.status, ""};
     const AnalysisResults& r = *a.results;
     const EngineResults& e = r.results_out;
+    const std::array<std::string, 2> names = TaskNames(*a.worksheet);
+    const DissociationVerdict verdict = ClassifyDissociation(r.tasks, e[kTwoTailedP], names);
+    std::string pattern = PatternName(verdict.pattern);
+    if (verdict.impairedTask) pattern += " (" + names[static_cast<size_t>(verdict.impairedTask - 1)] + ")";
     return {a.id,
             Format("%.3Lf", r.z_y1_out),
             Format("%.3Lf", r.z_y2_out),
@@ -130,7 +135,8 @@ std::vector<std::string> SeriesTableRow(const AnalysisOutput& a, LimitKind limit
             Format("%.5Lf", e[kTwoTailedP]),
             WithLimits(limit, e[kEffectSize], e[kEffectSizeLower], e[kEffectSizeUpper], ""),
             WithLimits(limit, e[kPercentMoreExtreme], e[kPercentLower], e[kPercentUpper], "%"),
-            a.status};
+            a.status,
+            pattern};
 }
 
 SeriesPiece WriteSeriesPiece(const AnalysisOutput& a, LimitKind limit, std::optional<OutputFormat> only)

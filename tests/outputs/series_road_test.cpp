@@ -95,7 +95,7 @@ TEST(SeriesRoad, ARefusedCaseIsARowOfItsIdAndItsReason)
     EXPECT_EQ(piece.jsonCase,
               "{\"id\": \"P, 2\", \"status\": \"cases.csv, row 3, column \\\"a\\\": the score is missing\"}");
     EXPECT_EQ(piece.report, "");
-    EXPECT_EQ(piece.table, (std::vector<std::string>{"P, 2", "", "", "", "", "", "", refused.status}));
+    EXPECT_EQ(piece.table, (std::vector<std::string>{"P, 2", "", "", "", "", "", "", refused.status, ""}));
     EXPECT_EQ(JoinSeriesPieces(OutputFormat::Report, "{}", {piece, piece}), "");
     EXPECT_EQ(JoinSeriesPieces(OutputFormat::Json, "{}", {piece, piece}),
               "{\n\"controls\": {},\n\"cases\": [\n" + piece.jsonCase + ",\n" + piece.jsonCase + "\n]\n}\n");
