@@ -20,6 +20,15 @@ const char* const ThesisReferenceLines[ThesisReferenceLineCount] = {
     " controlling for covariate(s); see the method document (METHOD.md) that comes with this program.",
 };
 
+const char* const NoCovariateTitle =
+    "Tarnwick.exe: Bayesian test for a standardized difference between two tasks in the single case";
+
+const char* const NoCovariateReferenceLines[PaperReferenceLineCount] = {
+    " Tarnwick method document: Bayesian test for a standardized difference between two tasks in the",
+    " single case; see the method document (METHOD.md) that comes with this program.",
+    " It states the method's assumptions, its computation and how to read each number below.",
+};
+
 namespace {
 
 const std::string kTableRule = " " + std::string(89, '_');
@@ -39,14 +48,14 @@ std::string Trim(const std::string& s)
     return s.substr(first, last - first);
 }
 
-void AddCitation(bool thesisCitation, ReportLines& lines)
+void AddCitation(bool thesisCitation, bool covariates, ReportLines& lines)
 {
     if (thesisCitation) {
         lines.push_back(" THIS PROGRAM IMPLEMENTS STATISTICAL METHODS DEVELOPED IN THE FOLLOWING THESIS:");
         for (const char* line : ThesisReferenceLines) lines.push_back(line);
     } else {
         lines.push_back(" THIS PROGRAM IMPLEMENTS STATISTICAL METHODS DEVELOPED IN THE FOLLOWING PAPER:");
-        for (const char* line : PaperReferenceLines) lines.push_back(line);
+        for (const char* line : covariates ? PaperReferenceLines : NoCovariateReferenceLines) lines.push_back(line);
     }
     lines.push_back("");
     lines.push_back("");
@@ -62,8 +71,10 @@ void AddNotes(const WorksheetRecord& worksheet, ReportLines& lines)
 
 void AddSummaryTable(const AnalysisRequest& request, const AnalysisResults& results, ReportLines& lines)
 {
-    lines.push_back(" Summary statistics for the control sample on tasks and covariate(s) together with scores of the "
-                    "case:");
+    lines.push_back(request.n_covariates > 0
+                        ? " Summary statistics for the control sample on tasks and covariate(s) together with scores of "
+                          "the case:"
+                        : " Summary statistics for the control sample on the two tasks together with scores of the case:");
     lines.push_back(kTableRule);
     lines.push_back("  Task              Control        Control        Score for               z score  ");
     lines.push_back("   No.               Mean            SD             Case                  for case");
@@ -82,6 +93,18 @@ void AddSummaryTable(const AnalysisRequest& request, const AnalysisResults& resu
     lines.push_back(" ");
     lines.push_back(" ");
     lines.push_back("");
+}
+
+// With no covariate there is nothing to condition on: the tasks' own
+// correlation and the SD of the difference between the case's z scores.
+void AddNoCovariateEstimates(const AnalysisResults& results, ReportLines& lines)
+{
+    const long double r = results.partial_r_out;
+    lines.push_back(Format(" Case's z score for Task Y1  = %8.3Lf", results.CaseZ[1]));
+    lines.push_back(Format(" Case's z score for Task Y2  = %8.3Lf", results.CaseZ[2]));
+    lines.push_back("");
+    lines.push_back(Format(" Sample estimate of the correlation between Y1 and Y2  = %2.3Lf", r));
+    lines.push_back(Format(" Sample estimate of SD of the difference between z scores = %5.3Lf", std::sqrt(2.0L - 2.0L * r)));
 }
 
 void AddSampleEstimates(const AnalysisResults& results, ReportLines& lines)
@@ -179,10 +202,11 @@ void WriteReport(const AnalysisRequest& request, const AnalysisResults& results,
 {
     if (!lines.empty()) lines.push_back(ReportRule());
     lines.push_back("");
-    lines.push_back(ProgramTitle);
+    const bool covariates = request.n_covariates > 0;
+    lines.push_back(covariates ? ProgramTitle : NoCovariateTitle);
     lines.push_back("");
 
-    AddCitation(worksheet.thesisCitation, lines);
+    AddCitation(worksheet.thesisCitation, covariates, lines);
     AddNotes(worksheet, lines);
 
     lines.push_back(" INPUTS:");
@@ -198,10 +222,13 @@ void WriteReport(const AnalysisRequest& request, const AnalysisResults& results,
     AddSummaryTable(request, results, lines);
 
     PrintMatrix(request.corr, request.n_covariates + 2,
-                " Correlations between tasks and covariate(s) in the control sample:", lines);
+                covariates ? " Correlations between tasks and covariate(s) in the control sample:"
+                           : " Correlation between the tasks in the control sample:",
+                lines);
     lines.push_back("");
 
-    AddSampleEstimates(results, lines);
+    if (covariates) AddSampleEstimates(results, lines);
+    else AddNoCovariateEstimates(results, lines);
     lines.push_back("");
     lines.push_back("");
     lines.push_back("");
@@ -210,8 +237,9 @@ void WriteReport(const AnalysisRequest& request, const AnalysisResults& results,
     lines.push_back("");
     lines.push_back(" Bayesian hypothesis test - Probability that the absolute standardized difference for a member "
                     "of the ");
-    lines.push_back(" control population (with same values on covariate[s] as case) would be greater than that of "
-                    "the case :");
+    lines.push_back(covariates ? " control population (with same values on covariate[s] as case) would be greater than "
+                                 "that of the case :"
+                               : " control population would be greater than that of the case :");
     lines.push_back(Format(" Two-tailed probability = %2.5Lf ", results.results_out[kTwoTailedP]));
     lines.push_back(Format(" One-tailed probability = %2.5Lf ", results.results_out[kOneTailedP]));
     AddLimitBlock(request.limit, results.results_out, lines);

@@ -18,6 +18,9 @@ inline constexpr int PaperReferenceLineCount = 3;
 inline constexpr int ThesisReferenceLineCount = 2;
 extern const char* const PaperReferenceLines[PaperReferenceLineCount];
 extern const char* const ThesisReferenceLines[ThesisReferenceLineCount];
+// With no covariate the report's title and reference lines say what it tests.
+extern const char* const NoCovariateTitle;
+extern const char* const NoCovariateReferenceLines[PaperReferenceLineCount];
 
 // One line of the INPUTS block from a field's label caption and its text as
 // typed: " " + the trimmed caption up to its last colon + "= " + text, with

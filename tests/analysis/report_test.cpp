@@ -449,3 +449,42 @@ INSTANTIATE_TEST_SUITE_P(
         InputLineCase{"Label:", " 020 ", " Label=  020 "}));
 
 } // namespace
+
+namespace {
+
+// With no covariate the report says what holds and nothing of covariates or
+// conditioning: the tasks' z scores, their correlation and the SD of the
+// difference, then the same OUTPUTS.
+TEST(Report, WithNoCovariateSpeaksOfNone)
+{
+    const AnalysisRequest request =
+        ReadFixtureRequest(FixturePath("no_covariate.txt"), PriorKind::StandardTheory, LimitKind::TwoSided);
+    ReportLines memo;
+    const AnalysisOutcome results = RunAnalysis(request, memo, false, nullptr, 20000);
+    ASSERT_TRUE(results);
+    WorksheetRecord worksheet = WorksheetRecord::Empty(2);
+    worksheet.fieldTexts[0] = "0";
+    worksheet.fieldTexts[1] = "20";
+    ReportLines lines;
+    WriteReport(request, *results, worksheet, lines);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[1], NoCovariateTitle);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 7),
+              std::vector<std::string>(NoCovariateReferenceLines, NoCovariateReferenceLines + PaperReferenceLineCount));
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    // The one covariate word left is the count the user typed.
+    EXPECT_NE(all.find(" Number of covariates = 0\n"), std::string::npos);
+    for (const char* words : {"covariate(s)", "covariate[s]", "Covariate", "onditional", "onditioning", "partial",
+                              "ontrolling"})
+        EXPECT_EQ(all.find(words), std::string::npos) << words;
+    for (const char* line :
+         {" Summary statistics for the control sample on the two tasks together with scores of the case:",
+          " Correlation between the tasks in the control sample:", " Case's z score for Task Y1  =   -2.000",
+          " Case's z score for Task Y2  =    0.500", " Sample estimate of the correlation between Y1 and Y2  = 0.600",
+          " Sample estimate of SD of the difference between z scores = 0.894", " OUTPUTS:",
+          " control population would be greater than that of the case :"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+}
+
+} // namespace
