@@ -351,6 +351,8 @@ EMSCRIPTEN_BINDINGS(tarnwick_page)
     emscripten::function("keepNumericText", &KeepNumericText);
     emscripten::function("covariateCountTyped", &CovariateCountTyped);
     emscripten::function("paste", &Paste);
+    emscripten::function("keyOverrunsEntry", &KeyOverrunsEntry);
+    emscripten::function("nameKeyWarns", &NameKeyWarns);
     emscripten::function("cellName", &CellName);
     emscripten::function("validate", &Validate);
     emscripten::function("matrixCellText", &CorrelationCellText);

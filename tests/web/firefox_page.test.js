@@ -143,7 +143,23 @@ test('the worked example typed by keyboard gives the fixture\'s report', async (
   await waitForValue(() => activeId(page), 'mat1x2');
   const headers = await page.$$eval('#matrix-table th', (ths) => ths.map((th) => th.textContent));
   assert.deepStrictEqual(headers, ['1 Y1', '2 Y2', '3 Cov 1', '1 Y1', '2 Y2', '3 Cov 1']);
-  await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3', 'Enter');
+  // Enter twice on a matrix left at 0.000: the question about the default
+  // value takes no key pressed before it was shown; Tab reaches Yes, then No.
+  await keys(page, 'Enter', 'Enter');
+  await waitInPage(page, () => document.getElementById('message-dialog').open);
+  assert.strictEqual(await text(page, 'message-text'), 'Do you want continue with cell (2,1) set to the default value of \'0.000\'?');
+  await waitForValue(() => activeId(page), 'message-dialog');
+  await keys(page, 'Tab', 'Tab');
+  await waitForValue(() => activeId(page), 'message-no');
+  await keys(page, ' ');
+  await waitInPage(page, () => !document.getElementById('message-dialog').open);
+  await waitForValue(() => activeId(page), 'mat1x2');
+  // A click into a cell showing 0.000 selects its text, whether it had the
+  // focus or not: typing replaces it.
+  await page.click('#mat1x2');
+  await keys(page, '0.6');
+  await page.click('#mat1x3');
+  await keys(page, '0.4', 'Tab', '0.3', 'Enter');
   await waitInPage(page, () => !document.getElementById('results').hidden, RUN_WAIT);
   assert.deepStrictEqual((await text(page, 'report')).split('\n'), fixtureReport('example1.calibrated.two.report.txt'));
   await waitForValue(() => activeId(page), 'report-latest');
@@ -162,6 +178,20 @@ test('per-key rules keep every key typed fast; a refusal shows its message and f
   await waitForValue(() => value(page, 'cell-1-3'), '12-');
   await waitForValue(() => text(page, 'grid-note'), 'SD of Y2: INPUT ERROR Enter numeric data only.');
   await waitForValue(() => activeId(page), 'cell-1-3');
+  // A name of six characters, then Tab: nothing is said, and the next keys
+  // reach the mean; a key that lengthens it further is told, and kept.
+  await page.click('#cell-2-1');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.keyboard.type('Naming');
+  await keys(page, 'Tab', '50');
+  await waitForValue(() => Promise.all([value(page, 'cell-2-1'), value(page, 'cell-2-2')]), ['Naming', '50']);
+  assert.strictEqual(await text(page, 'grid-note'), '');
+  await page.click('#cell-2-1');
+  await keys(page, 'End', 's');
+  await waitForValue(() => value(page, 'cell-2-1'), 'Namings');
+  await waitForValue(() => text(page, 'grid-note'), 'Name of Namings: Maximum length of input is 6 characters.');
 
   // The number of covariates is still empty: Continue refuses it.
   await page.click('#continue');
@@ -191,6 +221,15 @@ test('Enter twice in the matrix keeps the run; Escape twice in the progress canc
   await alt(page, 'c');
   await page.waitForFunction(() => !document.getElementById('matrix').hidden);
   await waitForValue(() => value(page, 'mat1x2'), '0.600');
+  // A key that would make the entry longer than six characters is refused, with the message.
+  await page.click('#mat2x3');
+  await keys(page, '-0.3219');
+  await waitInPage(page, () => document.getElementById('message-dialog').open);
+  assert.strictEqual(await text(page, 'message-text'), 'Maximum length of input is 6 characters.');
+  await keys(page, 'Enter');
+  await waitInPage(page, () => !document.getElementById('message-dialog').open);
+  await waitForValue(() => activeId(page), 'mat2x3');
+  assert.deepStrictEqual(await page.$eval('#mat2x3', (e) => [e.value, e.selectionStart, e.selectionEnd]), ['-0.321', 6, 6]);
   await keys(page, 'Enter');
   await page.waitForFunction(() => document.getElementById('progress-dialog').open);
   await waitForValue(() => activeId(page), 'progress-dialog');

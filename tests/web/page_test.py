@@ -258,6 +258,20 @@ class PageTest(unittest.TestCase):
         self.keys(Keys.END, "abcdef")
         self.wait_for_value(lambda: self.by_id("cell-0-1").get_attribute("value"), "Y1abcdef")
         self.wait_for_value(lambda: self.by_id("grid-note").text, "Name of Y1abcdef: Maximum length of input is 6 characters.")
+        # A name of six characters, then Tab: nothing is said, and the next keys reach the mean.
+        self.by_id("cell-2-1").click()
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).perform()
+        self.keys("Naming", Keys.TAB, "50")
+        self.wait_for_value(lambda: [self.by_id(f"cell-2-{c}").get_attribute("value") for c in (1, 2)], ["Naming", "50"])
+        self.assertEqual(self.by_id("grid-note").text, "")
+        # In a longer name, a key that adds nothing says nothing; one that adds a character is told, never cut.
+        self.by_id("cell-0-1").click()
+        self.keys(Keys.END, Keys.BACKSPACE, Keys.LEFT, Keys.DELETE)
+        self.wait_for_value(lambda: self.by_id("cell-0-1").get_attribute("value"), "Y1abcd")
+        self.assertEqual(self.by_id("grid-note").text, "")
+        self.keys("xy")
+        self.wait_for_value(lambda: self.by_id("cell-0-1").get_attribute("value"), "Y1abcdxy")
+        self.wait_for_value(lambda: self.by_id("grid-note").text, "Name of Y1abcdxy: Maximum length of input is 6 characters.")
         self.by_id("cell-1-3").click()
         self.keys("1x2;-")
         self.wait_for_value(lambda: self.by_id("cell-1-3").get_attribute("value"), "12-")
@@ -424,7 +438,11 @@ class PageTest(unittest.TestCase):
         self.wait_for_value(lambda: self.by_id("mat1x2").get_attribute("value"), "0.612")
         self.by_id("matrix-clear").click()
         self.wait_for_message()
-        self.keys(Keys.ENTER)  # Yes
+        # The question has the focus, not Yes: Tab reaches Yes, and Enter presses it.
+        self.wait_for_value(self.active_id, "message-dialog")
+        self.keys(Keys.TAB)
+        self.wait_for_value(self.active_id, "message-yes")
+        self.keys(Keys.ENTER)
         self.wait_for(lambda d: not self.message_open())
         for cell, text in (("mat1x2", "0.612"), ("mat1x3", "0.4"), ("mat2x3", "0.3")):
             self.by_id(cell).clear()
@@ -746,10 +764,20 @@ class PageTest(unittest.TestCase):
         self.assertGreater(shown["right"]["top"], shown["left"]["bottom"])
         self.assertEqual(shown["axes"], ["Standardized difference (controls)", "Effect size (Z-DCCC) over the trials"])
 
-    def test_a_matrix_cell_takes_a_paste_whole_or_not_at_all(self):
+    def test_a_matrix_cell_takes_a_key_or_a_paste_whole_or_not_at_all(self):
         self.open_inputs(FIXTURES / "example1.txt")
         self.by_id("continue").click()
         self.wait_for(lambda d: self.visible("matrix"))
+        # A key that would make the entry longer than six characters is refused, with the message.
+        self.by_id("mat2x3").click()
+        self.keys("-0.3219")
+        self.assertEqual(self.wait_for_message(), ("Warning", "Maximum length of input is 6 characters."))
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: not self.message_open())
+        self.wait_for_value(self.active_id, "mat2x3")
+        self.assertEqual(self.driver.execute_script(
+            "const e = document.getElementById('mat2x3'); return [e.value, e.selectionStart, e.selectionEnd]"),
+            ["-0.321", 6, 6])
         self.driver.execute_script("document.getElementById('mat1x2').value = ''")
         self.paste("mat1x2", "0.12345")
         self.assertEqual(self.wait_for_message(), (

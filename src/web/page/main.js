@@ -7,7 +7,7 @@ import { $ } from './dom.js';
 import { setCore, texts } from './state.js';
 import { onAccelerator } from './views.js';
 import { focusWorksheet, setUpWorksheet, showWorksheet } from './worksheet.js';
-import { onBeforeInput, onInput } from './typing.js';
+import { onBeforeInput, onFocusIn, onInput } from './typing.js';
 import { onPaste } from './paste.js';
 import { continueClicked } from './analysis.js';
 import { clearData, openInputs, restoreKeptInputs, saveInputs } from './inputs.js';
@@ -33,6 +33,7 @@ async function start() {
   const ws = $('worksheet');
   ws.addEventListener('beforeinput', onBeforeInput);
   ws.addEventListener('input', onInput);
+  ws.addEventListener('focusin', onFocusIn);
   ws.addEventListener('paste', onPaste);
   $('continue').addEventListener('click', continueClicked);
   // The matrix's form never leaves the page, even for an Enter that comes

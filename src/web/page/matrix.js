@@ -5,18 +5,46 @@ import { core, texts, sheet } from './state.js';
 import { showMessage } from './messages.js';
 import { showSection } from './views.js';
 
+// The cells being edited: typed in, or clicked once, since they were
+// entered. A click into any other cell selects its whole text.
+const editing = new WeakSet();
+
+// A cell takes the focus with its text selected: typing replaces it. The
+// selection is made once the focus is there, for a browser that puts back
+// the cell's earlier selection as it focuses it.
+function enter(input) {
+  input.focus();
+  input.select();
+}
+
+// A refusal's message, then the cell again as it was, its selection too,
+// still being edited.
+async function refuse(input, message) {
+  const from = input.selectionStart, to = input.selectionEnd;
+  await showMessage(message);
+  input.focus();
+  input.setSelectionRange(from, to);
+  editing.add(input);
+}
+
 async function pasteIntoCell(input, text) {
   const outcome = core.paste(text, {
     inGrid: false, inMatrix: true, row: 0, column: 0, gridRows: 0, text: input.value,
     from: input.selectionStart ?? input.value.length, to: input.selectionEnd ?? input.value.length, names: [],
   });
-  if (outcome.refusal) {
-    await showMessage(outcome.refusal);
-    input.focus();
-    return;
-  }
+  if (outcome.refusal) { await refuse(input, outcome.refusal); return; }
   input.value = outcome.cells[0].text;
   input.setSelectionRange(outcome.caret, outcome.caret);
+  editing.add(input);
+}
+
+// A typed key that would make the entry longer than a cell takes is
+// refused whole, with the worksheet's message, never cut unseen.
+function keyOverruns(input, data) {
+  const length = (text) => Array.from(text).length;
+  const from = input.selectionStart ?? input.value.length;
+  const to = input.selectionEnd ?? input.value.length;
+  return core.keyOverrunsEntry(length(input.value), length(input.value.slice(from, to)), length(data));
 }
 
 // The matrix dialog for n variables named `names`: resolves to the
@@ -58,7 +86,6 @@ export function matrixDialog(n, names) {
         input.type = 'text';
         input.autocomplete = 'off';
         input.id = `mat${c}x${r}`;
-        input.maxLength = texts.maxEntryLength;
         input.value = core.matrixCellText(seed[c - 1][r - 1]);
         input.dataset.seededText = input.value;
         input.dataset.confirmed = '0';
@@ -80,17 +107,32 @@ export function matrixDialog(n, names) {
   };
   table.onbeforeinput = (event) => {
     const input = event.target;
-    if (!(input instanceof HTMLInputElement) || !event.inputType.startsWith('insert') || event.inputType === 'insertText') return;
+    if (!(input instanceof HTMLInputElement) || !event.inputType.startsWith('insert')) return;
     const data = event.data ?? (event.dataTransfer ? event.dataTransfer.getData('text/plain') : null);
     if (data === null || data === undefined) return;
+    if (event.inputType === 'insertText') {
+      if (keyOverruns(input, data)) { event.preventDefault(); refuse(input, texts.overLongEntry); }
+      return;
+    }
     event.preventDefault();
     pasteIntoCell(input, data);
   };
+  // A click into a cell not yet being edited selects its text, as Tab does,
+  // so that typing replaces it, as in a spreadsheet; the next click places
+  // the caret.
+  table.onmousedown = (event) => {
+    const input = event.target;
+    if (!(input instanceof HTMLInputElement) || input.readOnly || editing.has(input)) return;
+    event.preventDefault();
+    enter(input);
+    editing.add(input);
+  };
+  table.onfocusin = (event) => editing.delete(event.target);
+  table.oninput = (event) => editing.add(event.target);
   showSection('matrix');
-  // The first cell to type in takes the focus with its text selected, as
-  // Tab leaves a cell.
+  // The first cell to type in takes the focus with its text selected.
   const first = cells.find((cell) => cell.c !== cell.r);
-  if (first) { first.input.focus(); first.input.select(); } else $('matrix-continue').focus();
+  if (first) enter(first.input); else $('matrix-continue').focus();
 
   return new Promise((resolve) => {
     const form = $('matrix-form');
@@ -113,11 +155,11 @@ export function matrixDialog(n, names) {
                                                buffer[c - 1][r - 1], input.dataset.seededText);
           if (verdict.verdict === 'refuse') {
             await showMessage(verdict.message);
-            input.focus();
+            enter(input);
             return;
           }
           if (verdict.verdict === 'ask') {
-            if (await showMessage(verdict.message, true) !== 'yes') { input.focus(); return; }
+            if (await showMessage(verdict.message, true) !== 'yes') { enter(input); return; }
             input.dataset.confirmed = '1';
           }
           buffer[c - 1][r - 1] = verdict.value;

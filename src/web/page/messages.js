@@ -33,7 +33,10 @@ export function showMessage(message, yesNo = false) {
       resolve(answer);
     }, { once: true });
     dialog.showModal();
-    buttons[0].focus();
+    // A question takes no key pressed before it was shown (an Enter meant
+    // for the matrix, pressed twice or held): the dialog itself takes the
+    // focus, not Yes, as the progress dialog does. Tab reaches the buttons.
+    if (yesNo) dialog.focus(); else buttons[0].focus();
   }));
   messageQueue = shown.catch(() => {});
   return shown;
@@ -54,6 +57,11 @@ export function note(element, message, owner = null) {
   if (text && owner && owner.dataset.column !== undefined) text = `${owner.getAttribute('aria-label')}: ${text}`;
   element.textContent = text;
   noteOwners.set(element, message ? owner : null);
+}
+
+// The field whose note `element` shows, or null.
+export function noteOwner(element) {
+  return noteOwners.get(element) ?? null;
 }
 
 export function clearNotesOfOtherFields(input) {

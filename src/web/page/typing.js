@@ -3,7 +3,7 @@
 // covariates sets the grid's rows.
 import { $ } from './dom.js';
 import { core, texts } from './state.js';
-import { note, clearNotesOfOtherFields } from './messages.js';
+import { note, noteOwner, clearNotesOfOtherFields } from './messages.js';
 import { buildGrid, nameCells, noteFor, isNumeric } from './worksheet.js';
 import { insertPasted } from './paste.js';
 
@@ -16,6 +16,13 @@ function filteredInsertion(data) {
 // The text each field held before the edit under way: an edit that no
 // rule saw coming and that brings a refused character is undone whole.
 const textBeforeEdit = new WeakMap();
+
+// The names whose length was told of since the focus entered them.
+const nameWarned = new WeakSet();
+
+export function onFocusIn(event) {
+  nameWarned.delete(event.target);
+}
 
 export function onBeforeInput(event) {
   const input = event.target;
@@ -49,8 +56,15 @@ export function onInput(event) {
   const noteElement = noteFor(input);
   if (input.dataset.column === '1') {
     nameCells(Number(input.dataset.row), input.value);
-    // A name is never cut; from six characters on it is told so.
-    if (input.value.length >= texts.maxEntryLength) note(noteElement, texts.overLongEntry, input);
+    // A name is never cut. A key that lengthens one already at the limit is
+    // told so, once a visit of the cell; the note names the cell as it is now.
+    const before = Array.from(textBeforeEdit.get(input) ?? '').length;
+    if (core.nameKeyWarns(before, Array.from(input.value).length, nameWarned.has(input))) {
+      nameWarned.add(input);
+      note(noteElement, texts.overLongEntry, input);
+    } else if (nameWarned.has(input) && noteOwner(noteElement) === input) {
+      note(noteElement, texts.overLongEntry, input);
+    }
     return;
   }
   if (!isNumeric(input)) return;
