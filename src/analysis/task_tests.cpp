@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace tarnwick {
@@ -18,17 +19,22 @@ long double PercentBelow(long double z)
     return 100 * boost::math::cdf(boost::math::normal_distribution<long double>(), z);
 }
 
-TaskResult TestOneTask(const AnalysisRequest& request, long double z, long double leverage, ImpairedWhen impaired)
+// No test: without a residual degree of freedom, or where a distribution
+// could not be evaluated. Nothing is a deficit.
+TaskResult NoTest(const AnalysisRequest& request, ImpairedWhen impaired)
 {
     TaskResult r;
     r.impairedWhen = impaired;
-    if (request.n_controls - request.n_covariates - 1 < 1 || !std::isfinite(z) || !std::isfinite(leverage)) {
-        // No test without a residual degree of freedom: nothing is a deficit.
-        r.test.degreesOfFreedom = request.n_controls - request.n_covariates - 1;
-        r.pOneTailed = r.pTwoTailed = r.effectLower = r.effectUpper = kNoLimit;
-        r.percentBelow = r.percentLower = r.percentUpper = r.test.pBelow = r.test.pAbove = kNoLimit;
-        return r;
-    }
+    r.test.degreesOfFreedom = request.n_controls - request.n_covariates - 1;
+    r.pOneTailed = r.pTwoTailed = r.effectLower = r.effectUpper = kNoLimit;
+    r.percentBelow = r.percentLower = r.percentUpper = r.test.pBelow = r.test.pAbove = kNoLimit;
+    return r;
+}
+
+TaskResult Tested(const AnalysisRequest& request, long double z, long double leverage, ImpairedWhen impaired)
+{
+    TaskResult r;
+    r.impairedWhen = impaired;
     r.test = TestTask(request.n_controls, request.n_covariates, z, leverage);
     r.pOneTailed = std::min(r.test.pBelow, r.test.pAbove);
     r.pTwoTailed = 2 * r.pOneTailed;
@@ -44,6 +50,17 @@ TaskResult TestOneTask(const AnalysisRequest& request, long double z, long doubl
     r.percentLower = rule.hasLower ? PercentBelow(r.effectLower) : kNoLimit;
     r.percentUpper = rule.hasUpper ? PercentBelow(r.effectUpper) : kNoLimit;
     return r;
+}
+
+TaskResult TestOneTask(const AnalysisRequest& request, long double z, long double leverage, ImpairedWhen impaired)
+{
+    if (request.n_controls - request.n_covariates - 1 < 1 || !std::isfinite(z) || !std::isfinite(leverage))
+        return NoTest(request, impaired);
+    try {
+        return Tested(request, z, leverage, impaired);
+    } catch (const std::exception&) {
+        return NoTest(request, impaired);
+    }
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "numlib/matrix_factorisation.hpp"
 
+#include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <boost/math/tools/roots.hpp>
 
 #include <cmath>
@@ -13,6 +15,10 @@
 namespace tarnwick {
 
 namespace {
+
+// Beyond this observed t the noncentral t's series no longer converge in
+// Boost.Math (a case some ten thousand SDs from the controls).
+constexpr double kFarTObserved = 5e4;
 
 // The scale of the case's residual in t units: e / s = z sqrt(nu / (N - 1)).
 long double ResidualInSUnits(int N, const TaskTest& test)
@@ -59,18 +65,35 @@ long double EffectSizeQuantile(const TaskTest& test, int N, long double probabil
 {
     const double nu = test.degreesOfFreedom;
     const double rootH = std::sqrt(static_cast<double>(test.leverage));
-    const double tObserved = static_cast<double>(ResidualInSUnits(N, test)) / rootH;
+    const double c = static_cast<double>(test.effectSize) / std::sqrt(static_cast<double>(N - 1)); // e / sqrt(E)
+    const double tObserved = c * std::sqrt(nu) / rootH;
     const double p = static_cast<double>(probability);
-    // P(z <= q) = P(NCT(nu, q / sqrt(h)) >= t): rising in q. Below the median
+    // P(z <= q) = P(NCT(nu, q / sqrt(h)) >= t), rising in q. Below the median
     // the lower tail is matched, above it the upper, each as its own tail.
-    const auto gap = [&](double q) {
+    const auto byNoncentralT = [&](double q) {
         const boost::math::non_central_t_distribution<double> nct(nu, q / rootH);
         return p <= 0.5 ? boost::math::cdf(boost::math::complement(nct, tObserved)) - p
                         : (1 - p) - boost::math::cdf(nct, tObserved);
     };
+    // A score so far out that the noncentral t's series fail: the same
+    // probability over Z, P(z <= q) = E[P(c sqrt(W) <= q - sqrt(h) Z)], whose
+    // integrand is smooth there since c sqrt(W) spreads far wider than
+    // sqrt(h) Z.
+    const boost::math::chi_squared_distribution<double> chi(nu);
+    const auto byQuadrature = [&](double q) {
+        const auto tail = [&](double z) {
+            const double room = (q - rootH * z) / c; // sqrt(W) below it (c > 0) or above it (c < 0)
+            const double chiBelow = room <= 0 ? 0 : boost::math::cdf(chi, room * room);
+            const double below = c > 0 ? (room <= 0 ? 0 : chiBelow) : (room <= 0 ? 1 : 1 - chiBelow);
+            return std::exp(-z * z / 2) / std::sqrt(2 * boost::math::constants::pi<double>()) * below;
+        };
+        const double below = boost::math::quadrature::gauss_kronrod<double, 61>::integrate(tail, -12.0, 12.0, 10, 1e-12);
+        return below - p;
+    };
+    const bool farOut = std::fabs(tObserved) > kFarTObserved;
+    const auto gap = [&](double q) { return farOut ? byQuadrature(q) : byNoncentralT(q); };
     // About the posterior's centre, by its normal approximation, widened
     // until the root lies between.
-    const double c = static_cast<double>(test.effectSize) / std::sqrt(static_cast<double>(N - 1));
     const double centre = c * std::sqrt(nu);
     const double spread = std::sqrt(static_cast<double>(test.leverage) + c * c / 2);
     double step = 4 * spread + 1e-3;

@@ -150,6 +150,17 @@ TEST(TaskTests, EdgesOfTheScale)
     EXPECT_NEAR(static_cast<double>(far.pBelow) / boost::math::cdf(student, t), 1, 1e-9);
     const TaskTest high = TestTask(20, 1, 60, 0.05);
     EXPECT_NEAR(static_cast<double>(high.pAbove / far.pBelow), 1, 1e-12);
+    // A case tens of thousands of SDs out: finite limits, where the scaled
+    // chi's term dominates, z = c sqrt(W) + sqrt(h) Z with c < 0.
+    for (const double z : {-5e4, -5e7}) {
+        const TaskTest farther = TestTask(20, 1, z, 0.06);
+        const double c = z / std::sqrt(19.0);
+        const boost::math::chi_squared_distribution<double> chi(18);
+        for (const double p : {0.025, 0.975}) {
+            const double q = static_cast<double>(EffectSizeQuantile(farther, 20, p));
+            EXPECT_NEAR(q / (c * std::sqrt(boost::math::quantile(chi, 1 - p))), 1, 1e-6) << z << " " << p;
+        }
+    }
     // A very large sample still has finite limits, close to the normal's.
     const TaskTest large = TestTask(999999, 1, -1.5, 1.0 / 999999);
     const double lower = static_cast<double>(EffectSizeQuantile(large, 999999, 0.025));
@@ -219,6 +230,24 @@ TEST(Dissociation, TheCriteria)
     EXPECT_STREQ(PatternName(DissociationPattern::Classical), "classical");
     EXPECT_STREQ(PatternName(DissociationPattern::Strong), "strong");
     EXPECT_STREQ(PatternName(DissociationPattern::None), "none");
+}
+
+// A run far beyond any control (a score 66,660 SDs out) reports its tasks'
+// tests, finite, with no refusal.
+TEST(TaskTests, AScoreFarOutStillRuns)
+{
+    const AnalysisRequest request =
+        ReadFixtureRequest(FixturePath("extreme/far_case.txt"), PriorKind::StandardTheory, LimitKind::TwoSided);
+    ReportLines memo;
+    const AnalysisOutcome run = RunAnalysis(request, memo, false, nullptr, 2000);
+    ASSERT_TRUE(run);
+    const TaskResult& y1 = run->tasks[0];
+    EXPECT_GT(y1.test.pAbove, 0);
+    EXPECT_LT(y1.test.pAbove, 1e-70);
+    EXPECT_TRUE(std::isfinite(y1.effectLower) && std::isfinite(y1.effectUpper));
+    EXPECT_LT(y1.effectLower, y1.test.effectSize);
+    EXPECT_GT(y1.effectUpper, y1.test.effectSize);
+    EXPECT_FALSE(y1.deficit); // a high score, and a low one is impaired
 }
 
 // The deficit follows the direction the user gives a task.
