@@ -10,6 +10,8 @@ inline constexpr const char* PriorGroupCaption = "Choose form of prior...";
 inline constexpr const char* LimitGroupCaption = "95% credible limit required...";
 inline constexpr int kMaxNotesLength = 250;
 inline constexpr const char* ProgressCaption = "Computing the analysis...";
+// Said where a run was started when the user stopped it (Cancel, Escape).
+inline constexpr const char* AnalysisStoppedText = "The analysis was stopped.";
 // The viewer's title is this followed by the program's title.
 inline constexpr const char* ResultsViewerTitlePrefix = "Results viewer: ";
 // The name Save Output offers first.

@@ -76,6 +76,7 @@ val WorksheetTexts()
     texts.set("clearMatrixQuestion", MessageObject(ClearMatrixQuestion()));
     texts.set("resultsTitle", std::string(ResultsViewerTitlePrefix) + ProgramHeading);
     texts.set("progressCaption", std::string(ProgressCaption));
+    texts.set("analysisStopped", std::string(AnalysisStoppedText));
     texts.set("reportRule", ReportRule());
     texts.set("analysisTrials", static_cast<double>(kAnalysisTrials));
     // The page's own refusals: a browser that keeps nothing, a run that failed.

@@ -4,6 +4,7 @@
 
 #include "analysis/case_series.hpp"
 #include "analysis/control_summary.hpp"
+#include "analysis/credible_limit.hpp"
 #include "analysis/prior.hpp"
 #include "analysis/request.hpp"
 #include "analysis/series_texts.hpp"
@@ -195,7 +196,24 @@ val SeriesTexts(int limitIndex)
 {
     val texts = val::object();
     texts.set("title", std::string(kSeriesResultsTitle));
-    texts.set("headers", StringArray(SeriesTableHeaders(LimitRules()[limitIndex].kind)));
+    const LimitRule& limit = LimitRules()[limitIndex];
+    const std::vector<std::string> headers = SeriesTableHeaders(limit.kind);
+    texts.set("headers", StringArray(headers));
+    // The columns a narrow screen keeps in view, the others a tap away: the
+    // case, the p that goes with the limit chosen (two-tailed for an
+    // interval, one-tailed for a limit on one side), the effect size and the
+    // status, found by their headers.
+    const auto column = [&headers](const std::string& start) {
+        const auto found = std::find_if(headers.begin(), headers.end(),
+                                        [&start](const std::string& header) { return header.starts_with(start); });
+        return static_cast<int>(found - headers.begin());
+    };
+    val key = val::array();
+    for (const char* start : {"Case", limit.hasLower && limit.hasUpper ? "Two-tailed p" : "One-tailed p",
+                              "Effect size", "Status"})
+        key.call<void>("push", column(start));
+    texts.set("keyColumns", key);
+    texts.set("statusColumn", column("Status"));
     return texts;
 }
 

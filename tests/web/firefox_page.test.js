@@ -48,16 +48,22 @@ async function openPage(t) {
       'network.proxy.no_proxies_on': '',
     },
   });
+  t.after(async () => {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  });
+  return visit(browser);
+}
+
+// The page in a new tab of `browser`, with page.checkQuiet() to check that
+// it asked for nothing but its own file and raised no error.
+async function visit(browser) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
   const requests = [];
   const errors = [];
   page.on('request', (request) => requests.push(request.url()));
   page.on('pageerror', (error) => errors.push(String(error)));
-  t.after(async () => {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  });
   await page.goto(PAGE);
   await waitInPage(page, () => document.body.dataset.ready === 'true');
   page.checkQuiet = () => {
@@ -95,6 +101,40 @@ async function waitForValue(read, expected, timeout = WAIT) {
     if (Date.now() > end) assert.fail(`waited ${timeout} ms for ${JSON.stringify(expected)}, last saw ${JSON.stringify(seen)}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+// Reloads the page as F5 does. The browser's leave-page question, when
+// `answer` expects it, is answered 'leave' (the page reloads) or 'stay' (it
+// is kept); with no answer, the page must reload unasked.
+async function reloadPage(page, answer = null) {
+  const asked = [];
+  const onDialog = (dialog) => {
+    asked.push(dialog.type());
+    if (answer === 'stay') dialog.dismiss(); else dialog.accept();
+  };
+  page.on('dialog', onDialog);
+  try {
+    if (answer === 'stay') {
+      await page.evaluate(() => { window.reloading = true; setTimeout(() => location.reload()); });
+      await waitForValue(() => asked, ['beforeunload']);
+      assert.strictEqual(await page.evaluate(() => window.reloading), true);
+    } else {
+      await page.reload();
+      await waitInPage(page, () => document.body.dataset.ready === 'true');
+      assert.deepStrictEqual(asked, answer === 'leave' ? ['beforeunload'] : []);
+    }
+  } finally {
+    page.off('dialog', onDialog);
+  }
+}
+
+// The page opened again in a new tab, the one before closed: what the
+// browser kept for the next visit.
+async function nextVisit(page) {
+  page.checkQuiet();
+  const next = await visit(page.browser());
+  await page.close();
+  return next;
 }
 
 const activeId = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -237,6 +277,8 @@ test('Enter twice in the matrix keeps the run; Escape twice in the progress canc
   await page.waitForFunction(() => !document.getElementById('progress-dialog').open &&
     !document.getElementById('worksheet').hidden);
   await waitForValue(() => activeId(page), 'field1');
+  // The worksheet, where the run was started, says it was stopped.
+  assert.strictEqual(await text(page, 'run-status'), 'The analysis was stopped.');
 
   // Tab reaches Cancel, and Enter there presses it.
   await alt(page, 'c');
@@ -478,6 +520,55 @@ test('a case series of imported controls gives the tool\'s CSV, JSON and reports
   const toolReports = toolSeries(['--cases', 'cases.csv', '--id', 'id']);
   assert.strictEqual(toolReports.status, 0, toolReports.stderr);
   assert.deepStrictEqual(reports.text.split('\n'), toolReports.stdout.split('\n'));
+  // Downloaded, the series leaves with the page without a question.
+  await reloadPage(page);
+  page.checkQuiet();
+});
+
+test('a long series on a narrow screen: the key columns in view, the others a tap away, the pager keeps the focus', async (t) => {
+  const dir = tempDir(t);
+  const cases = Array.from({ length: 101 }, (_, k) => `L${k},${k === 100 ? 12 : 'NA'},44,70`);
+  fs.writeFileSync(path.join(dir, 'long.csv'), `id,recall,naming,age\n${cases.join('\n')}\n`);
+  const page = await openPage(t);
+  await page.setViewport({ width: 390, height: 844 });
+  await importExampleControls(page);
+  await caseSeries(page, path.join(dir, 'long.csv'));
+  await waitForSeries(page);
+  assert.strictEqual(await text(page, 'series-rows-shown'), 'Cases 1 to 100 of 101');
+  // Not downloaded, the series is not left unasked.
+  await reloadPage(page, 'stay');
+  await page.focus('#series-next');
+  await keys(page, 'Enter');
+  await waitForValue(async () => (await seriesRows(page)).map((r) => r.cells[0]), ['L100']);
+  await waitForValue(() => activeId(page), 'series-previous');
+  // At 390 px: the case, the p, the effect size and the status in view.
+  const inView = () => page.evaluate(() => {
+    const shown = (e) => getComputedStyle(e).display !== 'none' && e.getBoundingClientRect().right <= innerWidth;
+    return {
+      headers: [...document.querySelectorAll('#series-table thead th')].filter(shown).map((th) => th.textContent),
+      page: document.documentElement.scrollWidth <= innerWidth,
+    };
+  });
+  await waitForValue(inView, { headers: ['Case', 'Two-tailed p', 'Effect size (Z-DCCC) (95% credible interval)', 'Status'],
+    page: true });
+  // The others under the row's More.
+  await page.click('#series-table tbody tr summary');
+  await waitInPage(page, () => getComputedStyle(document.querySelector('#series-table tbody dl')).display !== 'none');
+  const more = await page.$eval('#series-table tbody tr', (row) => ({
+    terms: [...row.querySelectorAll('dt')].map((e) => e.textContent),
+    values: [...row.querySelectorAll('dd')].map((e) => e.textContent),
+    hidden: [1, 2, 3, 6, 8].map((k) => row.cells[k].textContent),
+    right: row.querySelector('dl').getBoundingClientRect().right,
+  }));
+  assert.deepStrictEqual(more.terms, ['Conditional z, Y1', 'Conditional z, Y2', 'One-tailed p',
+    'Percentage of controls more extreme (95% credible interval)', 'Dissociation']);
+  assert.deepStrictEqual(more.values, more.hidden);
+  assert.ok(more.right <= 390, `the details end at ${more.right}`);
+  // Previous cases, back on the first page, hands the focus to Next cases.
+  await page.focus('#series-previous');
+  await keys(page, 'Enter');
+  await waitForValue(async () => (await seriesRows(page)).length, 100);
+  await waitForValue(() => activeId(page), 'series-next');
   page.checkQuiet();
 });
 

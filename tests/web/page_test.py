@@ -21,7 +21,7 @@ import unittest
 from xml.etree import ElementTree
 
 from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
+from selenium.common.exceptions import NoAlertPresentException, TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -33,6 +33,9 @@ CLI = os.environ.get("TARNWICK_CLI", "")
 FIXTURES = pathlib.Path(os.environ["TARNWICK_FIXTURES_DIR"])
 EXAMPLES = pathlib.Path(os.environ.get("TARNWICK_EXAMPLES_DIR", FIXTURES))
 AXE_JS = os.environ.get("AXE_JS", "")
+
+# The series' table's column of each case's status.
+STATUS = 7
 
 # Long enough for a million trials on a busy machine; no test depends on it.
 RUN_WAIT = 120
@@ -56,6 +59,10 @@ def start_browser(download_dir, width=1280, height=800):
         "download.prompt_for_download": False,
     })
     options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    # The browser's leave-page question is answered by the test that expects
+    # it: chromedriver leaves it open only in a session that speaks BiDi too.
+    options.set_capability("unhandledPromptBehavior", {"default": "ignore", "beforeUnload": "ignore"})
+    options.set_capability("webSocketUrl", True)
     driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
                               options=options)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(download_dir)})
@@ -82,6 +89,41 @@ class PageTest(unittest.TestCase):
     def open_page(self):
         self.driver.get(PAGE.as_uri())
         self.wait_for(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+
+    def reload_page(self, answer=None):
+        """Reloads the page as F5 does. The browser's leave-page question,
+        when `answer` expects it, is answered "leave" (the page reloads) or
+        "stay" (it is kept); with no answer, the page must reload unasked."""
+        self.driver.execute_script("window.reloading = true; setTimeout(() => location.reload())")
+
+        def settled(d):
+            try:
+                return d.switch_to.alert
+            except NoAlertPresentException:
+                return d.execute_script("return !window.reloading && document.body.dataset.ready === 'true'")
+
+        question = self.wait_for(settled)
+        if answer is None:
+            self.assertIs(question, True, "the browser asked before the page was left")
+            return
+        self.assertIsNot(question, True, "the browser did not ask before the page was left")
+        if answer == "leave":
+            question.accept()
+            self.wait_for(lambda d: d.execute_script("return !window.reloading && document.body.dataset.ready === 'true'"))
+        else:
+            question.dismiss()
+            self.assertTrue(self.driver.execute_script("return window.reloading === true"))
+
+    def next_visit(self):
+        """The page opened again in a new tab, the one before closed: what
+        the browser kept for the next visit."""
+        old = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        self.open_page()
+        new = self.driver.current_window_handle
+        self.driver.switch_to.window(old)
+        self.driver.close()
+        self.driver.switch_to.window(new)
 
     def wait_for(self, condition, timeout=WAIT):
         """Waits for condition(driver) to hold; on the deadline, fails saying what the page showed."""
@@ -311,15 +353,22 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.visible("results"))
         self.wait_for_value(self.active_id, "field1")
         self.wait_for_value(lambda: self.by_id("report").text, "")
+        # The worksheet, where the run was started, says it was stopped.
+        self.assertEqual(self.by_id("run-status").text, "The analysis was stopped.")
         # A new run after a cancelled one completes.
         self.by_id("continue").click()
         self.wait_for(lambda d: self.visible("matrix"))
         self.by_id("matrix-continue").click()
         self.assertEqual(self.wait_for_report().split("\n"),
                          self.fixture_report("example1.calibrated.two.report.txt"))
+        self.assertEqual(self.by_id("run-status").get_attribute("textContent"), "")
 
     def test_opened_inputs_save_output_downloads_the_report_and_storage_keeps_the_inputs(self):
         self.open_inputs(FIXTURES / "small_n3.txt")
+        # Saved again, the opened inputs are the file's own, its correlations too.
+        self.by_id("save-inputs").click()
+        self.assertEqual(self.wait_for_download("tarnwick-inputs-*.txt").splitlines(),
+                         (FIXTURES / "small_n3.txt").read_text().splitlines())
         self.driver.find_element(By.CSS_SELECTOR, "input[name=prior][value='1']").click()
         self.by_id("continue").click()
         self.wait_for(lambda d: self.visible("matrix"))
@@ -336,6 +385,9 @@ class PageTest(unittest.TestCase):
         first = self.fixture_report("small_n3.standard.two.report.txt")
         report = self.by_id("report").get_attribute("textContent")
         self.assertEqual(report.split("\n"), first + ["_" * 102] + first)
+        # Reports not saved: leaving asks first, and Stay keeps them.
+        self.reload_page("stay")
+        self.assertEqual(self.by_id("report").get_attribute("textContent"), report)
         self.by_id("save-output").click()
         # Downloads are named by what they are and when the analysis ran.
         self.wait_for(lambda d: self.downloaded("tarnwick-results-*.txt"))
@@ -356,8 +408,8 @@ class PageTest(unittest.TestCase):
         self.by_id("clear-results").click()
         self.wait_for_value(lambda: self.by_id("report").get_attribute("textContent"), "")
         self.wait_for_value(lambda: self.driver.find_elements(By.CSS_SELECTOR, "#figures figure"), [])
-        # The next visit starts from the last inputs.
-        self.open_page()
+        # Cleared, they leave without a question; the next visit starts from the last inputs.
+        self.reload_page()
         self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "3")
         self.wait_for_value(self.active_id, "field2")
 
@@ -734,7 +786,7 @@ class PageTest(unittest.TestCase):
         targets = self.driver.execute_script(
             "return [...document.querySelectorAll('#method-text a[href^=\"#\"]')]"
             ".map((a) => !!document.getElementById(a.getAttribute('href').slice(1)))")
-        self.assertEqual(len(targets), 8)
+        self.assertEqual(len(targets), 9)
         self.assertTrue(all(targets))
         self.by_id("method-return").click()
         self.wait_for(lambda d: self.visible("worksheet"))
@@ -804,8 +856,11 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda d: not self.message_open())
 
     def series_rows(self):
+        """Each row's cells' texts, without the columns a narrow screen shows under a row's "More"."""
         return self.driver.execute_script(
-            "return [...document.querySelectorAll('#series-table tbody tr')].map((r) => [...r.cells].map((c) => c.textContent))")
+            "return [...document.querySelectorAll('#series-table tbody tr')].map((r) => [...r.cells].map((c) => {"
+            "  const cell = c.cloneNode(true); cell.querySelectorAll('details').forEach((d) => d.remove());"
+            "  return cell.textContent; }))")
 
     def wait_for_series(self, rows):
         self.wait_for(lambda d: self.visible("series"), RUN_WAIT)
@@ -900,6 +955,8 @@ class PageTest(unittest.TestCase):
             self.by_id("results-series").click()
             self.wait_for(lambda d: self.visible("series"))
             self.assertEqual(self.axe_violations(), [], "series")
+        # Downloaded, the series leaves with the page without a question; so does a case's report.
+        self.reload_page()
 
     def test_a_refused_case_keeps_its_reason_and_cancel_keeps_the_cases_finished(self):
         self.import_controls_with_age()
@@ -913,7 +970,7 @@ class PageTest(unittest.TestCase):
         statuses = [row[-1] for row in csv.reader(io.StringIO(tool["csv"]))][1:]
         self.assertEqual(statuses, ["ok", 'refused.csv, row 3, column "recall": the score is missing',
                                     'refused.csv, row 4, column "naming": "abc" is not a number'])
-        self.assertEqual([row[-1] for row in self.series_rows()], statuses)
+        self.assertEqual([row[STATUS] for row in self.series_rows()], statuses)
         self.by_id("series-csv").click()
         self.assert_same_csv(self.wait_for_download("tarnwick-series-*.csv"), tool["csv"])
         self.assertEqual(self.by_id("series-summary").text, "refused.csv: 3 cases, 2 refused.")
@@ -945,16 +1002,48 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.by_id("series-rows-shown").text, "Cases 1 to 100 of 105")
         self.assertEqual([self.series_rows()[k][0] for k in (0, 99)], ["L0", "L99"])
         self.assertFalse(self.by_id("series-previous").is_enabled())
-        self.by_id("series-next").click()
+        # The pager keeps the focus: Next cases, disabled on the last page, hands it to Previous cases.
+        self.by_id("series-next").send_keys(Keys.ENTER)
         self.wait_for_value(lambda: [row[0] for row in self.series_rows()], [f"L{k}" for k in range(100, 105)])
         self.assertEqual(self.by_id("series-rows-shown").text, "Cases 101 to 105 of 105")
-        self.assertEqual(self.series_rows()[-1][-1], "ok")
+        self.assertEqual(self.series_rows()[-1][STATUS], "ok")
         self.assertFalse(self.by_id("series-next").is_enabled())
-        self.by_id("series-previous").click()
+        self.wait_for_value(self.active_id, "series-previous")
+        self.keys(Keys.ENTER)
         self.wait_for_value(lambda: len(self.series_rows()), 100)
+        self.wait_for_value(self.active_id, "series-next")
+        # Not downloaded, the series is not left unasked.
+        self.reload_page("stay")
         # The downloads hold every case, not the rows shown.
         self.by_id("series-csv").click()
         self.assertEqual(len(self.wait_for_download("tarnwick-series-*.csv").splitlines()), 106)
+        self.assert_narrow_series_keeps_the_key_columns_in_view()
+
+    def assert_narrow_series_keeps_the_key_columns_in_view(self):
+        """At 390 px: the case, the p, the effect size and the status in view; the other columns a tap away."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+        def shown():
+            return self.driver.execute_script(
+                "const shown = (e) => getComputedStyle(e).display !== 'none' && e.getBoundingClientRect().right <= innerWidth;"
+                "return {headers: [...document.querySelectorAll('#series-table thead th')].filter(shown)"
+                "  .map((th) => th.textContent), page: document.documentElement.scrollWidth <= innerWidth};")
+
+        self.wait_for_value(shown, {"headers": ["Case", "Two-tailed p", "Effect size (Z-DCCC) (95% credible interval)",
+                                                "Status"], "page": True})
+        first = self.driver.find_element(By.CSS_SELECTOR, "#series-table tbody tr:first-child")
+        self.assertFalse(first.find_element(By.CSS_SELECTOR, "dl").is_displayed())
+        first.find_element(By.CSS_SELECTOR, "summary").click()
+        more = first.find_element(By.CSS_SELECTOR, "dl")
+        self.wait_for(lambda d: more.is_displayed())
+        terms = [e.text for e in more.find_elements(By.CSS_SELECTOR, "dt")]
+        values = [e.get_attribute("textContent") for e in more.find_elements(By.CSS_SELECTOR, "dd")]
+        self.assertEqual(terms, ["Conditional z, Y1", "Conditional z, Y2", "One-tailed p",
+                                 "Percentage of controls more extreme (95% credible interval)", "Dissociation"])
+        self.assertEqual(values, [self.series_rows()[0][k] for k in (1, 2, 3, 6, 8)])
+        self.assertLessEqual(more.rect["x"] + more.rect["width"], 390)
+        if AXE_JS:
+            self.assertEqual(self.axe_violations(), [], "series at 390 px")
 
     def test_a_worker_that_fails_ends_the_series_with_a_message(self):
         self.import_controls_with_age()

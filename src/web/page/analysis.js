@@ -15,6 +15,7 @@ let busy = false;
 export async function continueClicked() {
   if (busy) return;
   busy = true;
+  $('run-status').textContent = '';
   try {
     const checked = await checkedWorksheet(core.validate);
     if (!checked) return;
@@ -83,6 +84,8 @@ async function analyse(m, N) {
     if (outcome && outcome.refusal === 'notPositiveDefinite') return outcome.refusal;
     showWorksheet();
     $('field1').focus();
+    // A run the user stopped is said so where it was started.
+    if (!outcome) $('run-status').textContent = texts.analysisStopped;
     return outcome ? outcome.refusal : 'cancelled';
   }
   await showMessages(outcome.messages);

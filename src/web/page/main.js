@@ -14,11 +14,18 @@ import { clearData, openInputs, restoreKeptInputs, saveInputs } from './inputs.j
 import { keepCaseChanged } from './storage.js';
 import { importControls } from './import.js';
 import { startWorker } from './run.js';
-import { clearResults, saveOutput } from './results.js';
+import { clearResults, saveOutput, viewer } from './results.js';
 import { buildPrintView } from './print_view.js';
 import { showMethod } from './method.js';
 import { caseSeriesChosen } from './series.js';
-import { downloadSeries, showNextRows, showPreviousRows, showSeriesView } from './series_view.js';
+import { downloadSeries, seriesUnsaved, showNextRows, showPreviousRows, showSeriesView } from './series_view.js';
+
+// Results not yet saved are lost with the page: the browser asks first.
+function askBeforeLeaving(event) {
+  if (!viewer.unsaved && !seriesUnsaved()) return;
+  event.preventDefault();
+  event.returnValue = '';
+}
 
 async function start() {
   setCore(await TarnwickModule());
@@ -58,6 +65,7 @@ async function start() {
   $('save-output').addEventListener('click', saveOutput);
   $('print').addEventListener('click', () => window.print());
   window.addEventListener('beforeprint', buildPrintView);
+  window.addEventListener('beforeunload', askBeforeLeaving);
   $('clear-results').addEventListener('click', clearResults);
   $('results-return').addEventListener('click', showWorksheet);
   for (const link of document.querySelectorAll('.method-link')) link.addEventListener('click', showMethod);

@@ -6,7 +6,9 @@ import { showSection } from './views.js';
 import { figureSvg } from './figure.js';
 import { download, downloadName, savePng, bytesOf } from './downloads.js';
 
-export const viewer = { lines: [], figures: [] }; // figures: {afterLine, svg}
+// figures: {afterLine, svg}; `unsaved` while a run's report has not been
+// saved by Save Output nor cleared (a case's report is its series').
+export const viewer = { lines: [], figures: [], unsaved: false };
 
 export function hasReports() {
   return viewer.lines.length > 0;
@@ -26,6 +28,7 @@ export function addReport(outcome, caseId = null) {
     narrowSvg: figureSvg(outcome.figure, viewer.figures.length + 1, 'narrow'),
     time: new Date(),
   });
+  if (caseId === null) viewer.unsaved = true;
   showResults(from);
 }
 
@@ -94,10 +97,12 @@ export function saveOutput() {
   const text = viewer.lines.map((line) => line + '\r\n').join('');
   const last = viewer.figures.length ? viewer.figures[viewer.figures.length - 1].time : new Date();
   download(new Blob([bytesOf(text)], { type: 'text/plain' }), downloadName('results', last, 'txt'));
+  viewer.unsaved = false;
 }
 
 export function clearResults() {
   viewer.lines = [];
   viewer.figures = [];
+  viewer.unsaved = false;
   showResults();
 }

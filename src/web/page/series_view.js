@@ -20,8 +20,11 @@ export function showSeries(run) {
   const kept = [];
   run.outcomes.forEach((outcome, index) => { if (outcome) kept.push({ index, ...outcome }); });
   const refused = kept.filter((c) => !c.figure).length;
-  series = { ...run, kept, first: 0 };
   const seriesTexts = core.seriesTexts(run.limit);
+  series = {
+    ...run, kept, first: 0, saved: false,
+    headers: seriesTexts.headers, keyColumns: seriesTexts.keyColumns, statusColumn: seriesTexts.statusColumn,
+  };
   $('series-heading').textContent = seriesTexts.title;
   $('series-summary').textContent =
     core.seriesSummaryText(run.file, run.cases.length, refused, run.cases.length - kept.length);
@@ -29,12 +32,13 @@ export function showSeries(run) {
   const head = $('series-table').tHead;
   head.textContent = '';
   const headRow = head.insertRow();
-  for (const header of seriesTexts.headers) {
+  seriesTexts.headers.forEach((header, k) => {
     const th = document.createElement('th');
     th.scope = 'col';
     th.textContent = header;
+    if (!series.keyColumns.includes(k)) th.className = 'series-more';
     headRow.appendChild(th);
-  }
+  });
   showRows(0);
   $('show-series').hidden = false;
   $('results-series').hidden = false;
@@ -59,12 +63,18 @@ function showRows(first) {
   $('series-next').disabled = first + ROWS_PER_PAGE >= series.kept.length;
 }
 
+// The focus stays on the pager: on the first page Previous cases is
+// disabled, and Next cases has it; on the last, the other way round.
 export function showPreviousRows() {
-  if (series && series.first > 0) showRows(Math.max(0, series.first - ROWS_PER_PAGE));
+  if (!series || series.first === 0) return;
+  showRows(Math.max(0, series.first - ROWS_PER_PAGE));
+  if ($('series-previous').disabled) $('series-next').focus();
 }
 
 export function showNextRows() {
-  if (series && series.first + ROWS_PER_PAGE < series.kept.length) showRows(series.first + ROWS_PER_PAGE);
+  if (!series || series.first + ROWS_PER_PAGE >= series.kept.length) return;
+  showRows(series.first + ROWS_PER_PAGE);
+  if ($('series-next').disabled) $('series-previous').focus();
 }
 
 function tableRow(c) {
@@ -87,10 +97,38 @@ function tableRow(c) {
     } else {
       cell.textContent = text;
     }
+    if (!series.keyColumns.includes(k)) cell.className = 'series-more';
+    if (k === series.statusColumn) {
+      cell.className = 'series-status';
+      if (c.figure) cell.appendChild(moreFigures(c));
+    }
     tr.appendChild(cell);
   });
   if (!c.figure) tr.className = 'refused';
   return tr;
+}
+
+// On a narrow screen the columns beyond the key ones are hidden: each row
+// that ran shows them a tap away, under its status.
+function moreFigures(c) {
+  const details = document.createElement('details');
+  details.className = 'series-more-figures';
+  const summary = document.createElement('summary');
+  const hidden = document.createElement('span');
+  hidden.className = 'visually-hidden';
+  hidden.textContent = ` of ${c.table[0]}`;
+  summary.append('More', hidden);
+  const list = document.createElement('dl');
+  c.table.forEach((text, k) => {
+    if (series.keyColumns.includes(k)) return;
+    const term = document.createElement('dt');
+    term.textContent = series.headers[k];
+    const value = document.createElement('dd');
+    value.textContent = text;
+    list.append(term, value);
+  });
+  details.append(summary, list);
+  return details;
 }
 
 function openCase(c) {
@@ -113,4 +151,11 @@ export function showSeriesView() {
 export function downloadSeries(format, what, extension, type) {
   if (!series) return;
   download(new Blob([bytesOf(joined(format))], { type }), downloadName(what, series.time, extension));
+  series.saved = true;
+}
+
+// A series with cases not downloaded in any of its forms would be lost
+// with the page.
+export function seriesUnsaved() {
+  return series !== null && series.kept.length > 0 && !series.saved;
 }
