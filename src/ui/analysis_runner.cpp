@@ -2,10 +2,10 @@
 
 #include "analysis/worksheet_captions.hpp"
 #include "frontend/message_port.hpp"
+#include "ui/enter_after_tab.hpp"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -15,33 +15,6 @@
 #include <thread>
 
 namespace tarnwick {
-
-namespace {
-
-// Enter presses the progress dialog's Cancel only once the user has moved to
-// it with Tab: an Enter meant for the matrix, typed twice or held, or typed
-// while the dialog was still to come, never cancels a run.
-class CancelOnlyAfterTab : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) armed_ = true;
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return QObject::eventFilter(watched, event);
-        if (armed_ && !key->isAutoRepeat())
-            if (auto* button = qobject_cast<QPushButton*>(watched)) button->click();
-        return true;
-    }
-
-private:
-    bool armed_ = false;
-};
-
-} // namespace
 
 AnalysisOutcome RunAnalysisInBackground(const AnalysisRequest& request, ReportLines& memo, QWidget* parent,
                                         std::chrono::milliseconds progressDelay)
@@ -100,7 +73,9 @@ AnalysisOutcome RunAnalysisInBackground(const AnalysisRequest& request, ReportLi
         if (auto* cancel = progress->findChild<QPushButton*>()) {
             cancel->setAutoDefault(false);
             cancel->setDefault(false);
-            cancel->installEventFilter(new CancelOnlyAfterTab(progress.get()));
+            // An Enter meant for the matrix, typed twice or held, or typed
+            // while the dialog was still to come, never cancels a run.
+            PressByEnterOnlyAfterTab(progress.get(), {cancel});
         }
         // The dialog's own loop takes the user's input while it is up; the
         // worker's end closes it. Its Cancel button is not busy.

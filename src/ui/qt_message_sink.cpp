@@ -1,5 +1,6 @@
 #include "ui/qt_message_sink.hpp"
 
+#include "ui/enter_after_tab.hpp"
 #include "ui/window_focus.hpp"
 
 #include <QApplication>
@@ -46,6 +47,9 @@ MsgResult QtMessageSink::ShowHere(MsgType type, const QString& text, MsgButtons 
     if (buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+        // No answer is given by a key pressed before the question was seen:
+        // the second of a double Enter, say.
+        PressByEnterOnlyAfterTab(&box, box.buttons());
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }

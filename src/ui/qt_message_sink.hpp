@@ -1,8 +1,9 @@
 #pragma once
 // Messages as Qt message boxes: the title is the type's word, the
-// buttons OK or Yes and No. A message raised on another thread (an analysis
-// running in the background) is shown on the GUI thread, and the raising
-// thread waits for the answer.
+// buttons OK or Yes and No. Enter answers a question only once the user has
+// moved to a button with Tab (enter_after_tab.hpp). A message raised on
+// another thread (an analysis running in the background) is shown on the GUI
+// thread, and the raising thread waits for the answer.
 
 #include "frontend/message_port.hpp"
 

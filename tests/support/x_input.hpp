@@ -18,7 +18,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -121,6 +123,27 @@ inline xcb_window_t XInputFocus()
     return focus;
 }
 
+// Whether the X server has every key up: a key sent while another program's
+// (or another step's) key is still down, Alt say, would be taken with it.
+inline bool XKeysUp()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return false;
+    xcb_connection_t* connection = x11->connection();
+    xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    if (!reply) return false;
+    const bool up = std::all_of(std::begin(reply->keys), std::end(reply->keys), [](uint8_t k) { return k == 0; });
+    free(reply);
+    return up;
+}
+
+// Whether keys sent now go to `window` alone: the X server sends them there
+// and no key is down.
+inline bool XReadyForKeys(QWidget* window)
+{
+    return XInputFocus() == static_cast<xcb_window_t>(window->winId()) && XKeysUp();
+}
+
 // Waits until `widget`'s window takes the keys: the X server sends them to
 // it and Qt has made it the active window, whose shortcuts apply. After a
 // message box closes, one may come before the other: a key sent in between
@@ -139,8 +162,9 @@ inline testing::AssertionResult WaitForXFocus(QWidget* widget)
                                        << (active ? active->objectName().toStdString() : std::string("none"));
 }
 
-// Presses `key` through the X server and returns at once: a modal window's
-// own event loop must run to receive it. `done` runs, in `context`, once
+// Presses `key` (or keys, "Tab Return", one after another) through the X
+// server and returns at once: a modal window's own event loop must run to
+// receive it. `done` runs, in `context`, once
 // xdotool has finished. The process belongs to `context`, so that one whose
 // end no event loop saw is freed with it (see FinishSentKeys).
 inline void SendKeyWithoutWaiting(const QString& key, QObject* context, std::function<void()> done)
@@ -148,7 +172,7 @@ inline void SendKeyWithoutWaiting(const QString& key, QObject* context, std::fun
     auto* p = new QProcess(context);
     QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
     QObject::connect(p, &QProcess::finished, context, [done = std::move(done)] { done(); });
-    p->start(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+    p->start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + key.split(QLatin1Char(' ')));
 }
 
 // Waits for the keys sent in `context` to be through: a key press cut off
@@ -187,6 +211,8 @@ private:
     {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isActiveWindow() || busy_) return;
+        // Of "Tab Tab Return", a first Tab lost would answer the other button.
+        if (!XReadyForKeys(box)) return;
         if (box != answered_) {
             answered_ = box;
             texts.push_back(box->text().toStdString());
@@ -249,7 +275,7 @@ private:
     void Poll()
     {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isActiveWindow() || busy_ || !matches_(w)) return;
+        if (!w || !w->isActiveWindow() || busy_ || !matches_(w) || !XReadyForKeys(w)) return;
         if (w != answered_) {
             answered_ = w;
             ++answered;

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,44 @@ TEST(QtMessageSink, MessageFromAnotherThreadIsShownOnTheGuiThread)
     EXPECT_EQ(answer, MsgResult::No);
     EXPECT_TRUE(seen.onGuiThread);
     EXPECT_EQ(seen.text, "from the run");
+}
+
+// A question takes Enter only once the user has moved to a button with Tab:
+// an Enter typed before the question was seen (the second of a double Enter)
+// answers nothing. Enter or Space then press the button moved to; a button's
+// letter and Escape answer at once.
+TEST(QtMessageSink, EnterAnswersAQuestionOnlyAfterTab)
+{
+    QtMessageSink sink;
+    using Key = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+    const Key enter{Qt::Key_Return, Qt::NoModifier}, tab{Qt::Key_Tab, Qt::NoModifier},
+        space{Qt::Key_Space, Qt::NoModifier};
+    const struct {
+        const char* label;
+        std::vector<Key> keys;
+        MsgResult result;
+    } cases[] = {
+        {"Tab, Enter", {enter, enter, tab, enter}, MsgResult::No},
+        {"Tab, Tab, Enter", {enter, tab, tab, enter}, MsgResult::Yes},
+        {"Tab, Space", {enter, tab, space}, MsgResult::No},
+        {"Alt+Y", {enter, {Qt::Key_Y, Qt::AltModifier}}, MsgResult::Yes},
+        {"Escape", {enter, {Qt::Key_Escape, Qt::NoModifier}}, MsgResult::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        OnNextModal([&](QWidget* box) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+            for (const auto& [key, modifiers] : c.keys) {
+                ASSERT_TRUE(box->isVisible()) << "answered before the key " << key;
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key, modifiers);
+            }
+            if (!WaitUntil([box] { return !box->isVisible(); })) {
+                ADD_FAILURE() << "the last key left the question open";
+                static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+            }
+        });
+        EXPECT_EQ(ShowMessage(MsgType::Confirm, "Do you want continue?", MsgButtons::YesNo), c.result);
+    }
 }
 
 } // namespace

@@ -214,7 +214,8 @@ TEST_F(WorksheetX11Test, TitleBarCloseAsksBeforeQuitting)
     sheet_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
     ASSERT_TRUE(WaitForXFocus(sheet_.get()));
-    MessageBoxAnswerer answerer({"Return"});
+    // Enter answers only once Tab has moved to a button: to No and back to Yes.
+    MessageBoxAnswerer answerer({"Tab Tab Return"});
     ASSERT_TRUE(XKeys({"alt+F4"}));
     ASSERT_TRUE(WaitFor([this] { return quits_; }, 1));
     EXPECT_EQ(answerer.texts, std::vector<std::string>{"Exit from program?"});
@@ -229,7 +230,9 @@ TEST_F(WorksheetX11Test, AnalysisShowsItsFigureOneKeyAway)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) Grid()->item(r, c + 1)->setText(rows[r][c]);
     Field(2)->setFocus();
-    MessageBoxAnswerer answerer;
+    // Enter answers a question only after Tab: the correlations left at 0
+    // are confirmed with Yes's letter.
+    MessageBoxAnswerer answerer({"alt+y", "alt+y", "alt+y"});
     {
         // The dialogs run their own event loops: they are answered from a
         // timer while the key that opened them is still being sent.
@@ -239,7 +242,7 @@ TEST_F(WorksheetX11Test, AnalysisShowsItsFigureOneKeyAway)
         ASSERT_TRUE(WaitUntil([this] { return viewer_->isVisible() && viewer_->isActiveWindow(); }, 60000));
         EXPECT_EQ(matrix.answered, 1);
     }
-    // The correlations left at 0 are confirmed as asked, with Enter.
+    ASSERT_EQ(answerer.texts.size(), 3u);
     for (const std::string& text : answerer.texts) EXPECT_EQ(text.rfind("Do you want continue with cell", 0), 0u) << text;
     const ReportLines report = viewer_->Lines();
     ASSERT_EQ(viewer_->Figures().size(), 1u);
