@@ -2,9 +2,11 @@
 
 #include "analysis/correlation_cells.hpp"
 #include "analysis/paste_rules.hpp"
+#include "analysis/typing_rules.hpp"
 #include "frontend/message_port.hpp"
 #include "numlib/report_lines.hpp"
 #include "ui/fonts.hpp"
+#include "ui/input_rules.hpp"
 #include "ui/paste_events.hpp"
 
 #include <QApplication>
@@ -13,8 +15,10 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
@@ -76,18 +80,17 @@ void FocusCell(QLineEdit* cell)
     cell->selectAll();
 }
 
-// The dialog can only be left with its buttons: no close box, and neither
-// Escape nor the window manager's close request ends it. Enter presses
+// Escape, the close box and the window manager's close request leave the
+// dialog as Return to Worksheet does, with nothing stored. Enter presses
 // "Continue", the default button, except on another focused button, which it
 // presses instead.
 class tMatrixDialog final : public QDialog {
 public:
     tMatrixDialog(QWidget* owner, tMatrixBuffer& buffer, const tMatrixShape& shape)
-        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), buffer(buffer), shape(shape)
+        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+          buffer(buffer), shape(shape)
     {
     }
-
-    void reject() override {}
 
     // The cell of column c, row r (1-based), or null where the dialog has none.
     QLineEdit* Cell(int c, int r) const
@@ -261,10 +264,86 @@ void PasteIntoCell(QLineEdit* cell, const QString& text)
     InsertPastedValue(cell, place, outcome);
 }
 
+// A cell is entered as a spreadsheet's is: a click into a cell that does not
+// have the focus selects its whole text, as Tab does, so that typing replaces
+// it. A key that would make the entry longer than six characters is refused
+// with the length warning, never dropped unseen; the keys that follow it
+// before the warning has been seen are refused with it.
+class tCellEntry final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* cell = qobject_cast<QLineEdit*>(watched);
+        if (!cell || cell->isReadOnly()) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress) return RefuseOverLongKey(cell, *static_cast<QKeyEvent*>(event));
+        return EnterByClick(cell, event);
+    }
+
+private:
+    // The click gives the focus before the cell sees its button go down: the
+    // press, and a drag from it, would then place the caret.
+    bool EnterByClick(QLineEdit* cell, QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) entering_ = cell;
+            return false;
+        case QEvent::FocusOut:
+            if (entering_ == cell) entering_ = nullptr;
+            return false;
+        case QEvent::MouseButtonPress:
+            if (entering_ != cell) return false;
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+                entering_ = nullptr; // the middle button's paste, a menu
+                return false;
+            }
+            cell->selectAll();
+            return true;
+        case QEvent::MouseMove:
+            return entering_ == cell;
+        case QEvent::MouseButtonRelease:
+            if (entering_ != cell) return false;
+            entering_ = nullptr;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool RefuseOverLongKey(QLineEdit* cell, const QKeyEvent& key)
+    {
+        const int inserted = CharactersInserted(key);
+        if (inserted == 0) return false;
+        if (warning_) return true;
+        const int length = static_cast<int>(cell->text().size());
+        if (!KeyOverrunsEntry(length, static_cast<int>(cell->selectedText().size()), inserted)) return false;
+        warning_ = true;
+        QPointer<QLineEdit> target(cell);
+        // Shown from the event loop, once the key is done with the cell; the
+        // cell keeps its text and caret.
+        QMetaObject::invokeMethod(
+            this,
+            [this, target] {
+                WarnOverLongEntry();
+                warning_ = false;
+                if (target) target->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+    QPointer<QLineEdit> entering_; // the cell a click is entering, until its button is up
+    bool warning_ = false; // a refused key's warning is on its way or open
+};
+
 tCellChain BuildCells(tMatrixDialog& dialog, QWidget* form, const tCellLayout& layout, const tVariableNames& names)
 {
     tCellChain chain;
     auto* pasteTaker = new PasteTaker(form, [](QLineEdit* cell, const QString& text) { PasteIntoCell(cell, text); });
+    auto* entry = new tCellEntry(form);
     std::optional<QFont> cellFont;
     const tMatrixShape& shape = dialog.shape;
     for (int r = 1; r <= shape.rows; ++r) {
@@ -277,8 +356,11 @@ tCellChain BuildCells(tMatrixDialog& dialog, QWidget* form, const tCellLayout& l
             cell->setObjectName(QString("mat%1x%2").arg(c).arg(r));
             cell->setText(QString::fromStdString(CorrelationCellText(dialog.buffer.at(c, r))));
             cell->setProperty(kSeededTextProperty, cell->text());
-            cell->setMaxLength(6);
+            // The key and paste rules refuse what is longer; this length only
+            // guards against an edit neither sees.
+            cell->setMaxLength(kMaxEntryLength);
             cell->installEventFilter(pasteTaker);
+            cell->installEventFilter(entry);
             cell->setProperty(kMarkProperty, 0);
             if (!OffDiagonal(c, r)) {
                 QPalette palette = cell->palette();
@@ -468,11 +550,11 @@ bool ShowMatrixDialog(tMatrixBuffer& buffer, int columns, int rows, const QStrin
 
     // Only now that the buttons belong to the dialog can one be its default.
     buttons[0]->setDefault(true);
-    // The dialog opens on the first cell that takes input.
-    if (cells.firstInput) cells.firstInput->setFocus(Qt::OtherFocusReason);
+    // The dialog opens on the first cell that takes input, as if entered.
+    if (cells.firstInput) FocusCell(cells.firstInput);
     CentreOnScreen(dialog.get(), owner);
 
-    // Continue accepts; Return to Worksheet is the one other way out.
+    // Continue accepts; Return to Worksheet, Escape and the close box leave.
     return dialog->exec() == QDialog::Accepted;
 }
 
@@ -535,7 +617,7 @@ void ClearMatrixButton::Click()
     tMatrixDialog& dialog = DialogOf(this);
     for (int c = 1; c <= dialog.shape.columns - 1; ++c) {
         for (int r = c + 1; r <= dialog.shape.columns; ++r) {
-            if (QLineEdit* cell = dialog.Cell(c, r)) cell->setText("0.000");
+            if (QLineEdit* cell = dialog.Cell(c, r)) cell->setText(QString::fromStdString(CorrelationCellText(0.0)));
             dialog.buffer.at(c, r) = 0;
         }
     }

@@ -25,7 +25,8 @@ struct tMatrixBuffer {
 
 // Builds the dialog over `buffer`, shows it modally and releases it when it
 // closes: true when Continue accepted the matrix (now in `buffer`), false
-// when the user returned to the worksheet. variableNames[i - 1] names row i
+// when the user returned to the worksheet (by its button, Escape or the close
+// box). variableNames[i - 1] names row i
 // and column i beside their numbers (labels "lblRowName<i>" and
 // "lblColumnName<i>", and tooltips on the numbers and cells); without names,
 // or for a blank one, the numbers stand alone.
@@ -55,7 +56,8 @@ public:
     virtual void Click();
 };
 
-// "Return to Worksheet": leaves the dialog without a matrix.
+// "Return to Worksheet": leaves the dialog without a matrix, as Escape and
+// the close box do.
 class ReturnMatrixButton : public QPushButton {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "frontend/message_port.hpp"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 namespace tarnwick {
 
@@ -18,6 +19,16 @@ bool TypesCharacter(const QString& keyText)
     const ushort c = keyText.at(0).unicode();
     if (c == 8 || c == 9 || c == 13) return true;
     return keyText.at(0).category() != QChar::Other_Control;
+}
+
+int CharactersInserted(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+    const QString text = key.text();
+    if (!TypesCharacter(text)) return 0;
+    const ushort c = text.at(0).unicode();
+    if (c == 8 || c == 9 || c == 13) return 0;
+    return static_cast<int>(text.size());
 }
 
 void WarnRefusedKey()

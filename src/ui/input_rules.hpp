@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QKeyEvent;
+
 namespace tarnwick {
 
 // The character to insert for a typed one, or 0 to discard it.
@@ -15,6 +17,10 @@ QChar NumericKeyToInsert(QChar key);
 // character of their own; they, the arrows, Home, End and the function keys
 // type nothing and are never refused.
 bool TypesCharacter(const QString& keyText);
+// The characters a key puts into a line edit: its text, for a printable
+// character typed without Ctrl, Alt or Meta; none for every other key
+// (backspace, Tab, Enter, Delete, the arrows, a shortcut).
+int CharactersInserted(const QKeyEvent& key);
 // The beep and the "INPUT ERROR" warning of a refused key.
 void WarnRefusedKey();
 // The beep and the warning of an entry longer than six characters.

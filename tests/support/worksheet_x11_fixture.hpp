@@ -2,6 +2,7 @@
 // The worksheet and its hidden results viewer on a real X server, shown and
 // active, with helpers to find its controls and to tell where the focus is.
 
+#include "fixture_inputs.hpp"
 #include "ui/TemplateResults.hpp"
 #include "ui/qt_message_sink.hpp"
 #include "ui/worksheet.hpp"
@@ -14,11 +15,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace tarnwick {
+
+// A text file's lines, without their line ends.
+inline std::vector<std::string> FileLines(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 class WorksheetX11Test : public testing::Test {
 protected:
@@ -49,6 +65,20 @@ protected:
         ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     }
     std::filesystem::path SavedInputsPath() const { return dir_ / "Tarnwick.txt"; }
+    // The worked example kept from a last run, with `edits` to its lines
+    // (line 15 holds r21, 17 r31, 18 r32): the matrix opens on its
+    // correlations and asks nothing.
+    void StartFromExample(const std::map<int, std::string>& edits = {})
+    {
+        std::vector<std::string> lines = FileLines(FixturePath("example1.txt"));
+        for (const auto& [line, text] : edits) lines[static_cast<size_t>(line)] = text;
+        {
+            std::ofstream out(SavedInputsPath(), std::ios::binary);
+            for (const std::string& line : lines) out << line << "\r\n";
+        }
+        ASSERT_NO_FATAL_FAILURE(StartWorksheet());
+        ASSERT_EQ(Cell(2, 4), "28");
+    }
     void TearDown() override
     {
         sheet_.reset();

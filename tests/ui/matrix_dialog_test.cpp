@@ -104,8 +104,8 @@ TEST_F(MatrixDialogTest, BuildsTheLowerTriangleForThreeVariables)
         EXPECT_EQ(d->minimumSize(), QSize(800, 600));
         EXPECT_EQ(d->maximumSize(), QSize(800, 600));
         EXPECT_TRUE(d->isModal());
-        EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_FALSE(d->windowFlags() & Qt::WindowSystemMenuHint);
+        EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(d->windowFlags() & Qt::WindowMinMaxButtonsHint);
         auto* scroller = d->findChild<QScrollArea*>();
         ASSERT_NE(scroller, nullptr);
         EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
@@ -485,22 +485,27 @@ TEST_F(MatrixDialogTest, ReturnToWorksheetCancelsWithoutStoring)
     EXPECT_TRUE(messages.messages.empty());
 }
 
-// Only the buttons (and Enter, for "Continue") end the dialog: no close
-// request, no Escape.
-TEST_F(MatrixDialogTest, KeysAndCloseRequestsDoNotLeaveTheDialog)
+// Escape, in a cell or on the dialog, and a close request leave the dialog as
+// Return to Worksheet does: nothing is stored and nothing asked.
+TEST_F(MatrixDialogTest, EscapeAndCloseRequestsReturnToTheWorksheet)
 {
-    SetIdentity(3);
-    Outcome outcome = Run(3, [](QDialog* d) {
-        EXPECT_FALSE(d->close());
-        QLineEdit* cell = Cell(d, "mat1x2");
-        cell->setFocus();
-        for (QWidget* target : {static_cast<QWidget*>(cell), static_cast<QWidget*>(d)}) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(target, &press);
-        }
-        EXPECT_TRUE(d->isVisible());
-    });
-    EXPECT_EQ(outcome, Outcome::LeftOpen);
+    const std::vector<std::pair<const char*, std::function<void(QDialog*)>>> ways = {
+        {"close", [](QDialog* d) { EXPECT_TRUE(d->close()); }},
+        {"Escape in a cell", [](QDialog* d) { QTest::keyClick(Cell(d, "mat1x3"), Qt::Key_Escape); }},
+        {"Escape on the dialog", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        SetIdentity(3);
+        Outcome outcome = Run(3, [&](QDialog* d) {
+            Cell(d, "mat1x2")->setText("0.5");
+            Cell(d, "mat1x3")->setFocus();
+            leave(d);
+        });
+        EXPECT_EQ(outcome, Outcome::Cancelled);
+        EXPECT_EQ(buffer->at(1, 2), 0.0);
+        EXPECT_EQ(buffer->at(2, 1), 0.0);
+    }
     EXPECT_TRUE(messages.messages.empty());
 }
 

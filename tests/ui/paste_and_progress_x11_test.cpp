@@ -3,7 +3,7 @@
 // paste that would be refused changes nothing, and no Enter meant for the
 // matrix cancels the run after it.
 
-#include "fixture_inputs.hpp"
+#include "modal_steps.hpp"
 #include "ui/analysis_runner.hpp"
 #include "worksheet_x11_fixture.hpp"
 
@@ -12,31 +12,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 using namespace tarnwick;
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-void Write(const std::filesystem::path& path, const std::vector<std::string>& lines)
-{
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string& line : lines) out << line << "\r\n";
-}
-
-bool IsMatrixDialog(QWidget* w) { return w->findChild<QWidget*>("frmMatrixSurface") != nullptr; }
 
 // Counts the Return and Enter key presses that reach a widget.
 class EnterCounter : public QObject {
@@ -54,65 +32,7 @@ protected:
     }
 };
 
-// Sends keys through the X server from a timer while a modal window that
-// `matches` is up, one step at a time: `step(window, n)` returns the keys of
-// step n (sent in one go, 80 ms apart), or nothing to wait and ask again.
-class ModalSteps {
-public:
-    using Step = std::function<std::optional<QStringList>(QWidget*, int)>;
-    ModalSteps(std::function<bool(QWidget*)> matches, Step step) : matches_(std::move(matches)), step_(std::move(step))
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start();
-    }
-    ~ModalSteps()
-    {
-        timer_.stop();
-        FinishSentKeys(&timer_);
-    }
-    int done = 0;
-
-private:
-    void Poll()
-    {
-        QWidget* w = QApplication::activeModalWidget();
-        if (busy_ || !w || !w->isActiveWindow() || !matches_(w)) return;
-        const auto keys = step_(w, done);
-        if (!keys) return;
-        if (keys->isEmpty()) {
-            ++done;
-            return;
-        }
-        busy_ = true;
-        auto* p = new QProcess(&timer_);
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-        QObject::connect(p, &QProcess::finished, &timer_, [this] {
-            busy_ = false;
-            ++done;
-        });
-        p->start(QStringLiteral("xdotool"), QStringList{"key", "--delay", "80"} + *keys);
-    }
-
-    std::function<bool(QWidget*)> matches_;
-    Step step_;
-    QTimer timer_;
-    bool busy_ = false;
-};
-
-class PasteAndProgressX11Test : public WorksheetX11Test {
-protected:
-    // The worked example kept from a last run, with `edits` to its lines:
-    // the matrix opens on its correlations and asks nothing.
-    void StartFromExample(const std::map<int, std::string>& edits = {})
-    {
-        std::vector<std::string> lines = Lines(FixturePath("example1.txt"));
-        for (const auto& [line, text] : edits) lines[static_cast<size_t>(line)] = text;
-        Write(SavedInputsPath(), lines);
-        ASSERT_NO_FATAL_FAILURE(StartWorksheet());
-        ASSERT_EQ(Cell(2, 4), "28");
-    }
-};
+class PasteAndProgressX11Test : public WorksheetX11Test {};
 
 TEST_F(PasteAndProgressX11Test, ABlockFillsTheGridAndARefusedPasteChangesNothing)
 {
@@ -165,7 +85,7 @@ TEST_F(PasteAndProgressX11Test, EnterPressedTwiceInTheMatrixReachesNoWindowAfter
         const size_t reports = viewer_->Figures().size();
         {
             ModalSteps matrix(IsMatrixDialog, [](QWidget*, int step) -> std::optional<QStringList> {
-                if (step == 0) return QStringList{"Return", "Return"};
+                if (step == 0) return KeyStep({"Return", "Return"});
                 return std::nullopt;
             });
             ASSERT_TRUE(WaitForXFocus(sheet_.get()));
@@ -202,14 +122,14 @@ TEST_F(PasteAndProgressX11Test, CancelIsReachedByTabThenEnterOrByEscape)
                 if (step == 0) {
                     cancel->installEventFilter(&enters);
                     dialog->installEventFilter(&enters);
-                    if (byEscape) return QStringList{"Escape"};
-                    return QStringList{"Return"};
+                    if (byEscape) return KeyStep({"Escape"});
+                    return KeyStep({"Return"});
                 }
                 if (step == 1 && !byEscape) {
                     // Wait until the Enter has reached the dialog's button.
                     if (enters.presses == 0) return std::nullopt;
                     stillRunningAfterEnter = dialog->isVisible() && !dialog->wasCanceled();
-                    return QStringList{"Tab", "Return"};
+                    return KeyStep({"Tab", "Return"});
                 }
                 return std::nullopt;
             });
@@ -242,14 +162,14 @@ TEST_F(PasteAndProgressX11Test, AMatrixCellTakesAPasteWholeOrNotAtAll)
             if (step == 0) {
                 QApplication::clipboard()->setText("0.12345");
                 if (!cell->hasFocus()) return std::nullopt;
-                return QStringList{"ctrl+a", "ctrl+v"};
+                return KeyStep({"ctrl+a", "ctrl+v"});
             }
             if (step == 1) {
                 if (answerer.texts.empty() || QApplication::activeModalWidget() != w || !cell->hasFocus())
                     return std::nullopt;
                 seen << cell->text();
                 QApplication::clipboard()->setText("\xE2\x88\x92" "0.5");
-                return QStringList{"ctrl+a", "ctrl+v"};
+                return KeyStep({"ctrl+a", "ctrl+v"});
             }
             if (step == 2) {
                 if (cell->text() == "0.600") return std::nullopt;
