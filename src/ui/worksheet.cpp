@@ -243,6 +243,7 @@ void TfrmTemplate::BuildGrid()
     grdData_->setItemDelegate(new GridCellDelegate(this));
     grdData_->installEventFilter(this);
     connect(grdData_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row != nameWarnedRow_ || column != 1) nameWarnedRow_ = -1; // another cell: a new visit
         if (row >= 0 && column == 0) {
             // The row numbers are a fixed column: the cell beside them is current.
             QMetaObject::invokeMethod(grdData_, [this, row] { grdData_->setCurrentCell(row, 1); }, Qt::QueuedConnection);
@@ -601,14 +602,20 @@ void TfrmTemplate::grdDataKeyUp(QLineEdit* editor, int column)
 {
     const QString text = editor->text();
     const int row = grdData_->currentRow();
-    if (column == 1) {
-        if (text.size() >= kMaxEntryLength) WarnThenReturnToCell(WarnOverLongEntry, row, column);
-        return;
-    }
     if (column >= 2 && text.size() > kMaxEntryLength) {
         editor->setText(text.left(kMaxEntryLength));
         WarnThenReturnToCell(WarnOverLongEntry, row, column);
     }
+}
+
+void TfrmTemplate::NameKeyPressed(QLineEdit* editor, const QKeyEvent& key)
+{
+    const int before = static_cast<int>(editor->text().size());
+    const int after = before - static_cast<int>(editor->selectedText().size()) + CharactersInserted(key);
+    const int row = grdData_->currentRow();
+    if (!NameKeyWarns(before, after, nameWarnedRow_ == row)) return;
+    nameWarnedRow_ = row;
+    WarnThenReturnToCell(WarnOverLongEntry, row, 1);
 }
 
 void TfrmTemplate::GridCellEdited(QLineEdit* editor, int column)
@@ -722,6 +729,7 @@ void TfrmTemplate::NumericFieldEdited(QLineEdit* field)
 
 void TfrmTemplate::grdDataExit()
 {
+    nameWarnedRow_ = -1;
     SetCurrentCell(1, 0);
 }
 
@@ -791,6 +799,7 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
         }
     }
 
+    if (press && edit && gridColumn.isValid() && gridColumn.toInt() == 1) NameKeyPressed(edit, *key);
     // Whether a message came with this key's change is this key's own affair.
     if (press && watched == fields_[0]) messageDuringChange_ = false;
     if (numericField || numericCell) {

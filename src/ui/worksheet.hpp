@@ -20,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTableWidget;
 class QGroupBox;
+class QKeyEvent;
 class QRadioButton;
 class QPushButton;
 class QFrame;
@@ -101,6 +102,9 @@ private:
     void txtInput1Exit();
     void NumericFieldKeyUp(QLineEdit* field);
     void grdDataKeyUp(QLineEdit* editor, int column);
+    // A key that adds to a name of six characters or more warns, once a
+    // visit of its cell; the name is never cut.
+    void NameKeyPressed(QLineEdit* editor, const QKeyEvent& key);
     void grdDataExit();
     // Pastes by key, menu, middle button or drop go in by the paste rule.
     void PasteInto(QLineEdit* edit, const QString& text);
@@ -183,6 +187,9 @@ private:
     FocusTarget pendingFocus_ = FocusTarget::None;
     int pendingColumn_ = 0, pendingRow_ = 0;
     qint64 pendingFocusUntil_ = 0;
+    // The row whose name cell warned of its length since the cell was
+    // entered, or -1.
+    int nameWarnedRow_ = -1;
     QString notesBefore_;
     bool computing_ = false;
 };

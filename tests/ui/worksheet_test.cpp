@@ -217,9 +217,13 @@ TEST_F(WorksheetTest, GridCellEditorRules)
         if (e->isVisible() && e->property("gridColumn").toInt() == 1) nameEditor = e;
     ASSERT_NE(nameEditor, nullptr);
     nameEditor->clear();
+    // A name warns when a key adds to six characters, once a visit.
     Type(nameEditor, "Memory");
     QApplication::processEvents();
-    EXPECT_EQ(nameEditor->text(), "Memory"); // the name stays whole
+    EXPECT_TRUE(recorder.messages.empty());
+    Type(nameEditor, "ab");
+    QApplication::processEvents();
+    EXPECT_EQ(nameEditor->text(), "Memoryab"); // the name stays whole
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "Maximum length of input is 6 characters.");
 }

@@ -22,16 +22,16 @@ using namespace tarnwick;
 
 namespace {
 
-// A seventh character in a number cell, or a sixth in a name cell: the
-// warning, dismissed with Enter, leaves the program running, the text as the
-// rule makes it and the focus in the same cell.
+// A seventh character in a number cell or in a name cell: the warning,
+// dismissed with Enter, leaves the program running, the text as the rule
+// makes it (a name is never cut) and the focus in the same cell.
 TEST_F(WorksheetX11Test, OverLongEntryWarningIsDismissedWithEnter)
 {
     struct Case {
         int row, column;
         const char* typed;
         const char* kept;
-    } cases[] = {{0, 2, "100.125", "100.12"}, {1, 1, "Memory", "Memory"}, {2, 4, "-12.345", "-12.34"}};
+    } cases[] = {{0, 2, "100.125", "100.12"}, {1, 1, "Fluency", "Fluency"}, {2, 4, "-12.345", "-12.34"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Grid()->item(c.row, c.column)->setText("");
@@ -45,6 +45,39 @@ TEST_F(WorksheetX11Test, OverLongEntryWarningIsDismissedWithEnter)
         EXPECT_EQ(Cell(c.row, c.column), c.kept);
         EXPECT_TRUE(WaitFor([this] { return EditedCell(); }, std::make_pair(c.row, c.column)));
     }
+}
+
+// A name of six characters takes Tab, the arrows, BackSpace and Delete
+// without a word, and the keys typed next reach the next cells; so does an
+// imported longer name. A key that adds a character to six or more warns
+// once a visit of the cell, and the name is kept whole.
+TEST_F(WorksheetX11Test, NameWarnsOnlyWhenAKeyAddsToSixCharacters)
+{
+    MessageBoxAnswerer answerer;
+    FocusCell(0, 1);
+    ASSERT_TRUE(XKeys({"ctrl+a", "BackSpace"}));
+    ASSERT_TRUE(XType("Naming\t50\t10"));
+    Grid()->item(1, 1)->setText("fluency");
+    FocusCell(1, 1);
+    ASSERT_TRUE(XKeys({"End", "BackSpace", "Left", "Delete", "Right", "Tab"}));
+    ASSERT_TRUE(XSettle());
+    EXPECT_EQ(EditedCell(), std::make_pair(1, 2));
+    Grid()->setFocus(); // the editor hands its text to the grid
+    EXPECT_TRUE(WaitFor([this] { return QStringList{Cell(0, 1), Cell(0, 2), Cell(0, 3), Cell(1, 1)}; },
+                        QStringList{"Naming", "50", "10", "fluen"}));
+    EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front();
+
+    FocusCell(0, 1);
+    ASSERT_TRUE(XKeys({"End"}));
+    ASSERT_TRUE(XType("s"));
+    ASSERT_TRUE(WaitForAnswers(answerer, {"Maximum length of input is 6 characters."}));
+    ASSERT_TRUE(WaitFor([this] { return EditedCell(); }, std::make_pair(0, 1)));
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
+    ASSERT_TRUE(XType("ab"));
+    ASSERT_TRUE(XSettle());
+    EXPECT_EQ(answerer.texts.size(), 1u);
+    Grid()->setFocus();
+    EXPECT_TRUE(WaitFor([this] { return Cell(0, 1); }, QString("Namingsab")));
 }
 
 // A refused key in a number cell: after the warning the next keys go to the
