@@ -71,6 +71,7 @@ val WorksheetTexts()
     texts.set("maxGridRows", MaxGridRows);
     texts.set("storedMatrixSize", kMaxDim);
     texts.set("maxEntryLength", kMaxEntryLength);
+    texts.set("caseScoreColumn", kCaseScoreColumn);
     texts.set("refusedKey", MessageObject(RefusedKeyMessage()));
     texts.set("overLongEntry", MessageObject(OverLongEntryMessage()));
     texts.set("clearMatrixQuestion", MessageObject(ClearMatrixQuestion()));

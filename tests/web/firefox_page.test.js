@@ -339,12 +339,23 @@ test('a pasted block fills the grid; a refused paste changes nothing and says wh
 });
 
 test('the case\'s scores are kept for the tab alone; the control sample for the next visit', async (t) => {
-  const page = await openPage(t);
+  let page = await openPage(t);
   await typeWorkedExample(page);
+  await page.click('#notes');
+  await keys(page, 'seen on ward 3');
+  // What is typed is kept as it is typed: a reload before any run keeps it.
+  const grid = () => page.$$eval('#grid-body input', (inputs) => inputs.map((i) => i.value));
+  const typed = ['Y1', '100', '15', '85', 'Y2', '50', '10', '55', 'Cov 1', '30', '5', '28'];
+  await reloadPage(page);
+  await waitForValue(grid, typed);
+  assert.deepStrictEqual(await Promise.all(['field1', 'field2', 'notes'].map((id) => value(page, id))),
+    ['1', '20', 'seen on ward 3']);
   await page.click('#continue');
   await waitInPage(page, () => !document.getElementById('matrix').hidden);
-  await keys(page, '0.6', 'Tab', '0.4', 'Tab', '0.3', 'Enter');
+  // A correlation of four decimals is shown, used and kept as typed.
+  await keys(page, '0.6', 'Tab', '0.4567', 'Tab', '0.3', 'Enter');
   await page.waitForFunction(() => !document.getElementById('results').hidden, { timeout: RUN_WAIT });
+  assert.ok((await text(page, 'report')).split('\n').includes('   1.00000   0.60000   0.45670   '));
   // Another page, from another folder of this computer.
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-other-'));
   const other = path.join(folder, 'other.html');
@@ -352,17 +363,32 @@ test('the case\'s scores are kept for the tab alone; the control sample for the 
   t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
   const reader = await page.browser().newPage();
   await reader.goto(url.pathToFileURL(other).href);
-  const kept = await reader.evaluate(() => localStorage.getItem('tarnwick.savedInputs'));
+  const kept = await reader.evaluate(() => ({ ...localStorage }));
   await reader.close();
-  if (kept !== null) {
-    const lines = kept.split('\r\n');
-    assert.deepStrictEqual(lines.slice(0, 5), ['1', '20', 'Y1', '100', '15']);
-    assert.deepStrictEqual([lines[5], lines[9], lines[13]], ['', '', '']);
+  if (kept['tarnwick.worksheet'] !== undefined) {
+    const sample = JSON.parse(kept['tarnwick.worksheet']);
+    assert.deepStrictEqual(sample.fields, ['1', '20']);
+    assert.deepStrictEqual(sample.grid, [['Y1', '100', '15', ''], ['Y2', '50', '10', ''], ['Cov 1', '30', '5', '']]);
+    assert.strictEqual(sample.notes, '');
   }
-  // This tab keeps the case across a reload.
-  await page.reload();
-  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+  // This tab keeps the case across a reload, after the browser asked (the report is not saved).
+  await reloadPage(page, 'leave');
   await waitForValue(() => value(page, 'cell-0-4'), '85');
+  assert.strictEqual(await value(page, 'notes'), 'seen on ward 3');
+  // The next visit after that reload: the control sample, its correlations too.
+  page = await nextVisit(page);
+  await waitForValue(grid, typed.map((v, k) => (k % 4 === 3 ? '' : v)));
+  assert.strictEqual(await value(page, 'notes'), '');
+  await keepDownloads(page);
+  const saved = (await download(page, 'save-inputs')).text.split('\r\n');
+  assert.deepStrictEqual(saved.slice(14, 20), ['1.000', '0.600', '1.000', '0.4567', '0.300', '1.000']);
+  for (const [row, score] of ['85', '55', '28'].entries()) {
+    await page.click(`#cell-${row}-4`);
+    await keys(page, score);
+  }
+  await alt(page, 'c');
+  await waitInPage(page, () => !document.getElementById('matrix').hidden);
+  await waitForValue(() => Promise.all(['mat1x2', 'mat1x3', 'mat2x3'].map((id) => value(page, id))), ['0.600', '0.4567', '0.300']);
   page.checkQuiet();
 });
 
@@ -494,8 +520,11 @@ function tempDir(t) {
 
 test('a case series of imported controls gives the tool\'s CSV, JSON and reports', async (t) => {
   const page = await openPage(t);
-  await keepDownloads(page);
   await importExampleControls(page);
+  // The imported sample, its file and the row it left out, are kept across a reload.
+  await reloadPage(page);
+  await waitForValue(() => value(page, 'field2'), '29');
+  await keepDownloads(page);
   await caseSeries(page, path.join(EXAMPLES, 'cases.csv'));
   await waitForSeries(page);
   assert.strictEqual(await text(page, 'series-summary'), 'cases.csv: 3 cases.');

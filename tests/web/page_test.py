@@ -221,17 +221,46 @@ class PageTest(unittest.TestCase):
                   Keys.TAB, "50", Keys.TAB, "10", Keys.TAB, "55", Keys.TAB,
                   Keys.TAB, "30", Keys.TAB, "5", Keys.TAB, "28")
         self.wait_for_value(lambda: len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr")), 3)
+        self.by_id("notes").click()
+        self.keys("seen on ward 3")
+        # What is typed is kept as it is typed: a reload before any run keeps it.
+        typed = [["Y1", "100", "15", "85"], ["Y2", "50", "10", "55"], ["Cov 1", "30", "5", "28"]]
+        self.reload_page()
+        self.wait_for_value(lambda: self.grid_values(3), typed)
+        self.assertEqual([self.by_id(i).get_attribute("value") for i in ("field1", "field2", "notes")],
+                         ["1", "20", "seen on ward 3"])
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
         self.wait_for_value(self.active_id, "mat1x2")
         headers = [th.text for th in self.driver.find_elements(By.CSS_SELECTOR, "#matrix-table th")]
         self.assertEqual(headers, ["1 Y1", "2 Y2", "3 Cov 1", "1 Y1", "2 Y2", "3 Cov 1"])
-        self.keys("0.6", Keys.TAB, "0.4", Keys.TAB, "0.3", Keys.ENTER)
+        # Enter twice on a matrix left at 0.000: the question about the
+        # default value takes no key pressed before it was shown; N answers No.
+        self.keys(Keys.ENTER, Keys.ENTER)
+        title, text = self.wait_for_message()
+        self.assertEqual((title, text), ("Confirm", "Do you want continue with cell (2,1) set to the default value "
+                                                    "of '0.000'?"))
+        self.wait_for_value(self.active_id, "message-dialog")
+        self.assertTrue(self.message_open())
+        self.keys("n")
+        self.wait_for(lambda d: not self.message_open())
+        self.wait_for_value(self.active_id, "mat1x2")
+        # A click into a cell showing 0.000 selects its text, whether it had
+        # the focus or not: typing replaces it.
+        self.by_id("mat1x2").click()
+        self.keys("0.6")
+        self.by_id("mat1x3").click()
+        self.keys("0.4", Keys.TAB, "0.3", Keys.ENTER)
         report = self.wait_for_report()
-        self.assertEqual(report.split("\n"), self.fixture_report("example1.calibrated.two.report.txt"))
+        expected = self.fixture_report("example1.calibrated.two.report.txt")
+        self.assertEqual(report.split("\n"), expected[:9] + [" User's Notes: seen on ward 3", " "] + expected[9:])
         # The new report is announced and takes the focus at its start.
         self.wait_for_value(self.active_id, "report-latest")
         self.assertEqual(self.by_id("results-status").get_attribute("textContent"), "Report 1 is ready.")
+        # Saved, the report leaves with the page without a question.
+        self.alt("s")
+        self.wait_for(lambda d: self.downloaded("tarnwick-results-*.txt"))
+        self.reload_page()
 
     def test_refused_inputs_show_the_message_and_focus_the_field(self):
         cases = [
@@ -419,7 +448,7 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda d: self.visible("matrix"))
         self.keys(Keys.ENTER)
         self.wait_for_report()
-        self.assertIsNotNone(self.driver.execute_script("return localStorage.getItem('tarnwick.savedInputs')"))
+        self.assertIsNotNone(self.driver.execute_script("return localStorage.getItem('tarnwick.worksheet')"))
         # Storage full, or refused by the browser's settings, from now on.
         self.driver.execute_script(
             "Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };")
@@ -434,7 +463,7 @@ class PageTest(unittest.TestCase):
             "Save inputs\u2026 keeps them in a file."))
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: len(d.find_elements(By.CSS_SELECTOR, "#figures figure")) == 2, RUN_WAIT)
-        self.assertIsNone(self.driver.execute_script("return localStorage.getItem('tarnwick.savedInputs')"))
+        self.assertIsNone(self.driver.execute_script("return localStorage.getItem('tarnwick.worksheet')"))
 
     def test_a_file_of_scores_too_large_is_refused_before_it_is_read(self):
         large = self.downloads / "large.csv"
@@ -648,20 +677,27 @@ class PageTest(unittest.TestCase):
         self.by_id("field2").send_keys("20")
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
-        self.keys("0.6", Keys.TAB, "0.4", Keys.TAB, "0.3", Keys.ENTER)
-        self.wait_for_report()
+        # A correlation of four decimals is shown, used and kept as typed.
+        self.keys("0.6", Keys.TAB, "0.4567", Keys.TAB, "0.3", Keys.ENTER)
+        self.assertIn("   1.00000   0.60000   0.45670   ", self.wait_for_report().split("\n"))
         self.alt("r")
         self.wait_for(lambda d: self.visible("worksheet"))
         matrix = ("mat1x2", "mat1x3", "mat2x3")
+        typed = ["0.600", "0.4567", "0.300"]
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
-        self.wait_for_value(lambda: [self.by_id(c).get_attribute("value") for c in matrix], ["0.600", "0.400", "0.300"])
-        # Escape is Return to Worksheet; the matrix is still there after it.
+        self.wait_for_value(lambda: [self.by_id(c).get_attribute("value") for c in matrix], typed)
+        # Escape is Return to Worksheet; the matrix is still there after it,
+        # in the saved inputs and after a reload too.
         self.keys(Keys.ESCAPE)
         self.wait_for(lambda d: self.visible("worksheet"))
+        self.by_id("save-inputs").click()
+        saved = self.wait_for_download("tarnwick-inputs-*.txt").splitlines()
+        self.assertEqual(saved[14:], ["1.000", "0.600", "1.000", "0.4567", "0.300", "1.000"])
+        self.reload_page("leave")
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
-        self.wait_for_value(lambda: [self.by_id(c).get_attribute("value") for c in matrix], ["0.600", "0.400", "0.300"])
+        self.wait_for_value(lambda: [self.by_id(c).get_attribute("value") for c in matrix], typed)
         for cell, text in zip(matrix, ("0.9", "0.9", "-0.9")):
             self.by_id(cell).clear()
             self.by_id(cell).send_keys(text)
@@ -676,18 +712,23 @@ class PageTest(unittest.TestCase):
 
     def another_local_page(self):
         """A page of another folder on this computer, in a new tab: what it
-        finds in local storage."""
+        finds in local storage (every key the page may have written)."""
         other = pathlib.Path(tempfile.mkdtemp(prefix="tarnwick-other-")) / "other.html"
         other.write_text("<!DOCTYPE html><title>other</title><p>other</p>")
         first = self.driver.current_window_handle
         self.driver.switch_to.new_window("tab")
         self.driver.get(other.as_uri())
-        kept = self.driver.execute_script(
-            "return [localStorage.getItem('tarnwick.savedInputs'), localStorage.getItem('tarnwick.notes')]")
+        kept = self.driver.execute_script("return {...localStorage}")
         self.driver.close()
         self.driver.switch_to.window(first)
         shutil.rmtree(other.parent, ignore_errors=True)
         return kept
+
+    def kept_worksheet(self):
+        """The worksheet another page finds kept: its fields, grid and notes."""
+        kept = self.another_local_page()
+        self.assertLessEqual(set(kept), {"tarnwick.worksheet", "tarnwick.keepCase"})
+        return json.loads(kept["tarnwick.worksheet"]) if "tarnwick.worksheet" in kept else None
 
     def test_the_case_is_kept_for_the_tab_alone_unless_the_user_chooses(self):
         self.open_inputs(FIXTURES / "example1.txt")
@@ -696,25 +737,38 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda d: self.visible("matrix"))
         self.keys(Keys.ENTER)
         self.wait_for_report()
-        inputs, notes = self.another_local_page()
-        lines = inputs.split("\r\n")
+        kept = self.kept_worksheet()
         # The control sample stays for the next visit; no score, no note.
-        self.assertEqual(lines[:5], ["1", "20", "Y1", "100", "15"])
-        self.assertEqual([lines[k] for k in (5, 9, 13)], ["", "", ""])
-        self.assertIsNone(notes)
-        # This tab keeps the case across a reload.
-        self.open_page()
+        self.assertEqual(kept["fields"], ["1", "20"])
+        self.assertEqual(kept["grid"], [["Y1", "100", "15", ""], ["Y2", "50", "10", ""], ["Cov 1", "30", "5", ""]])
+        self.assertEqual(kept["notes"], "")
+        # This tab keeps the case across a reload, after the browser asked (the report is not saved).
+        self.reload_page("leave")
         self.wait_for_value(lambda: self.by_id("cell-0-4").get_attribute("value"), "85")
         self.wait_for_value(lambda: self.by_id("notes").get_attribute("value"), "seen on ward 3")
         # Chosen: the case is kept on this computer too.
         self.by_id("keep-case").click()
-        inputs, notes = self.another_local_page()
-        self.assertEqual([inputs.split("\r\n")[k] for k in (5, 9, 13)], ["85", "55", "28"])
-        self.assertEqual(notes, "seen on ward 3")
+        kept = self.kept_worksheet()
+        self.assertEqual([row[3] for row in kept["grid"]], ["85", "55", "28"])
+        self.assertEqual(kept["notes"], "seen on ward 3")
         # Unticked, it goes at once.
         self.by_id("keep-case").click()
-        inputs, notes = self.another_local_page()
-        self.assertEqual([inputs.split("\r\n")[k] for k in (5, 9, 13)], ["", "", ""])
+        kept = self.kept_worksheet()
+        self.assertEqual([row[3] for row in kept["grid"]], ["", "", ""])
+        self.assertEqual(kept["notes"], "")
+        # The next visit after that reload: the control sample, its correlations too.
+        self.next_visit()
+        self.wait_for_value(lambda: self.grid_values(3), [["Y1", "100", "15", ""], ["Y2", "50", "10", ""],
+                                                          ["Cov 1", "30", "5", ""]])
+        self.assertEqual(self.by_id("notes").get_attribute("value"), "")
+        for row, score in enumerate(("85", "55", "28")):
+            self.by_id(f"cell-{row}-4").send_keys(score)
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.wait_for_value(lambda: [self.by_id(c).get_attribute("value") for c in ("mat1x2", "mat1x3", "mat2x3")],
+                            ["0.600", "0.400", "0.300"])
+        self.by_id("matrix-return").click()
+        self.wait_for(lambda d: self.visible("worksheet"))
         # Clear Data asks first, then forgets both.
         self.by_id("clear-data").click()
         self.assertEqual(self.wait_for_message(), (
@@ -726,9 +780,10 @@ class PageTest(unittest.TestCase):
         self.wait_for_message()
         self.by_id("message-yes").click()
         self.wait_for(lambda d: self.by_id("field2").get_attribute("value") == "")
-        self.assertEqual(self.another_local_page(), [None, None])
+        self.assertIsNone(self.kept_worksheet())
         self.open_page()
         self.wait_for_value(lambda: self.by_id("cell-0-4").get_attribute("value"), "")
+        self.wait_for_value(lambda: self.by_id("cell-0-2").get_attribute("value"), "")
 
     def test_the_page_runs_under_its_own_policy_without_eval(self):
         policy = self.driver.execute_script(
@@ -921,6 +976,9 @@ class PageTest(unittest.TestCase):
 
     def test_a_case_series_gives_the_tools_table_json_and_reports(self):
         self.import_controls_with_age()
+        # The imported sample, its file and the row it left out, are kept across a reload.
+        self.reload_page()
+        self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "29")
         self.by_id("case-series-file").send_keys(str(EXAMPLES / "cases.csv"))
         self.wait_for_series(3)
         tool = self.tool_series(EXAMPLES, "cases.csv", "--y1", "recall", "--y2", "naming", "--covariate", "age",

@@ -60,7 +60,7 @@ export async function acceptMatrix(valid, worksheet) {
     for (let j = 0; j < valid.m + 2; ++j) sheet.correlations[i][j] = matrix[i][j];
   // The next matrix of this session opens on this one, not the identity.
   sheet.correlationsKnown = true;
-  if (!await rememberInputs()) { showWorksheet(); return false; }
+  await rememberInputs();
   showSection('worksheet');
   return true;
 }

@@ -5,6 +5,7 @@ import { core, sheet } from './state.js';
 import { showMessage, showMessages } from './messages.js';
 import { applyWorksheet, gridInput, selectedIndex, worksheetObject } from './worksheet.js';
 import { chooseColumns } from './column_dialog.js';
+import { keepWorksheet } from './storage.js';
 
 export async function importControls() {
   const file = $('import-file').files[0];
@@ -21,9 +22,11 @@ export async function importControls() {
   const outcome = core.importControls(worksheetObject(), bytes, file.name, columns, selectedIndex('prior'));
   if (!outcome.worksheet) { await showMessages(outcome.messages); $('import-controls').focus(); return; }
   applyWorksheet(outcome.worksheet);
-  // The file and the rows left out, for the JSON of a series while the import stands.
+  // The file and the rows left out, for the JSON of a series while the
+  // import stands, kept with the control sample.
   sheet.imported.origin = outcome.source;
   sheet.correlationsKnown = true;
+  keepWorksheet();
   await showMessages(outcome.messages);
   gridInput(0, 4).focus();
 }

@@ -3,8 +3,8 @@
 import { $ } from './dom.js';
 import { core, texts, sheet } from './state.js';
 import { showMessage } from './messages.js';
-import { applyWorksheet, clearWorksheet, focusWorksheet, worksheetObject } from './worksheet.js';
-import { bytesOfLatin1, forgetAllKept, keepRestoredCaseForThisTab, readKept } from './storage.js';
+import { applyTyped, applyWorksheet, clearWorksheet, focusWorksheet, worksheetObject } from './worksheet.js';
+import { bytesOfLatin1, forgetAllKept, keepWorksheet, readKept } from './storage.js';
 import { download, downloadName } from './downloads.js';
 
 // The kept inputs fill what they can, as the desktop's start does; an
@@ -19,16 +19,32 @@ async function restore(bytes, name, fromStorage) {
   }
   applyWorksheet(outcome.worksheet);
   sheet.correlationsKnown = outcome.loaded;
+  if (!fromStorage) keepWorksheet();
   if (outcome.error) await showMessage({ type: 'Error', text: outcome.error });
   if (!fromStorage) focusWorksheet();
 }
 
+// The worksheet as this tab left it, else the control sample kept for the
+// next visit; then kept again, each part in its place (what an older page
+// kept, the case inside, goes where it belongs now).
 export async function restoreKeptInputs() {
-  const { stored, notes } = readKept();
-  if (stored === null) return;
-  await restore(bytesOfLatin1(stored), texts.savedInputsName, true);
-  if (notes !== null) $('notes').value = notes;
-  keepRestoredCaseForThisTab(stored, notes);
+  const { typed, older } = readKept();
+  if (typed) {
+    try {
+      applyTyped(typed);
+    } catch (e) {
+      // What was kept is damaged: the worksheet starts empty, as on a first visit.
+      clearWorksheet();
+      forgetAllKept();
+      return;
+    }
+  } else if (older) {
+    await restore(bytesOfLatin1(older.stored), texts.savedInputsName, true);
+    if (older.notes !== null) $('notes').value = older.notes;
+  } else {
+    return;
+  }
+  keepWorksheet();
 }
 
 export async function openInputs() {

@@ -11,7 +11,7 @@ import { onBeforeInput, onFocusIn, onInput } from './typing.js';
 import { onPaste } from './paste.js';
 import { continueClicked } from './analysis.js';
 import { clearData, openInputs, restoreKeptInputs, saveInputs } from './inputs.js';
-import { keepCaseChanged } from './storage.js';
+import { keepCaseChanged, keepWorksheet } from './storage.js';
 import { importControls } from './import.js';
 import { startWorker } from './run.js';
 import { clearResults, saveOutput, viewer } from './results.js';
@@ -42,6 +42,9 @@ async function start() {
   ws.addEventListener('input', onInput);
   ws.addEventListener('focusin', onFocusIn);
   ws.addEventListener('paste', onPaste);
+  // What is typed is kept as it is typed, not only when a run starts.
+  ws.addEventListener('input', keepWorksheet);
+  ws.addEventListener('change', keepWorksheet);
   $('continue').addEventListener('click', continueClicked);
   // The matrix's form never leaves the page, even for an Enter that comes
   // after its dialog has closed.

@@ -4,6 +4,7 @@
 import { core, sheet } from './state.js';
 import { note, clearNotesOfOtherFields } from './messages.js';
 import { gridInput, readGridIntoSheet, nameCells, noteFor, isNumeric } from './worksheet.js';
+import { keepWorksheet } from './storage.js';
 
 // A paste into a number goes in by the core's rule; so does a block of
 // cells pasted into a name.
@@ -44,5 +45,6 @@ export function insertPasted(input, text) {
   }
   if (single) input.setSelectionRange(outcome.caret, outcome.caret);
   readGridIntoSheet();
+  keepWorksheet();
   note(noteFor(input), outcome.warning, input);
 }

@@ -132,15 +132,29 @@ export function worksheetObject() {
   };
 }
 
-export function applyWorksheet(record) {
-  $('field1').value = record.fields[0];
-  $('field2').value = record.fields[1];
+function fillGrid(fields, grid) {
+  $('field1').value = fields[0];
+  $('field2').value = fields[1];
   resetKeptRows();
-  record.grid.forEach((row, r) => { sheet.cells[r] = row.slice(); });
+  grid.forEach((row, r) => { sheet.cells[r] = row.slice(); });
   sheet.rows = 0;
-  buildGrid(record.grid.length);
+  buildGrid(grid.length);
+}
+
+function choose(name, index) {
+  const radio = document.querySelector(`input[name="${name}"][value="${index}"]`);
+  if (radio) radio.checked = true;
+}
+
+export function applyWorksheet(record) {
+  fillGrid(record.fields, record.grid);
+  // A restored file gives the upper half (row before column), the lower
+  // keeping the identity's zeros; an import gives both. The sheet holds
+  // both halves, so that what is kept or saved is the matrix shown.
   sheet.correlations = identity();
-  record.correlations.forEach((row, i) => row.forEach((v, j) => { sheet.correlations[i][j] = v; }));
+  record.correlations.forEach((row, i) => row.forEach((v, j) => {
+    if (i <= j) { sheet.correlations[i][j] = v; sheet.correlations[j][i] = v; }
+  }));
   // Values known more precisely than shown: each cell shows what fits, and
   // the value stands while the cell is left so.
   const cells = record.exactCells.map(([row, column, value]) => [row, column, core.importedCellText(value), value]);
@@ -151,6 +165,35 @@ export function applyWorksheet(record) {
   sheet.imported = { cells, source: record.controlsSource, correlations: sheet.correlations.map((r) => r.slice()) };
 }
 
+// The worksheet as typed, for the browser to keep: the texts of the fields,
+// the grid's rows and the notes, the choices, the correlations and whether
+// the matrix gave them, and what an import brought.
+export function typedWorksheet() {
+  readGridIntoSheet();
+  return {
+    fields: [$('field1').value, $('field2').value],
+    grid: sheet.cells.slice(0, sheet.rows).map((row) => row.slice()),
+    notes: $('notes').value,
+    prior: selectedIndex('prior'),
+    limit: selectedIndex('limit'),
+    correlations: sheet.correlations.map((row) => row.slice()),
+    correlationsKnown: sheet.correlationsKnown,
+    imported: sheet.imported,
+  };
+}
+
+// The worksheet as typedWorksheet() gave it.
+export function applyTyped(typed) {
+  fillGrid(typed.fields, typed.grid);
+  $('notes').value = typed.notes;
+  choose('prior', typed.prior);
+  choose('limit', typed.limit);
+  sheet.correlations = identity();
+  typed.correlations.forEach((row, i) => row.forEach((v, j) => { sheet.correlations[i][j] = v; }));
+  sheet.correlationsKnown = typed.correlationsKnown;
+  sheet.imported = typed.imported;
+}
+
 // Empty fields, notes and grid, the identity for the matrix, and no notes
 // beside the fields.
 export function clearWorksheet() {
@@ -158,6 +201,7 @@ export function clearWorksheet() {
   $('field2').value = '';
   $('notes').value = '';
   sheet.correlations = identity();
+  sheet.correlationsKnown = false;
   sheet.imported = null;
   resetKeptRows();
   const rows = sheet.rows;
