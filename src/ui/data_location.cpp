@@ -29,4 +29,9 @@ QString ChooseSavedInputsPath(const QString& executablePath)
     return userFolder + "/" + DataFileName;
 }
 
+QString SettingsPathBeside(const QString& savedInputsPath)
+{
+    return QFileInfo(savedInputsPath).absolutePath() + "/Tarnwick.ini";
+}
+
 } // namespace tarnwick

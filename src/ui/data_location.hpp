@@ -15,4 +15,9 @@ bool IsInstalledProgram(const QString& executablePath);
 // writing alike.
 QString ChooseSavedInputsPath(const QString& executablePath);
 
+// Where the program's settings (the choices for each task's own test) live:
+// a file of their own in the saved-inputs file's folder, so that they follow
+// it and never enter it.
+QString SettingsPathBeside(const QString& savedInputsPath);
+
 } // namespace tarnwick

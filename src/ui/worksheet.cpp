@@ -16,6 +16,8 @@
 #include "ui/import_controls.hpp"
 #include "ui/input_rules.hpp"
 #include "ui/paste_events.hpp"
+#include "ui/data_location.hpp"
+#include "ui/task_choices.hpp"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -179,6 +181,7 @@ TfrmTemplate::TfrmTemplate(const QString& savedInputsPath, TfrmTemplateResults* 
     BuildFields();
     BuildGrid();
     BuildPriorAndLimitChoices();
+    BuildTaskChoices();
     BuildNotes();
     BuildButtons();
     BuildHelpControls();
@@ -286,6 +289,18 @@ void TfrmTemplate::BuildPriorAndLimitChoices()
                               limitItems_);
 }
 
+void TfrmTemplate::BuildTaskChoices()
+{
+    taskChoices_ = new TaskChoicesPanel(SettingsPathBeside(savedInputsPath_), this);
+    taskChoices_->setGeometry(360, 326, 416, 70);
+    // The tasks' boxes are named as the grid names Y1 and Y2.
+    connect(grdData_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        const QTableWidgetItem* y1 = grdData_->item(0, 1);
+        const QTableWidgetItem* y2 = grdData_->item(1, 1);
+        if (item->column() == 1 && item->row() <= 1 && y1 && y2) taskChoices_->NameTasks({y1->text(), y2->text()});
+    });
+}
+
 void TfrmTemplate::BuildNotes()
 {
     Panel3_ = Named(new QFrame(this), "Panel3");
@@ -337,7 +352,7 @@ void TfrmTemplate::BuildButtons()
     connect(ExitBtn_, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
 
     cmdImportControls_ = Named(new QPushButton(QString::fromUtf8("&Import Controls\u2026"), this), "cmdImportControls");
-    cmdImportControls_->setGeometry(536, 352, 150, 30);
+    cmdImportControls_->setGeometry(536, 138, 150, 30);
     cmdImportControls_->setToolTip("Compute N, the means, SDs and correlations from the controls' raw scores in a CSV file");
     connect(cmdImportControls_, &QPushButton::clicked, this, &TfrmTemplate::cmdImportControlsClick);
     chooseControlsFile = [](QWidget* parent) {
@@ -362,6 +377,8 @@ void TfrmTemplate::OrderTabStops()
     setTabOrder(fields_[1], grdData_);
     setTabOrder(grdData_, cmdImportControls_);
     setTabOrder(cmdImportControls_, priorItems_[0]);
+    setTabOrder(limitItems_.back(), taskChoices_->FirstInTabOrder());
+    setTabOrder(taskChoices_->LastInTabOrder(), memoComments_);
 }
 
 void TfrmTemplate::ResetKeptRows()
@@ -485,6 +502,7 @@ WorksheetRecord TfrmTemplate::ToRecord() const
     for (const QString& line : notes) r.notes.push_back(Std(line));
     r.prior = CheckedRule(PriorRules(), priorItems_).kind;
     r.limit = CheckedRule(LimitRules(), limitItems_).kind;
+    r.tasks = taskChoices_->Choices();
     r.correlations = correlations_;
     KeepImportedValues(r, imported_);
     return r;

@@ -28,6 +28,7 @@ class QFrame;
 namespace tarnwick {
 
 class PasteTaker;
+class TaskChoicesPanel;
 
 class TfrmTemplateResults;
 
@@ -88,6 +89,7 @@ private:
     void BuildFields();
     void BuildGrid();
     void BuildPriorAndLimitChoices();
+    void BuildTaskChoices();
     void BuildNotes();
     void BuildButtons();
     void BuildHelpControls();
@@ -158,6 +160,7 @@ private:
     std::vector<QRadioButton*> priorItems_; // one for each prior, in the table's order
     QGroupBox* RadioGroup1_ = nullptr;
     std::vector<QRadioButton*> limitItems_; // one for each kind of limit
+    TaskChoicesPanel* taskChoices_ = nullptr;
     QPushButton* cmdCompute_ = nullptr;
     QPushButton* btnclearData_ = nullptr;
     QPushButton* ExitBtn_ = nullptr;

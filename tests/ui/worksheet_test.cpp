@@ -13,6 +13,7 @@
 #include "ui/worksheet.hpp"
 #include "ui_helpers.hpp"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -546,6 +547,37 @@ TEST_F(WorksheetTest, ClearDataAndExit)
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_EQ(recorder.messages[0].text, "Exit from program?");
     EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::YesNo);
+}
+
+// The boxes of the tasks' directions are named as the grid names Y1 and Y2,
+// an ampersand shown as typed and a long name shortened to fit; the record
+// carries the choices, and a worksheet with no settings kept starts from
+// the defaults (no section, a low score impaired).
+TEST_F(WorksheetTest, TaskChoicesAreNamedByTheGridAndCarriedByTheRecord)
+{
+    Start();
+    QCheckBox* each = Find<QCheckBox>("chkEachTask");
+    QCheckBox* y1 = Find<QCheckBox>("chkHighImpaired1");
+    QCheckBox* y2 = Find<QCheckBox>("chkHighImpaired2");
+    EXPECT_EQ(sheet_->ToRecord().tasks, TaskChoices{});
+    EXPECT_EQ(y1->text(), "Y1");
+    EXPECT_FALSE(y1->isEnabled());
+
+    FillExample();
+    Grid()->item(0, 1)->setText("R&D");
+    Grid()->item(1, 1)->setText("Errors on the verbal fluency task, timed");
+    Grid()->item(2, 1)->setText("Age");
+    EXPECT_EQ(y1->text(), "R&&D");
+    EXPECT_TRUE(y2->text().endsWith(QChar(0x2026))) << y2->text().toStdString();
+    EXPECT_LE(y2->fontMetrics().horizontalAdvance(y2->text()), y2->width());
+    EXPECT_EQ(y2->toolTip(), "A high score on Errors on the verbal fluency task, timed is impaired");
+
+    each->click();
+    y2->click();
+    EXPECT_TRUE(y1->isEnabled());
+    EXPECT_EQ(sheet_->ToRecord().tasks, (TaskChoices{{ImpairedWhen::Low, ImpairedWhen::High}, true}));
+    Find<QPushButton>("btnclearData")->click();
+    EXPECT_EQ(sheet_->ToRecord().tasks, (TaskChoices{{ImpairedWhen::Low, ImpairedWhen::High}, true}));
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(WorksheetX11Test, TabAndShiftTabWalkEveryControl)
     std::vector<std::string> expected = {"txtInput2"};
     for (int r = 0; r < 3; ++r)
         for (int c = 1; c <= 4; ++c) expected.push_back("cell " + std::to_string(r) + "," + std::to_string(c));
-    for (const char* name : {"cmdImportControls", "Prior_radio_item0", "RadioGroup1_item0", "memoComments", "cmdCompute",
+    for (const char* name : {"cmdImportControls", "Prior_radio_item0", "RadioGroup1_item0", "chkEachTask", "memoComments", "cmdCompute",
                              "btnclearData", "ExitBtn", "txtInput1"})
         expected.push_back(name);
 
