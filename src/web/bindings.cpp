@@ -13,21 +13,34 @@ using namespace tarnwick;
 
 namespace {
 
+// The tool's --dissociation and --high-is-impaired, from Tarnwick's
+// {dissociation, highIsImpaired: [task number, ...]} (checked by the script).
+TaskChoices TaskChoicesOf(const emscripten::val& options)
+{
+    TaskChoices tasks;
+    tasks.reportEachTask = options["dissociation"].as<bool>();
+    const emscripten::val high = options["highIsImpaired"];
+    for (int k = 0; k < high["length"].as<int>(); ++k)
+        tasks.impairedWhen[static_cast<size_t>(high[k].as<int>() - 1)] = ImpairedWhen::High;
+    return tasks;
+}
+
 // RunInputsText with a JavaScript progress function (done, total) whose
 // false cancels the run; null or undefined for none.
 WebRunOutcome RunInputsTextWithProgress(const std::string& text, const std::string& name, int priorIndex,
-                                        int limitIndex, int trials, emscripten::val progress)
+                                        int limitIndex, int trials, emscripten::val tasks, emscripten::val progress)
 {
     std::function<bool(long long, long long)> report;
     if (!progress.isNull() && !progress.isUndefined())
         report = [&progress](long long done, long long total) {
             return progress(static_cast<double>(done), static_cast<double>(total)).as<bool>();
         };
-    return RunInputsText(text, name, priorIndex, limitIndex, trials, report);
+    return RunInputsText(text, name, priorIndex, limitIndex, trials, TaskChoicesOf(tasks), report);
 }
 
 // RunSeriesTexts from Tarnwick.series's choices: {y1, y2, covariates, id,
-// prior, limit (indices), format (a word), controlsName, casesName}.
+// prior, limit (indices), dissociation, highIsImpaired, format (a word),
+// controlsName, casesName}.
 WebSeriesOutcome RunSeriesWithProgress(const std::string& controls, const std::string& cases, emscripten::val options,
                                        emscripten::val progress)
 {
@@ -40,6 +53,7 @@ WebSeriesOutcome RunSeriesWithProgress(const std::string& controls, const std::s
     choices.idColumn = options["id"].as<std::string>();
     choices.prior = PriorRules()[options["prior"].as<int>()].kind;
     choices.limit = LimitRules()[options["limit"].as<int>()].kind;
+    choices.tasks = TaskChoicesOf(options);
     OutputFormat format = OutputFormat::Report;
     FormatNamed(options["format"].as<std::string>(), format);
     std::function<bool(long long, long long)> report;

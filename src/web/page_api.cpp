@@ -4,7 +4,8 @@
 // show in its own dialogs; a worksheet travels as a plain object:
 //   {fields: [covariates, N], grid: [[name, mean, SD, score], ...],
 //    notes: text, prior: index, limit: index, correlations: n x n rows,
-//    imported: {cells: [[row, column, text, value], ...], source, correlations}}
+//    imported: {cells: [[row, column, text, value], ...], source, correlations},
+//    tasks: {report, highIsImpaired: [Y1, Y2]}}
 // and comes back with exactCells: [[row, column, value], ...] and
 // controlsSource in place of `imported`.
 

@@ -65,6 +65,14 @@ WorksheetRecord RecordFromObject(const val& object)
     }
     record.prior = PriorRules()[object["prior"].as<int>()].kind;
     record.limit = LimitRules()[object["limit"].as<int>()].kind;
+    // The choices of each task's test: {report, highIsImpaired: [Y1, Y2]}.
+    const val tasks = object["tasks"];
+    if (!tasks.isUndefined() && !tasks.isNull()) {
+        record.tasks.reportEachTask = tasks["report"].as<bool>();
+        for (int t = 0; t < 2; ++t)
+            record.tasks.impairedWhen[static_cast<size_t>(t)] =
+                tasks["highIsImpaired"][t].as<bool>() ? ImpairedWhen::High : ImpairedWhen::Low;
+    }
     const val matrix = object["correlations"];
     const int n = matrix.isUndefined() ? 0 : matrix["length"].as<int>();
     for (int i = 0; i < n && i < kMaxDim; ++i)

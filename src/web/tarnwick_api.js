@@ -1,8 +1,11 @@
 // Tarnwick for scripts (Tarnwick.series, below, runs a series of cases).
-// Tarnwick.run(inputsText, {prior, limit, trials, name,
-// onProgress, format}) resolves to the object `tarnwick-cli --format json` writes for
+// Tarnwick.run(inputsText, {prior, limit, trials, name, dissociation,
+// highIsImpaired, onProgress, format}) resolves to the object `tarnwick-cli --format json` writes for
 // the same saved-inputs text (with format: 'report', the report's text), or rejects with the tool's messages
-// (error.message) and its exit status (error.status). onProgress(done, total)
+// (error.message) and its exit status (error.status). dissociation: true adds
+// each task's test and the dissociation's criteria to the report (the tool's
+// --dissociation); highIsImpaired, a task number (1 or 2) or a list of them,
+// says a high score on that task is impaired (--high-is-impaired). onProgress(done, total)
 // is called every few thousand trials; returning false cancels the run, which
 // then rejects with status 130 (the tool's status for a stopped run). Tarnwick.ready() resolves once the
 // WebAssembly is compiled. In node: require('./tarnwick.js').
@@ -22,6 +25,16 @@ var Tarnwick = (function () {
     return at;
   }
 
+  // The tool's --dissociation and --high-is-impaired: {dissociation, highIsImpaired: [task, ...]}.
+  function taskOptions(options) {
+    const dissociation = options.dissociation === undefined ? false : options.dissociation;
+    if (typeof dissociation !== 'boolean') throw new TypeError(`dissociation must be true or false, not ${dissociation}`);
+    const high = options.highIsImpaired === undefined ? [] : [].concat(options.highIsImpaired);
+    for (const task of high)
+      if (task !== 1 && task !== 2) throw new RangeError(`highIsImpaired must be 1, 2 or a list of them, not ${task}`);
+    return { dissociation, highIsImpaired: high };
+  }
+
   async function run(inputsText, options = {}) {
     const module = await load();
     // The choices and the number of trials are the core's.
@@ -37,7 +50,8 @@ var Tarnwick = (function () {
     const progress = onProgress && ((done, total) => onProgress(done, total) !== false);
     const format = options.format === undefined ? 'json' : options.format;
     if (format !== 'json' && format !== 'report') throw new RangeError(`format must be json or report, not ${format}`);
-    const outcome = module.runInputsText(String(inputsText), name, prior, limit, trials, progress);
+    const tasks = taskOptions(options);
+    const outcome = module.runInputsText(String(inputsText), name, prior, limit, trials, tasks, progress);
     if (outcome.status === 0) return format === 'report' ? outcome.report : JSON.parse(outcome.json);
     const error = new Error(outcome.message.replace(/\n+$/, ''));
     error.status = outcome.status;
@@ -45,7 +59,8 @@ var Tarnwick = (function () {
   }
 
   // Tarnwick.series(controlsCsv, casesCsv, {y1, y2, covariates, id, prior,
-  // limit, format, controlsName, casesName, onProgress}) resolves to what
+  // limit, dissociation, highIsImpaired, format, controlsName, casesName,
+  // onProgress}) resolves to what
   // `tarnwick-cli --controls --cases` writes for the same files (format:
   // 'report', the tool's default, 'json' or 'csv'), or rejects as run does.
   // The files are texts or their bytes (Uint8Array), in any form Import
@@ -71,6 +86,7 @@ var Tarnwick = (function () {
       id: options.id === undefined ? '' : String(options.id),
       prior: choice(choices.priors, options.prior, 'prior'),
       limit: choice(choices.limits, options.limit, 'limit'),
+      ...taskOptions(options),
       format,
       controlsName: options.controlsName === undefined ? 'controls.csv' : String(options.controlsName),
       casesName: options.casesName === undefined ? 'cases.csv' : String(options.casesName),

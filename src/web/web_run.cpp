@@ -25,7 +25,8 @@ constexpr const char* kInputsFile = "/tmp/tarnwick-inputs.txt";
 } // namespace
 
 WebRunOutcome RunInputsText(const std::string& text, const std::string& name, int priorIndex, int limitIndex,
-                            int trials, const std::function<bool(long long done, long long total)>& progress)
+                            int trials, const TaskChoices& tasks,
+                            const std::function<bool(long long done, long long total)>& progress)
 {
     WebRunOutcome outcome;
     std::ostringstream err;
@@ -37,6 +38,7 @@ WebRunOutcome RunInputsText(const std::string& text, const std::string& name, in
     InputsChoices choices;
     choices.prior = PriorRules()[priorIndex].kind;
     choices.limit = LimitRules()[limitIndex].kind;
+    choices.tasks = tasks;
 
     PreparedInputs prepared;
     outcome.status = PrepareInputs(kInputsFile, name, choices, prepared, err);

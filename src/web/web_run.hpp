@@ -2,6 +2,8 @@
 // One analysis from a saved-inputs text, as the tool runs it with
 // --format json: the front end for scripts and for the browser's page.
 
+#include "analysis/analysis_request.hpp"
+
 #include <functional>
 #include <string>
 
@@ -22,7 +24,9 @@ struct WebRunOutcome {
 // `progress`, when given, is called every few thousand trials with the trials
 // done and their total; its false cancels the run (status kExitStopped, no
 // message).
+// `tasks` are the tool's --dissociation and --high-is-impaired.
 WebRunOutcome RunInputsText(const std::string& text, const std::string& name, int priorIndex, int limitIndex,
-                            int trials, const std::function<bool(long long done, long long total)>& progress = {});
+                            int trials, const TaskChoices& tasks = {},
+                            const std::function<bool(long long done, long long total)>& progress = {});
 
 } // namespace tarnwick

@@ -211,10 +211,26 @@ class PageTest(unittest.TestCase):
         lines[4:7] = self.reference_lines()
         return lines
 
+    def tool_report(self, inputs, *options):
+        return subprocess.run([CLI, *options, str(inputs)], check=True, capture_output=True,
+                              text=True).stdout.splitlines()
+
+    def task_choices(self):
+        """The box of each task's test and the two tasks' boxes of a high score impaired, ticked or not."""
+        return [self.by_id(i).is_selected() for i in ("dissociation", "high-is-impaired-1", "high-is-impaired-2")]
+
     # ---- tests -----------------------------------------------------------------------
 
     def test_worked_example_typed_by_keyboard_gives_the_fixture_report(self):
         self.wait_for_value(self.active_id, "field1")
+        # Each task's test is asked for by the keyboard: Tab from the limit's choice, then Space.
+        self.assertEqual(self.task_choices(), [False, False, False])
+        self.driver.find_element(By.CSS_SELECTOR, "input[name=limit][value='0']").click()
+        self.keys(Keys.TAB)
+        self.wait_for_value(self.active_id, "dissociation")
+        self.keys(Keys.SPACE)
+        self.wait_for_value(self.task_choices, [True, False, False])
+        self.by_id("field1").click()
         # Names are left as the grid offers them; Tab passes over them.
         self.keys("1", Keys.TAB, "20", Keys.TAB,
                   Keys.TAB, "100", Keys.TAB, "15", Keys.TAB, "85", Keys.TAB,
@@ -229,6 +245,7 @@ class PageTest(unittest.TestCase):
         self.wait_for_value(lambda: self.grid_values(3), typed)
         self.assertEqual([self.by_id(i).get_attribute("value") for i in ("field1", "field2", "notes")],
                          ["1", "20", "seen on ward 3"])
+        self.assertEqual(self.task_choices(), [True, False, False])
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
         self.wait_for_value(self.active_id, "mat1x2")
@@ -253,7 +270,11 @@ class PageTest(unittest.TestCase):
         self.keys("0.4", Keys.TAB, "0.3", Keys.ENTER)
         report = self.wait_for_report()
         expected = self.fixture_report("example1.calibrated.two.report.txt")
-        self.assertEqual(report.split("\n"), expected[:9] + [" User's Notes: seen on ward 3", " "] + expected[9:])
+        expected = expected[:9] + [" User's Notes: seen on ward 3", " "] + expected[9:]
+        # The report of today, then each task's test and the verdict: the tool's, line for line.
+        self.assertEqual(report.split("\n")[:len(expected)], expected)
+        self.assertEqual(report.split("\n"), self.tool_report(FIXTURES / "example1.txt", "--dissociation",
+                                                             "--notes", "seen on ward 3"))
         # The new report is announced and takes the focus at its start.
         self.wait_for_value(self.active_id, "report-latest")
         self.assertEqual(self.by_id("results-status").get_attribute("textContent"), "Report 1 is ready.")
@@ -404,16 +425,22 @@ class PageTest(unittest.TestCase):
         self.keys(Keys.ENTER)
         report = self.wait_for_report()
         self.assertEqual(report.split("\n"), self.fixture_report("small_n3.standard.two.report.txt"))
-        # A second report follows the first after the rule, as in the viewer.
+        # A second report follows the first after the rule, as in the viewer;
+        # it tests each task, a high score on Y1 being impaired.
         self.alt("r")
         self.wait_for(lambda d: self.visible("worksheet"))
+        self.by_id("dissociation").click()
+        self.by_id("high-is-impaired-1").click()
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
         self.keys(Keys.ENTER)
         self.wait_for(lambda d: len(d.find_elements(By.CSS_SELECTOR, "#figures figure")) == 2, RUN_WAIT)
         first = self.fixture_report("small_n3.standard.two.report.txt")
+        second = self.tool_report(FIXTURES / "small_n3.txt", "--prior", "standard", "--dissociation",
+                                  "--high-is-impaired", "1")
+        self.assertEqual(second[:len(first)], first)
         report = self.by_id("report").get_attribute("textContent")
-        self.assertEqual(report.split("\n"), first + ["_" * 102] + first)
+        self.assertEqual(report.split("\n"), first + ["_" * 102] + second)
         # Reports not saved: leaving asks first, and Stay keeps them.
         self.reload_page("stay")
         self.assertEqual(self.by_id("report").get_attribute("textContent"), report)
@@ -437,10 +464,12 @@ class PageTest(unittest.TestCase):
         self.by_id("clear-results").click()
         self.wait_for_value(lambda: self.by_id("report").get_attribute("textContent"), "")
         self.wait_for_value(lambda: self.driver.find_elements(By.CSS_SELECTOR, "#figures figure"), [])
-        # Cleared, they leave without a question; the next visit starts from the last inputs.
+        # Cleared, they leave without a question; the next visit starts from
+        # the last inputs and the choices of each task's test.
         self.reload_page()
         self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "3")
         self.wait_for_value(self.active_id, "field2")
+        self.assertEqual(self.task_choices(), [True, True, False])
 
     def test_a_browser_that_keeps_nothing_is_said_so_and_keeps_no_older_inputs(self):
         self.open_inputs(FIXTURES / "example1.txt")
@@ -727,11 +756,13 @@ class PageTest(unittest.TestCase):
     def kept_worksheet(self):
         """The worksheet another page finds kept: its fields, grid and notes."""
         kept = self.another_local_page()
-        self.assertLessEqual(set(kept), {"tarnwick.worksheet", "tarnwick.keepCase"})
+        self.assertLessEqual(set(kept), {"tarnwick.worksheet", "tarnwick.keepCase", "tarnwick.taskChoices"})
         return json.loads(kept["tarnwick.worksheet"]) if "tarnwick.worksheet" in kept else None
 
     def test_the_case_is_kept_for_the_tab_alone_unless_the_user_chooses(self):
         self.open_inputs(FIXTURES / "example1.txt")
+        # Settings, not patient data: the choices of each task's test stay for every visit.
+        self.by_id("high-is-impaired-2").click()
         self.by_id("notes").send_keys("seen on ward 3")
         self.alt("c")
         self.wait_for(lambda d: self.visible("matrix"))
@@ -781,9 +812,11 @@ class PageTest(unittest.TestCase):
         self.by_id("message-yes").click()
         self.wait_for(lambda d: self.by_id("field2").get_attribute("value") == "")
         self.assertIsNone(self.kept_worksheet())
+        self.assertEqual(self.task_choices(), [False, False, True])
         self.open_page()
         self.wait_for_value(lambda: self.by_id("cell-0-4").get_attribute("value"), "")
         self.wait_for_value(lambda: self.by_id("cell-0-2").get_attribute("value"), "")
+        self.assertEqual(self.task_choices(), [False, False, True])
 
     def test_the_page_runs_under_its_own_policy_without_eval(self):
         policy = self.driver.execute_script(

@@ -7,6 +7,7 @@ import { $ } from './dom.js';
 import { setCore, texts } from './state.js';
 import { onAccelerator } from './views.js';
 import { focusWorksheet, setUpWorksheet, showWorksheet } from './worksheet.js';
+import { setUpTaskChoices } from './task_choices.js';
 import { onBeforeInput, onFocusIn, onInput } from './typing.js';
 import { onPaste } from './paste.js';
 import { continueClicked } from './analysis.js';
@@ -34,6 +35,7 @@ async function start() {
   $('progress-title').textContent = texts.progressCaption;
   $('description').textContent = texts.description;
   setUpWorksheet();
+  setUpTaskChoices();
   await restoreKeptInputs();
 
   document.addEventListener('keydown', onAccelerator);

@@ -4,6 +4,7 @@ import { $ } from './dom.js';
 import { core, texts, sheet } from './state.js';
 import { note } from './messages.js';
 import { showSection } from './views.js';
+import { nameTask, nameTasks, taskChoices } from './task_choices.js';
 
 function identity() {
   const m = [];
@@ -60,6 +61,7 @@ export function buildGrid(rows) {
     }
     body.appendChild(tr);
   }
+  nameTasks();
 }
 
 // A row's cells are named by its variable: "Mean of recall".
@@ -68,6 +70,7 @@ export function nameCells(row, name) {
     const input = gridInput(row, c);
     if (input) input.setAttribute('aria-label', core.cellName(row, c, name));
   }
+  nameTask(row, name);
 }
 
 // The note beside a field, and whether the field holds a number.
@@ -129,6 +132,7 @@ export function worksheetObject() {
     limit: selectedIndex('limit'),
     correlations: sheet.correlations.map((row) => row.slice()),
     imported: sheet.imported,
+    tasks: taskChoices(),
   };
 }
 
