@@ -166,6 +166,17 @@ function fixtureReport(name) {
   return lines;
 }
 
+// The tool's report of a saved-inputs file of the fixtures, with `options`.
+function toolReport(inputs, ...options) {
+  const tool = spawnSync(CLI, [...options, path.join(FIXTURES, inputs)], { encoding: 'utf8' });
+  assert.strictEqual(tool.status, 0, tool.stderr);
+  return tool.stdout.replace(/\n$/, '').split('\n');
+}
+
+// The box of each task's test and the two tasks' boxes of a high score impaired, ticked or not.
+const taskChoices = (page) => page.evaluate(() =>
+  ['dissociation', 'high-is-impaired-1', 'high-is-impaired-2'].map((id) => document.getElementById(id).checked));
+
 async function typeWorkedExample(page) {
   await keys(page, '1', 'Tab', '20', 'Tab',
     'Tab', '100', 'Tab', '15', 'Tab', '85', 'Tab',
@@ -176,6 +187,14 @@ async function typeWorkedExample(page) {
 test('the worked example typed by keyboard gives the fixture\'s report', async (t) => {
   const page = await openPage(t);
   await waitForValue(() => activeId(page), 'field1');
+  // Each task's test is asked for by the keyboard: Tab from the limit's choice, then Space.
+  assert.deepStrictEqual(await taskChoices(page), [false, false, false]);
+  await page.click('input[name=limit][value="0"]');
+  await keys(page, 'Tab');
+  await waitForValue(() => activeId(page), 'dissociation');
+  await keys(page, ' ');
+  await waitForValue(() => taskChoices(page), [true, false, false]);
+  await page.click('#field1');
   await typeWorkedExample(page);
   await waitForValue(async () => (await page.$$('#grid-body tr')).length, 3);
   await alt(page, 'c');
@@ -201,9 +220,28 @@ test('the worked example typed by keyboard gives the fixture\'s report', async (
   await page.click('#mat1x3');
   await keys(page, '0.4', 'Tab', '0.3', 'Enter');
   await waitInPage(page, () => !document.getElementById('results').hidden, RUN_WAIT);
-  assert.deepStrictEqual((await text(page, 'report')).split('\n'), fixtureReport('example1.calibrated.two.report.txt'));
+  // The report of today, then each task's test and the verdict: the tool's, line for line.
+  const report = (await text(page, 'report')).split('\n');
+  const today = fixtureReport('example1.calibrated.two.report.txt');
+  assert.deepStrictEqual(report.slice(0, today.length), today);
+  assert.deepStrictEqual(report, toolReport('example1.txt', '--dissociation'));
   await waitForValue(() => activeId(page), 'report-latest');
   assert.strictEqual(await text(page, 'results-status'), 'Report 1 is ready.');
+
+  // A high score on Y2 impaired, chosen by the box named by the task, is kept after a reload.
+  await alt(page, 'r');
+  await waitInPage(page, () => !document.getElementById('worksheet').hidden);
+  assert.strictEqual(await text(page, 'high-is-impaired-2-name'), 'Y2');
+  await page.click('#high-is-impaired-2');
+  await reloadPage(page, 'leave');
+  assert.deepStrictEqual(await taskChoices(page), [true, false, true]);
+  await alt(page, 'c');
+  await waitInPage(page, () => !document.getElementById('matrix').hidden);
+  await waitForValue(() => value(page, 'mat1x2'), '0.600');
+  await keys(page, 'Enter');
+  await waitInPage(page, () => !document.getElementById('results').hidden, RUN_WAIT);
+  assert.deepStrictEqual((await text(page, 'report')).split('\n'),
+    toolReport('example1.txt', '--dissociation', '--high-is-impaired', '2'));
   page.checkQuiet();
 });
 
