@@ -98,6 +98,35 @@ test('every fixture gives the native tool\'s report line for line', async (t) =>
   }
 });
 
+// Each task's own test, its direction turned as --high-is-impaired turns it,
+// and the report's section of --dissociation.
+test('each task\'s test gives the tool\'s results.tasks within 1e-9, and --dissociation\'s report', async (t) => {
+  const runs = [
+    { inputs: 'example1.txt', options: { highIsImpaired: 2 }, args: ['--high-is-impaired', '2'] },
+    { inputs: 'small_n3.txt', options: { highIsImpaired: [1, 2], prior: 'standard', limit: 'lower' },
+      args: ['--high-is-impaired', '1', '--high-is-impaired', '2', '--prior', 'standard', '--limit', 'lower'] },
+  ];
+  for (const run of runs) {
+    await t.test(`${run.inputs} ${run.args.join(' ')}`, async () => {
+      const inputs = path.join(FIXTURES, run.inputs);
+      const text = fs.readFileSync(inputs, 'latin1');
+      const tool = (...args) => spawnSync(CLI, [...args, ...run.args, inputs], { encoding: 'latin1' });
+      const json = tool('--format', 'json');
+      assert.strictEqual(json.status, 0, json.stderr);
+      const expected = JSON.parse(json.stdout).results;
+      const web = (await Tarnwick.run(text, { ...run.options, name: inputs })).results;
+      assertClose(web.tasks, expected.tasks, TOLERANCE, 'tasks');
+      assert.deepStrictEqual(web.tasks.map((task) => task.impaired_when), expected.tasks.map((task) => task.impaired_when));
+      assert.deepStrictEqual(web.dissociation, expected.dissociation);
+      const report = await Tarnwick.run(text, { ...run.options, dissociation: true, name: inputs, format: 'report' });
+      assert.deepStrictEqual(report.split('\n'), tool('--dissociation').stdout.split('\n'));
+    });
+  }
+  const example = fs.readFileSync(path.join(FIXTURES, 'example1.txt'), 'latin1');
+  await assert.rejects(Tarnwick.run(example, { highIsImpaired: 3 }), /highIsImpaired must be 1, 2 or a list of them, not 3/);
+  await assert.rejects(Tarnwick.run(example, { dissociation: 'yes' }), TypeError);
+});
+
 const example = [
   '1', '20',
   'Y1', '100', '15', '85',
@@ -185,10 +214,12 @@ test('a series gives the tool\'s CSV, JSON and report for the same files', async
   const controls = fs.readFileSync(path.join(EXAMPLES, 'controls.csv'));
   const cases = fs.readFileSync(path.join(EXAMPLES, 'cases.csv'), 'utf8');
   const options = { y1: 'recall', y2: 'naming', covariates: ['age'], id: 'id' };
-  for (const format of ['csv', 'json', 'report']) {
-    const tool = toolSeries(['--cases', 'cases.csv', '--id', 'id', '--format', format]);
+  // The last, the reports with each task's test and Y2's high score impaired.
+  const tasks = { options: { dissociation: true, highIsImpaired: 2 }, args: ['--dissociation', '--high-is-impaired', '2'] };
+  for (const [format, asked] of [['csv', {}], ['json', {}], ['report', {}], ['report', tasks]]) {
+    const tool = toolSeries(['--cases', 'cases.csv', '--id', 'id', '--format', format, ...(asked.args || [])]);
     assert.strictEqual(tool.status, 0, tool.stderr);
-    const web = await Tarnwick.series(controls, cases, { ...options, format });
+    const web = await Tarnwick.series(controls, cases, { ...options, format, ...asked.options });
     if (format === 'csv') assertClose(csvCells(web), csvCells(tool.stdout), TOLERANCE, 'csv');
     else if (format === 'json') assertClose(JSON.parse(web), JSON.parse(tool.stdout), TOLERANCE, 'json');
     else assert.deepStrictEqual(web.split('\n'), tool.stdout.split('\n'));
@@ -205,7 +236,8 @@ test('a series with a refused case, columns named by row, and refused files, as 
   const web = await Tarnwick.series(controls, cases, { y1: 'recall', y2: 'naming', covariates: ['age'], format: 'csv',
     casesName: path.join(dir, 'cases.csv') });
   assertClose(csvCells(web), csvCells(tool.stdout), TOLERANCE, 'csv');
-  assert.match(web.split('\n')[2], /^row 3,{13}".*the score is missing"$/);
+  const columns = web.split('\n')[0].split(',').length;
+  assert.match(web.split('\n')[2], new RegExp(`^row 3,{${columns - 1}}".*the score is missing"$`));
   // A file that is no table, and a column that is not there: rejected with
   // the tool's messages and status.
   const refusals = [
