@@ -1,12 +1,11 @@
 #include "ui/Metrics_Papers.hpp"
 
 #include "analysis/correlation_cells.hpp"
-#include "analysis/paste_rules.hpp"
 #include "analysis/typing_rules.hpp"
 #include "frontend/message_port.hpp"
 #include "numlib/report_lines.hpp"
 #include "ui/fonts.hpp"
-#include "ui/input_rules.hpp"
+#include "ui/matrix_cell_entry.hpp"
 #include "ui/paste_events.hpp"
 
 #include <QApplication>
@@ -15,12 +14,9 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPalette>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -71,14 +67,6 @@ struct tMatrixShape {
 };
 
 bool OffDiagonal(int c, int r) { return c != r; }
-
-// Gives the cell the focus with its text selected, so the user sees which
-// entry to correct.
-void FocusCell(QLineEdit* cell)
-{
-    cell->setFocus(Qt::OtherFocusReason);
-    cell->selectAll();
-}
 
 // Escape, the close box and the window manager's close request leave the
 // dialog as Return to Worksheet does, with nothing stored. Enter presses
@@ -237,106 +225,6 @@ tCellLayout LayOutCells(const QWidget* matrixPanel, const tMatrixShape& shape, c
 struct tCellChain {
     QLineEdit* firstInput = nullptr; // the first that takes input
     QLineEdit* last = nullptr;
-};
-
-// A paste into a cell goes in whole or not at all: the cell's length limit
-// would cut it into another correlation.
-void PasteIntoCell(QLineEdit* cell, const QString& text)
-{
-    PastePlace place;
-    place.inMatrix = true;
-    PlaceSelection(cell, place);
-    const PasteOutcome outcome = JudgePaste(text.toStdString(), place);
-    if (outcome.refusal) {
-        QApplication::beep();
-        QPointer<QLineEdit> target(cell);
-        const Message refusal = *outcome.refusal;
-        // Shown from the event loop, once the key or the menu is done with the cell.
-        QMetaObject::invokeMethod(
-            cell,
-            [target, refusal] {
-                ShowMessage(refusal);
-                if (target) FocusCell(target);
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    InsertPastedValue(cell, place, outcome);
-}
-
-// A cell is entered as a spreadsheet's is: a click into a cell that does not
-// have the focus selects its whole text, as Tab does, so that typing replaces
-// it. A key that would make the entry longer than six characters is refused
-// with the length warning, never dropped unseen; the keys that follow it
-// before the warning has been seen are refused with it.
-class tCellEntry final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* cell = qobject_cast<QLineEdit*>(watched);
-        if (!cell || cell->isReadOnly()) return QObject::eventFilter(watched, event);
-        if (event->type() == QEvent::KeyPress) return RefuseOverLongKey(cell, *static_cast<QKeyEvent*>(event));
-        return EnterByClick(cell, event);
-    }
-
-private:
-    // The click gives the focus before the cell sees its button go down: the
-    // press, and a drag from it, would then place the caret.
-    bool EnterByClick(QLineEdit* cell, QEvent* event)
-    {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) entering_ = cell;
-            return false;
-        case QEvent::FocusOut:
-            if (entering_ == cell) entering_ = nullptr;
-            return false;
-        case QEvent::MouseButtonPress:
-            if (entering_ != cell) return false;
-            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
-                entering_ = nullptr; // the middle button's paste, a menu
-                return false;
-            }
-            cell->selectAll();
-            return true;
-        case QEvent::MouseMove:
-            return entering_ == cell;
-        case QEvent::MouseButtonRelease:
-            if (entering_ != cell) return false;
-            entering_ = nullptr;
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    bool RefuseOverLongKey(QLineEdit* cell, const QKeyEvent& key)
-    {
-        const int inserted = CharactersInserted(key);
-        if (inserted == 0) return false;
-        if (warning_) return true;
-        const int length = static_cast<int>(cell->text().size());
-        if (!KeyOverrunsEntry(length, static_cast<int>(cell->selectedText().size()), inserted)) return false;
-        warning_ = true;
-        QPointer<QLineEdit> target(cell);
-        // Shown from the event loop, once the key is done with the cell; the
-        // cell keeps its text and caret.
-        QMetaObject::invokeMethod(
-            this,
-            [this, target] {
-                WarnOverLongEntry();
-                warning_ = false;
-                if (target) target->setFocus(Qt::OtherFocusReason);
-            },
-            Qt::QueuedConnection);
-        return true;
-    }
-
-    QPointer<QLineEdit> entering_; // the cell a click is entering, until its button is up
-    bool warning_ = false; // a refused key's warning is on its way or open
 };
 
 tCellChain BuildCells(tMatrixDialog& dialog, QWidget* form, const tCellLayout& layout, const tVariableNames& names)
