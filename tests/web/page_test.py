@@ -1008,16 +1008,25 @@ class PageTest(unittest.TestCase):
             ".catch((e) => done(['axe failed: ' + e]));")
 
     def test_a_case_series_gives_the_tools_table_json_and_reports(self):
+        # The series tests each task, a high score on naming impaired.
+        self.by_id("dissociation").click()
+        self.by_id("high-is-impaired-2").click()
         self.import_controls_with_age()
         # The imported sample, its file and the row it left out, are kept across a reload.
         self.reload_page()
         self.wait_for_value(lambda: self.by_id("field2").get_attribute("value"), "29")
+        self.wait_for_value(lambda: self.by_id("high-is-impaired-2-name").text, "naming")
         self.by_id("case-series-file").send_keys(str(EXAMPLES / "cases.csv"))
         self.wait_for_series(3)
         tool = self.tool_series(EXAMPLES, "cases.csv", "--y1", "recall", "--y2", "naming", "--covariate", "age",
-                                "--id", "id")
+                                "--id", "id", "--dissociation", "--high-is-impaired", "2")
         self.assertEqual([row[0] for row in self.series_rows()], ["patient A", "patient B", "patient C"])
         self.assertEqual(self.series_rows()[0][1:5], ["-3.415", "0.948", "0.00049", "0.00097"])
+        # Every column, the dissociation's last, in view at 1280 px: the table fits its box.
+        patterns = [row["dissociation"] for row in csv.DictReader(io.StringIO(tool["csv"]))]
+        self.assertEqual([row[-1].split(" ")[0] for row in self.series_rows()], patterns)
+        self.assertTrue(self.driver.execute_script(
+            "const box = document.querySelector('.series-box'); return box.scrollWidth <= box.clientWidth"))
         self.assertEqual(self.active_id(), "series-summary")
         self.assertEqual(self.by_id("series-summary").text, "cases.csv: 3 cases.")
         self.assertFalse(self.visible("series-pages"), "a series of one page has no previous and next")
