@@ -1,6 +1,7 @@
 // Each task's own test on a real X server with a window manager, chosen from
-// the keyboard: the ticked box adds the tool's section to the viewer's
-// report, a task turned to "a high score is impaired" is tested that way,
+// the keyboard: the viewer's report is the tool's, line for line, without the
+// box and with it (--dissociation), a task turned to "a high score is
+// impaired" is tested that way,
 // and the choices are settings, kept across a restart and by Clear Data,
 // never in the saved inputs.
 
@@ -66,9 +67,10 @@ protected:
     }
 };
 
-// The box ticked with its accelerator gives the worked example the section
-// the tool's --dissociation gives, line for line; Y2 turned to high by the
-// keyboard is tested as the tool's --high-is-impaired 2 does. A new worksheet
+// Without the box the viewer's report is the tool's without --dissociation,
+// line for line. The box ticked with its accelerator gives the worked example
+// the tool's --dissociation report, section and verdict included; Y2 turned
+// to high by the keyboard gives --high-is-impaired 2's. A new worksheet
 // reading the same settings (the program started again) shows both choices,
 // Clear Data leaves them, and the saved inputs hold nothing of them.
 TEST_F(TaskChoicesX11Test, TheTickedBoxGivesTheToolsSectionAndIsKept)
@@ -80,13 +82,24 @@ TEST_F(TaskChoicesX11Test, TheTickedBoxGivesTheToolsSectionAndIsKept)
     EXPECT_FALSE(Box("chkHighImpaired2")->isEnabled());
     EXPECT_EQ(Box("chkHighImpaired1")->text(), "Y1");
     EXPECT_EQ(Box("chkHighImpaired2")->text(), "Y2");
+    // The viewer's last report, as long as the tool's.
+    const auto lastReport = [this](const std::vector<std::string>& tool) {
+        const ReportLines all = viewer_->Lines();
+        return all.size() < tool.size() ? all : std::vector<std::string>(all.end() - static_cast<long>(tool.size()), all.end());
+    };
 
+    ASSERT_TRUE(RunAndWaitForReport(1));
+    EXPECT_EQ(viewer_->Lines(), ToolReport(SavedInputsPath(), {}));
+    EXPECT_TRUE(Section(viewer_->Lines()).empty());
+
+    ASSERT_NO_FATAL_FAILURE(BackToWorksheet());
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
     ASSERT_TRUE(XKeys({"alt+t"}));
     ASSERT_TRUE(WaitFor([this] { return Box("chkEachTask")->isChecked(); }, true));
-    ASSERT_TRUE(RunAndWaitForReport(1));
+    ASSERT_TRUE(RunAndWaitForReport(2));
+    const std::vector<std::string> lowLowTool = ToolReport(SavedInputsPath(), {"--dissociation"});
+    EXPECT_EQ(lastReport(lowLowTool), lowLowTool);
     const std::vector<std::string> lowLow = Section(viewer_->Lines());
-    ASSERT_FALSE(lowLow.empty());
-    EXPECT_EQ(lowLow, Section(ToolReport(SavedInputsPath(), {"--dissociation"})));
     EXPECT_EQ(std::count(lowLow.begin(), lowLow.end(), " Task Y2 (Y2; a low score is impaired):"), 1);
     // The verdict ends the section, before its closing line.
     ASSERT_GE(lowLow.size(), 3u);
@@ -103,9 +116,11 @@ TEST_F(TaskChoicesX11Test, TheTickedBoxGivesTheToolsSectionAndIsKept)
     ASSERT_TRUE(XKeys({"Tab", "space"}));
     ASSERT_TRUE(WaitFor([this] { return Box("chkHighImpaired2")->isChecked(); }, true));
     EXPECT_FALSE(Box("chkHighImpaired1")->isChecked());
-    ASSERT_TRUE(RunAndWaitForReport(2));
+    ASSERT_TRUE(RunAndWaitForReport(3));
+    const std::vector<std::string> lowHighTool =
+        ToolReport(SavedInputsPath(), {"--dissociation", "--high-is-impaired", "2"});
+    EXPECT_EQ(lastReport(lowHighTool), lowHighTool);
     const std::vector<std::string> lowHigh = Section(viewer_->Lines());
-    EXPECT_EQ(lowHigh, Section(ToolReport(SavedInputsPath(), {"--dissociation", "--high-is-impaired", "2"})));
     EXPECT_EQ(std::count(lowHigh.begin(), lowHigh.end(), " Task Y2 (Y2; a high score is impaired):"), 1);
     EXPECT_EQ(std::count(lowHigh.begin(), lowHigh.end(), " One-tailed probability = 0.27316 "), 1);
     EXPECT_EQ(FileLines(SavedInputsPath()), savedBefore);
