@@ -569,6 +569,9 @@ test('a case series of imported controls gives the tool\'s CSV, JSON and reports
   await waitForValue(() => activeId(page), 'series-summary');
   const rows = await seriesRows(page);
   assert.deepStrictEqual(rows.map((r) => [r.cells[0], r.opens]), [['patient A', true], ['patient B', true], ['patient C', true]]);
+  // Every column, the dissociation's last, in view at 1280 px: the table fits its box.
+  assert.deepStrictEqual(rows.map((r) => r.cells[r.cells.length - 1]), ['classical (recall)', 'classical (naming)', 'none']);
+  assert.ok(await page.$eval('.series-box', (box) => box.scrollWidth <= box.clientWidth));
 
   const csv = await download(page, 'series-csv');
   assert.match(csv.name, DOWNLOAD_NAME);
