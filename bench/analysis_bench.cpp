@@ -214,7 +214,7 @@ void BM_CaseSeries16(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const auto outcomes = RunCaseSeries(controls, cases, PriorKind::Calibrated, LimitKind::TwoSided, jobs);
+        const auto outcomes = RunCaseSeries(controls, cases, PriorKind::Calibrated, LimitKind::TwoSided, {}, jobs);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(outcomes.data());
     }

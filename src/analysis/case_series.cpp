@@ -9,11 +9,12 @@ namespace tarnwick {
 namespace {
 
 SeriesOutcome RunOne(const ControlSummary& controls, const SeriesCase& c, PriorKind prior, LimitKind limit,
-                     const std::atomic<bool>* stop, int histogramBins)
+                     const TaskChoices& tasks, const std::atomic<bool>* stop, int histogramBins)
 {
     SeriesOutcome o;
     o.id = c.id;
     o.request = RequestFromControls(controls, c.scores, prior, limit);
+    o.request.tasks = tasks;
     if (c.scores.size() != controls.names.size()) {
         o.status = "the case has " + std::to_string(c.scores.size()) + " scores; " +
                    std::to_string(controls.names.size()) + " are needed (Y1, Y2 and each covariate)";
@@ -42,7 +43,7 @@ SeriesOutcome RunOne(const ControlSummary& controls, const SeriesCase& c, PriorK
 } // namespace
 
 std::vector<SeriesOutcome> RunCaseSeries(const ControlSummary& controls, const std::vector<SeriesCase>& cases,
-                                         PriorKind prior, LimitKind limit, int jobs,
+                                         PriorKind prior, LimitKind limit, const TaskChoices& tasks, int jobs,
                                          const std::function<void(size_t, const SeriesOutcome&)>& onDone,
                                          const std::atomic<bool>* stop, int histogramBins)
 {
@@ -57,7 +58,7 @@ std::vector<SeriesOutcome> RunCaseSeries(const ControlSummary& controls, const s
                 outcomes[i].status = "cancelled";
                 continue;
             }
-            outcomes[i] = RunOne(controls, cases[i], prior, limit, stop, histogramBins);
+            outcomes[i] = RunOne(controls, cases[i], prior, limit, tasks, stop, histogramBins);
             if (onDone) {
                 std::lock_guard<std::mutex> lock(report);
                 onDone(i, outcomes[i]);

@@ -28,14 +28,15 @@ struct SeriesOutcome {
     bool cancelled = false;
 };
 
-// The analyses of every case, in the order given. `jobs` threads (at least
-// one) take the cases in turn. `onDone`, when given, is called as each case
+// The analyses of every case, in the order given, each task's test in the
+// direction `tasks` says is impaired. `jobs` threads (at least one) take the
+// cases in turn. `onDone`, when given, is called as each case
 // finishes, from the thread that ran it, one call at a time. Setting `stop`
 // ends the series early: cases not started, and the ones running, come back
 // cancelled. With `histogramBins` above 0 each case's results carry the
 // trials' effect sizes in that many bins, for its figure.
 std::vector<SeriesOutcome> RunCaseSeries(const ControlSummary& controls, const std::vector<SeriesCase>& cases,
-                                         PriorKind prior, LimitKind limit, int jobs,
+                                         PriorKind prior, LimitKind limit, const TaskChoices& tasks, int jobs,
                                          const std::function<void(size_t index, const SeriesOutcome&)>& onDone = {},
                                          const std::atomic<bool>* stop = nullptr, int histogramBins = 0);
 

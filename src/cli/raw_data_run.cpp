@@ -175,7 +175,7 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
     const int jobs = o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     size_t done = 0;
     ProgressBar bar(runnable.size(), "cases");
-    const auto ran = RunCaseSeries(controls, runnable, prior, limit, jobs,
+    const auto ran = RunCaseSeries(controls, runnable, prior, limit, choices.tasks, jobs,
                                    [&](size_t, const SeriesOutcome&) { bar.Done(++done); }, &g_stop,
                                    o.figurePath.empty() ? 0 : kTrialHistogramBins);
     sigaction(SIGINT, &previous, nullptr);

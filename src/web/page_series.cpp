@@ -155,7 +155,8 @@ val AnalyseSeriesCase(const val& worksheet, int m, int N, const val& theCase)
     ran.status = problem;
     if (problem.empty()) {
         const ControlSummary controls = WorksheetControls(record, m, N, "", 0);
-        ran = RunCaseSeries(controls, {c}, record.prior, record.limit, 1, {}, nullptr, kTrialHistogramBins).front();
+        ran = RunCaseSeries(controls, {c}, record.prior, record.limit, record.tasks, 1, {}, nullptr,
+                            kTrialHistogramBins).front();
     }
     const WorksheetRecord caseRecord = WithCaseScores(record, c);
     const SeriesPiece piece = WriteSeriesPiece(

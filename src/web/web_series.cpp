@@ -58,7 +58,7 @@ WebSeriesOutcome RunSeriesTexts(const std::string& controlsBytes, const std::str
         if (!problems.count(i)) runnable.push_back(cases[i]);
     std::atomic<bool> stop{false};
     long long done = 0;
-    const auto ran = RunCaseSeries(controls, runnable, choices.prior, choices.limit, 1,
+    const auto ran = RunCaseSeries(controls, runnable, choices.prior, choices.limit, choices.tasks, 1,
                                    [&](size_t, const SeriesOutcome&) {
                                        if (progress && !progress(++done, static_cast<long long>(runnable.size())))
                                            stop = true;

@@ -30,8 +30,11 @@ TEST(CaseSeries, SideBySideEqualsEachRunAlone)
     const std::vector<SeriesCase> cases = {
         {"a", {6, 14, 32}}, {"b", {15, 9, 30}}, {"short", {11, 12}}, {"c", {11, 12.5L, 29}}};
 
+    // Each case's tasks are tested in the directions chosen: a high score on Y2 impaired.
+    TaskChoices tasks;
+    tasks.impairedWhen[1] = ImpairedWhen::High;
     std::set<size_t> reported;
-    const auto series = RunCaseSeries(controls, cases, PriorKind::StandardTheory, LimitKind::OneSidedUpper, 3,
+    const auto series = RunCaseSeries(controls, cases, PriorKind::StandardTheory, LimitKind::OneSidedUpper, tasks, 3,
                                       [&](size_t i, const SeriesOutcome& o) {
                                           EXPECT_EQ(o.id, cases[i].id);
                                           reported.insert(i);
@@ -49,11 +52,15 @@ TEST(CaseSeries, SideBySideEqualsEachRunAlone)
         ASSERT_TRUE(series[i].results);
         EXPECT_EQ(series[i].status, "ok");
         ReportLines memo;
-        const auto alone = RunAnalysis(
-            RequestFromControls(controls, cases[i].scores, PriorKind::StandardTheory, LimitKind::OneSidedUpper), memo);
+        AnalysisRequest request =
+            RequestFromControls(controls, cases[i].scores, PriorKind::StandardTheory, LimitKind::OneSidedUpper);
+        request.tasks = tasks;
+        const auto alone = RunAnalysis(request, memo);
         ASSERT_TRUE(alone);
         for (int k = 1; k <= 8; ++k) EXPECT_EQ(series[i].results->results_out[k], alone->results_out[k]) << k;
         EXPECT_EQ(series[i].results->z_y1_out, alone->z_y1_out);
+        EXPECT_EQ(series[i].results->tasks[1].impairedWhen, ImpairedWhen::High);
+        EXPECT_EQ(series[i].results->tasks[1].deficit, alone->tasks[1].deficit);
     }
     EXPECT_TRUE(recorder.messages.empty()); // a case's refusal stays with the case
 }
@@ -63,7 +70,7 @@ TEST(CaseSeries, StoppedSeriesReturnsItsCasesCancelled)
     const ControlSummary controls = Controls();
     std::atomic<bool> stop{true};
     const auto series = RunCaseSeries(controls, {{"a", {6, 14, 32}}, {"b", {15, 9, 30}}}, PriorKind::Calibrated,
-                                      LimitKind::TwoSided, 2, {}, &stop);
+                                      LimitKind::TwoSided, {}, 2, {}, &stop);
     for (const SeriesOutcome& o : series) {
         EXPECT_TRUE(o.cancelled);
         EXPECT_FALSE(o.results);

@@ -1023,8 +1023,11 @@ class PageTest(unittest.TestCase):
         self.assertEqual([row[0] for row in self.series_rows()], ["patient A", "patient B", "patient C"])
         self.assertEqual(self.series_rows()[0][1:5], ["-3.415", "0.948", "0.00049", "0.00097"])
         # Every column, the dissociation's last, in view at 1280 px: the table fits its box.
-        patterns = [row["dissociation"] for row in csv.DictReader(io.StringIO(tool["csv"]))]
-        self.assertEqual([row[-1].split(" ")[0] for row in self.series_rows()], patterns)
+        # Patient B's low naming is no deficit when a high score is impaired.
+        tool_rows = list(csv.DictReader(io.StringIO(tool["csv"])))
+        self.assertEqual([(row["y2_impaired_when"], row["dissociation"]) for row in tool_rows],
+                         [("high", "classical"), ("high", "none"), ("high", "none")])
+        self.assertEqual([row[-1] for row in self.series_rows()], ["classical (recall)", "none", "none"])
         self.assertTrue(self.driver.execute_script(
             "const box = document.querySelector('.series-box'); return box.scrollWidth <= box.clientWidth"))
         self.assertEqual(self.active_id(), "series-summary")
