@@ -1,5 +1,7 @@
 #include "ui/task_choices.hpp"
 
+#include "analysis/worksheet_captions.hpp"
+
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -24,10 +26,14 @@ TaskChoicesPanel::TaskChoicesPanel(const QString& settingsPath, QWidget* parent)
     : QWidget(parent), settingsPath_(settingsPath)
 {
     setObjectName("pnlTaskChoices");
-    eachTask_ = new QCheckBox("&Test each task and classify the dissociation", this);
+    eachTask_ = new QCheckBox(QString("&") + EachTaskCaption, this);
     eachTask_->setObjectName("chkEachTask");
     eachTask_->setGeometry(0, 0, 416, kRowHeight);
-    highLabel_ = new QLabel("A <u>h</u>igh score is impaired (errors, times) on:", this);
+    // Alt+H, its accelerator, underlined as a label's letter is.
+    QString highCaption = HighIsImpairedCaption;
+    const qsizetype h = highCaption.indexOf("high");
+    if (h >= 0) highCaption.replace(h, 1, "<u>h</u>");
+    highLabel_ = new QLabel(highCaption, this);
     highLabel_->setObjectName("lblHighImpaired");
     highLabel_->setGeometry(kTaskIndent, kRowSpacing, 396, kRowHeight);
     for (int t = 0; t < 2; ++t) {

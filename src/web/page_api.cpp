@@ -79,6 +79,8 @@ val WorksheetTexts()
     texts.set("resultsTitle", std::string(ResultsViewerTitlePrefix) + ProgramHeading);
     texts.set("progressCaption", std::string(ProgressCaption));
     texts.set("analysisStopped", std::string(AnalysisStoppedText));
+    texts.set("eachTaskCaption", std::string(EachTaskCaption));
+    texts.set("highIsImpairedCaption", std::string(HighIsImpairedCaption));
     texts.set("reportRule", ReportRule());
     texts.set("analysisTrials", static_cast<double>(kAnalysisTrials));
     // The page's own refusals: a browser that keeps nothing, a run that failed.

@@ -34,6 +34,8 @@ async function start() {
   $('program-title').textContent = texts.title;
   $('progress-title').textContent = texts.progressCaption;
   $('description').textContent = texts.description;
+  $('dissociation-caption').textContent = texts.eachTaskCaption;
+  $('high-caption').textContent = texts.highIsImpairedCaption;
   setUpWorksheet();
   setUpTaskChoices();
   await restoreKeptInputs();
