@@ -6,6 +6,7 @@
 #include "poll_until.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -382,6 +383,52 @@ TEST_F(RawDataCliTest, InterruptedSeriesWritesTheCasesFinished)
         EXPECT_EQ(rows[i].rfind("p" + std::to_string(i - 1) + ",", 0), 0u) << rows[i];
         EXPECT_EQ(rows[i].substr(rows[i].size() - 3), ",ok");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A series takes each task's direction to every case: the deficit and the
+// pattern of each case's row follow --high-is-impaired, as one case of the
+// same scores does.
+TEST_F(RawDataCliTest, ASeriesTakesEachTasksDirection)
+{
+    const std::string cases = Write("cases.csv", "id,age,naming,recall\n"
+                                                 "A,70,44,12\n"
+                                                 "B,68,30,24\n");
+    const auto rowsOf = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = columns_;
+        args.insert(args.end(), {"--cases", cases, "--id", "id", "--format", "json", "--prior", "standard"});
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun run = RunTool(args);
+        EXPECT_EQ(run.status, kExitDone) << run.err;
+        return nlohmann::json::parse(run.out).at("cases");
+    };
+    const nlohmann::json low = rowsOf({}), high = rowsOf({"--high-is-impaired", "2"});
+    ASSERT_EQ(low.size(), 2u);
+    ASSERT_EQ(high.size(), 2u);
+    for (size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const nlohmann::json& lowTasks = low[c].at("analysis").at("results").at("tasks");
+        const nlohmann::json& highTasks = high[c].at("analysis").at("results").at("tasks");
+        EXPECT_EQ(highTasks[1].at("impaired_when"), "high");
+        EXPECT_EQ(highTasks[0].at("impaired_when"), "low");
+        EXPECT_EQ(highTasks[1].at("p_one_tailed"), lowTasks[1].at("p_one_tailed"));
+        // The one case alone, as --case, says the same of its tasks.
+        std::vector<std::string> one = columns_;
+        const std::string scores = c == 0 ? "12,44,70" : "24,30,68";
+        one.insert(one.end(), {"--case", scores, "--format", "json", "--prior", "standard", "--high-is-impaired", "2"});
+        const CliRun alone = RunTool(one);
+        ASSERT_EQ(alone.status, kExitDone) << alone.err;
+        const nlohmann::json results = nlohmann::json::parse(alone.out).at("cases")[0].at("analysis").at("results");
+        EXPECT_EQ(results.at("tasks"), highTasks);
+        EXPECT_EQ(results.at("dissociation"), high[c].at("analysis").at("results").at("dissociation"));
+    }
+    // Patient B's naming is far below the controls': a deficit where a low
+    // score is impaired, none where a high one is.
+    EXPECT_EQ(low[1].at("analysis").at("results").at("tasks")[1].at("deficit"), true);
+    EXPECT_EQ(high[1].at("analysis").at("results").at("tasks")[1].at("deficit"), false);
 }
 
 } // namespace
