@@ -86,6 +86,15 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
+    // Back from the viewer to the same worksheet, as its Return to Worksheet does.
+    void BackToWorksheet()
+    {
+        viewer_->hide();
+        sheet_->show();
+        sheet_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
+    }
+
     template <class T> T* Find(const char* name) const
     {
         T* w = sheet_->findChild<T*>(name);

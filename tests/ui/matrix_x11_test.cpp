@@ -50,14 +50,6 @@ protected:
         if (!XKeys({"alt+c"})) return testing::AssertionFailure() << "xdotool failed";
         return testing::AssertionSuccess();
     }
-    // Back from the viewer to the same worksheet, as its Return to Worksheet does.
-    void BackToWorksheet()
-    {
-        viewer_->hide();
-        sheet_->show();
-        sheet_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
-    }
 };
 
 // Row 3 and column 2 of the kept matrix (r32), the Y2 and covariate cell.

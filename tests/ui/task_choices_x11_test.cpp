@@ -58,13 +58,6 @@ protected:
             return testing::AssertionFailure() << "no report after " << 120000 << " ms";
         return testing::AssertionSuccess();
     }
-    void BackToWorksheet()
-    {
-        viewer_->hide();
-        sheet_->show();
-        sheet_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
-    }
 };
 
 // Without the box the viewer's report is the tool's without --dissociation,
