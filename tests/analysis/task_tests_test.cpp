@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 using namespace tarnwick;
 
@@ -266,6 +268,128 @@ TEST(TaskTests, TheImpairedDirectionDecidesTheDeficit)
     EXPECT_FALSE(TestEachTask(request, 2, 0.5)[0].deficit);
     request.tasks.impairedWhen[0] = ImpairedWhen::High;
     EXPECT_TRUE(TestEachTask(request, 2, 0.5)[0].deficit);
+}
+
+} // namespace
+
+namespace {
+
+// Solves A x = b by Gaussian elimination with partial pivoting (A small and
+// well conditioned here).
+std::vector<double> Solve(std::vector<std::vector<double>> a, std::vector<double> b)
+{
+    const size_t n = b.size();
+    for (size_t k = 0; k < n; ++k) {
+        size_t pivot = k;
+        for (size_t i = k + 1; i < n; ++i)
+            if (std::fabs(a[i][k]) > std::fabs(a[pivot][k])) pivot = i;
+        std::swap(a[k], a[pivot]);
+        std::swap(b[k], b[pivot]);
+        for (size_t i = k + 1; i < n; ++i) {
+            const double f = a[i][k] / a[k][k];
+            for (size_t j = k; j < n; ++j) a[i][j] -= f * a[k][j];
+            b[i] -= f * b[k];
+        }
+    }
+    std::vector<double> x(n);
+    for (size_t k = n; k-- > 0;) {
+        double s = b[k];
+        for (size_t j = k + 1; j < n; ++j) s -= a[k][j] * x[j];
+        x[k] = s / a[k][k];
+    }
+    return x;
+}
+
+// Raw control scores, fitted by ordinary least squares on the design matrix
+// itself: the case's leverage x0' (X'X)^-1 x0 and the prediction-interval t
+// of the classical test, against what the task test makes of the same
+// controls' summary data, for one to five covariates.
+TEST(TaskTests, AgreeWithARegressionOnTheControlsRawScores)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<double> normal;
+    for (int m = 0; m <= 5; ++m) {
+        SCOPED_TRACE("m " + std::to_string(m));
+        const int N = m + 9, k = m + 2;
+        // Columns: Y1, Y2, covariates; the tasks depend on the covariates.
+        std::vector<std::vector<double>> rows(static_cast<size_t>(N), std::vector<double>(static_cast<size_t>(k)));
+        for (auto& row : rows) {
+            double sum = 0;
+            for (int c = 2; c < k; ++c) sum += (row[static_cast<size_t>(c)] = 10 + 3 * normal(random));
+            row[0] = 50 + 0.8 * sum + 4 * normal(random);
+            row[1] = 20 - 0.3 * sum + 2 * normal(random);
+        }
+        std::vector<double> caseScores(static_cast<size_t>(k));
+        for (int c = 2; c < k; ++c) caseScores[static_cast<size_t>(c)] = 12 + 3 * normal(random);
+        caseScores[0] = 40;
+        caseScores[1] = 25;
+
+        // The summary data, as the worksheet takes them.
+        AnalysisRequest request;
+        request.n_covariates = m;
+        request.n_controls = N;
+        std::vector<double> mean(static_cast<size_t>(k)), sd(static_cast<size_t>(k));
+        for (int c = 0; c < k; ++c) {
+            for (const auto& row : rows) mean[static_cast<size_t>(c)] += row[static_cast<size_t>(c)] / N;
+            for (const auto& row : rows)
+                sd[static_cast<size_t>(c)] += std::pow(row[static_cast<size_t>(c)] - mean[static_cast<size_t>(c)], 2);
+            sd[static_cast<size_t>(c)] = std::sqrt(sd[static_cast<size_t>(c)] / (N - 1));
+            request.means[c + 1] = mean[static_cast<size_t>(c)];
+            request.sds[c + 1] = sd[static_cast<size_t>(c)];
+            request.case_scores[c + 1] = caseScores[static_cast<size_t>(c)];
+        }
+        for (int a = 0; a < k; ++a)
+            for (int b = 0; b < k; ++b) {
+                double cov = 0;
+                for (const auto& row : rows)
+                    cov += (row[static_cast<size_t>(a)] - mean[static_cast<size_t>(a)]) *
+                           (row[static_cast<size_t>(b)] - mean[static_cast<size_t>(b)]);
+                request.corr(a + 1, b + 1) = cov / (N - 1) / (sd[static_cast<size_t>(a)] * sd[static_cast<size_t>(b)]);
+            }
+
+        // Least squares on [1, covariates] for each task.
+        const size_t p = static_cast<size_t>(m + 1);
+        std::vector<std::vector<double>> xtx(p, std::vector<double>(p));
+        std::vector<double> x0(p, 1);
+        for (size_t j = 1; j < p; ++j) x0[j] = caseScores[j + 1];
+        for (const auto& row : rows)
+            for (size_t i = 0; i < p; ++i)
+                for (size_t j = 0; j < p; ++j)
+                    xtx[i][j] += (i ? row[i + 1] : 1) * (j ? row[j + 1] : 1);
+        const std::vector<double> solved = Solve(xtx, x0);
+        double leverage = 0;
+        for (size_t i = 0; i < p; ++i) leverage += x0[i] * solved[i];
+        EXPECT_NEAR(static_cast<double>(CaseLeverage(m, N, request.means, request.sds, request.case_scores, request.corr)),
+                    leverage, 1e-10);
+
+        // The run's own tasks, from the conditional z scores it computes.
+        ReportLines memo;
+        const AnalysisOutcome run = RunAnalysis(request, memo, false, nullptr, 2000);
+        ASSERT_TRUE(run);
+        for (size_t task = 0; task < 2; ++task) {
+            std::vector<double> xty(p);
+            for (const auto& row : rows)
+                for (size_t i = 0; i < p; ++i) xty[i] += (i ? row[i + 1] : 1) * row[task];
+            const std::vector<double> beta = Solve(xtx, xty);
+            double rss = 0, fitted = 0;
+            for (const auto& row : rows) {
+                double fit = 0;
+                for (size_t i = 0; i < p; ++i) fit += beta[i] * (i ? row[i + 1] : 1);
+                rss += (row[task] - fit) * (row[task] - fit);
+            }
+            for (size_t i = 0; i < p; ++i) fitted += beta[i] * x0[i];
+            const int nu = N - m - 1;
+            const double t = (caseScores[task] - fitted) / std::sqrt(rss / nu * (1 + leverage));
+            // The case's conditional z: its residual over the conditional SD (divisor N - 1).
+            const double z = (caseScores[task] - fitted) / std::sqrt(rss / (N - 1));
+            const TaskTest test = TestTask(N, m, z, leverage);
+            EXPECT_NEAR(static_cast<double>(test.t), t, 1e-9) << task;
+            const boost::math::students_t_distribution<double> student(nu);
+            EXPECT_NEAR(static_cast<double>(test.pBelow), boost::math::cdf(student, t), 1e-10) << task;
+            EXPECT_NEAR(static_cast<double>(run->tasks[task].test.t), t, 1e-9) << task;
+            EXPECT_NEAR(static_cast<double>(run->tasks[task].test.effectSize), z, 1e-9) << task;
+        }
+    }
 }
 
 } // namespace
