@@ -154,7 +154,8 @@ std::string CaseMarkerText(const CaseFigureData& f)
 std::vector<std::string> CaptionLines(const CaseFigureData& f)
 {
     std::string head = f.caseId.empty() ? std::string() : "Case " + f.caseId + ". ";
-    head += "Y1: " + f.names[0] + "; Y2: " + f.names[1] + "; controlling for ";
+    head += "Y1: " + f.names[0] + "; Y2: " + f.names[1];
+    if (f.names.size() > 2) head += "; controlling for ";
     for (size_t i = 2; i < f.names.size(); ++i) {
         if (i > 2) head += i + 1 == f.names.size() ? " and " : ", ";
         head += f.names[i];

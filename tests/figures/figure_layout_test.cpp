@@ -186,6 +186,11 @@ TEST(FigureTexts, SayTheResultsAsTheReportDoesWithNamesPriorAndLimitKind)
     EXPECT_EQ(CaptionLines(f)[0], "Y1: Recall; Y2: Naming; controlling for Age and Years of education. N = 24 "
                                   "controls; calibrated prior; two-sided 95% credible interval.");
 
+    CaseFigureData none = f; // no covariate: nothing controlled for
+    none.names.resize(2);
+    EXPECT_EQ(CaptionLines(none)[0], "Y1: Recall; Y2: Naming. N = 24 controls; calibrated prior; two-sided 95% "
+                                     "credible interval.");
+
     f.limit = LimitKind::OneSidedLower;
     f.prior = PriorKind::StandardTheory;
     f.caseId = "P07";
