@@ -52,8 +52,8 @@ void AddTask(const AnalysisRequest& request, const TaskResult& task, int number,
              ReportLines& lines)
 {
     const bool covariates = request.n_covariates > 0;
-    const bool high = task.impairedWhen == ImpairedWhen::High;
-    lines.push_back(Format(" Task Y%d (%s; a %s score is impaired):", number, name.c_str(), high ? "high" : "low"));
+    lines.push_back(Format(" Task Y%d (%s; a %s score is impaired):", number, name.c_str(),
+                           ImpairedWhenName(task.impairedWhen)));
     lines.push_back(covariates ? Format(" Probability that a control with the case's covariate values scores below "
                                         "the case = %2.5Lf",
                                         task.test.pBelow)

@@ -38,7 +38,7 @@ TaskResult Tested(const AnalysisRequest& request, long double z, long double lev
     r.test = TestTask(request.n_controls, request.n_covariates, z, leverage);
     r.pOneTailed = std::min(r.test.pBelow, r.test.pAbove);
     r.pTwoTailed = 2 * r.pOneTailed;
-    r.deficit = (impaired == ImpairedWhen::Low ? r.test.pBelow : r.test.pAbove) < kSignificanceLevel;
+    r.deficit = ImpairedDirectionP(r) < kSignificanceLevel;
     // The 95% limits: 2.5% and 97.5% two-sided, 5% or 95% one-sided.
     const LimitRule& rule = RuleOf(request.limit);
     const long double tail = rule.hasLower && rule.hasUpper ? 0.025L : 0.05L;
@@ -64,6 +64,11 @@ TaskResult TestOneTask(const AnalysisRequest& request, long double z, long doubl
 }
 
 } // namespace
+
+long double ImpairedDirectionP(const TaskResult& task)
+{
+    return task.impairedWhen == ImpairedWhen::Low ? task.test.pBelow : task.test.pAbove;
+}
 
 const char* ImpairedWhenName(ImpairedWhen impaired)
 {

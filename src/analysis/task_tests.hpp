@@ -30,6 +30,10 @@ struct TaskResult {
     bool deficit = false; // the tail in the impaired direction is below kSignificanceLevel
 };
 
+// The probability in the task's impaired direction: below the case where a
+// low score is impaired, above it where a high one is.
+long double ImpairedDirectionP(const TaskResult& task);
+
 // Y1's and Y2's tests, from the request and the case's conditional z scores.
 std::array<TaskResult, 2> TestEachTask(const AnalysisRequest& request, long double zY1, long double zY2);
 

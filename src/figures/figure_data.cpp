@@ -38,9 +38,8 @@ std::string TasksLine(const AnalysisResults& results, const std::vector<std::str
     std::string line = "Each task's own test:";
     for (size_t t = 0; t < 2; ++t) {
         const TaskResult& task = results.tasks[t];
-        const long double impaired = task.impairedWhen == ImpairedWhen::Low ? task.test.pBelow : task.test.pAbove;
         line += Format(" %s %s (one-tailed p = %.5Lf)%s", names[t].c_str(), task.deficit ? "a DEFICIT" : "no deficit",
-                       impaired, t == 0 ? ";" : ".");
+                       ImpairedDirectionP(task), t == 0 ? ";" : ".");
     }
     return line + " " + ClassifyDissociation(results.tasks, results.results_out[kTwoTailedP], {names[0], names[1]}).text;
 }
