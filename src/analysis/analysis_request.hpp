@@ -10,7 +10,7 @@
 
 namespace tarnwick {
 
-// An analysis controls for 1 to kMaxCovariates covariates.
+// An analysis controls for none to kMaxCovariates covariates.
 inline constexpr int kMaxCovariates = 5;
 
 // Which way a task's score is impaired: low (the default), or high for
@@ -28,7 +28,7 @@ struct TaskChoices {
 };
 
 struct AnalysisRequest {
-    int n_covariates = 0; // m, 1..kMaxCovariates
+    int n_covariates = 0; // m, 0..kMaxCovariates
     int n_controls = 0;   // N
     PriorKind prior = PriorKind::Calibrated;
     LimitKind limit = LimitKind::TwoSided;

@@ -156,8 +156,8 @@ SummaryOutcome SummarizeControls(const CsvTable& table, const std::string& file,
     const std::vector<std::string> names = columns.All();
     const int k = static_cast<int>(names.size());
     const int m = k - 2;
-    if (m < 1 || m > kMaxCovariates)
-        return Refused("Choose from 1 to " + std::to_string(kMaxCovariates) + " covariates.");
+    if (m < 0 || m > kMaxCovariates)
+        return Refused("Choose from 0 to " + std::to_string(kMaxCovariates) + " covariates.");
 
     std::vector<int> index;
     if (std::string error = FindColumns(table, file, names, index); !error.empty()) return Refused(error);

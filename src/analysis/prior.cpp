@@ -15,10 +15,16 @@ const std::array<PriorRule, 2>& Rules()
     static const std::array<PriorRule, 2> rules{{
         {PriorKind::Calibrated, "calibrated", "Calibrated Prior (Recommended)",
          " Prior selected: Analysis is to be performed using a prior CALIBRATED to confer frequentist properties",
-         "calibrated prior", 4, CheckSampleSizeAbove4, kSampleSizeAbove4Reason, CalibratedPriorEngine, true},
+         "calibrated prior", 4, {4, CheckSampleSizeAbove4, kSampleSizeAbove4Reason},
+         // No covariate: N = m + 4 = 4 gives the chi-squares on 2 and 1
+         // degrees of freedom that N = 5 gives with one.
+         {3, CheckSampleSizeAbove3, kSampleSizeAbove3Reason}, CalibratedPriorEngine, true},
         {PriorKind::StandardTheory, "standard", "Standard Theory (Jeffreys prior)",
          " Prior selected: Analysis is to be performed using a prior derived from STANDARD THEORY (Jeffreys prior)",
-         "standard-theory prior", 2, CheckSampleSizeAbove2, kSampleSizeAbove2Reason, StandardTheoryEngine, false},
+         "standard-theory prior", 2, {2, CheckSampleSizeAbove2, kSampleSizeAbove2Reason},
+         // Two controls would give the tasks a correlation of +1 or -1 whatever
+         // their scores.
+         {2, CheckSampleSizeAbove2, kSampleSizeAbove2Reason}, StandardTheoryEngine, false},
     }};
     return rules;
 }
@@ -44,6 +50,12 @@ const PriorRule* PriorNamed(const std::string& name)
     return nullptr;
 }
 
+const SampleSizeFloor& SampleSizeFloorOf(PriorKind prior, int m)
+{
+    const PriorRule& rule = RuleOf(prior);
+    return m == 0 ? rule.withoutCovariates : rule.withCovariates;
+}
+
 std::string TooManyCovariatesMessage(int N, int m, PriorKind prior)
 {
     const int reserve = RuleOf(prior).reserve;
@@ -55,8 +67,8 @@ std::string TooManyCovariatesMessage(int N, int m, PriorKind prior)
 
 std::string SampleSizeMessage(int N, int m, PriorKind prior)
 {
-    const PriorRule& rule = RuleOf(prior);
-    if (N <= rule.reserve) return rule.sampleSizeReason;
+    const SampleSizeFloor& floor = SampleSizeFloorOf(prior, m);
+    if (N <= floor.above) return floor.reason;
     return TooManyCovariatesMessage(N, m, prior);
 }
 

@@ -13,6 +13,13 @@ namespace tarnwick {
 
 using EngineFunction = decltype(&CalibratedPriorEngine);
 
+// The sample must be larger than `above`.
+struct SampleSizeFloor {
+    int above;
+    RangeCheck check;
+    const char* reason;
+};
+
 struct PriorRule {
     PriorKind kind;
     // Its word on the tool's command line, in the JSON and in the study's files.
@@ -23,12 +30,13 @@ struct PriorRule {
     const char* reportLine;
     // The figure's caption naming it.
     const char* figureCaption;
-    // The sample must exceed `reserve`, and it admits at most N - reserve
-    // covariates: N must be at least m + reserve.
+    // A sample admits at most N - reserve covariates: N must be at least
+    // m + reserve, and at least the floor of its sample-size check.
     int reserve;
-    // The worksheet's check of the sample size, and the reason it gives.
-    RangeCheck checkSampleSize;
-    const char* sampleSizeReason;
+    // The worksheet's check of the sample size and the reason it gives, with
+    // covariates and with none.
+    SampleSizeFloor withCovariates;
+    SampleSizeFloor withoutCovariates;
     EngineFunction engine;
     // Whether its engine rejects trials (and counts its attempts).
     bool rejectsTrials;
@@ -40,6 +48,8 @@ const PriorRule& RuleOf(PriorKind prior);
 // The prior called `name`, or null.
 const PriorRule* PriorNamed(const std::string& name);
 
+// The sample-size check of `prior` for an analysis with m covariates.
+const SampleSizeFloor& SampleSizeFloorOf(PriorKind prior, int m);
 // The error for more covariates than a sample of N allows under `prior`, or
 // empty when m covariates are allowed.
 std::string TooManyCovariatesMessage(int N, int m, PriorKind prior);

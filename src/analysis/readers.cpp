@@ -104,9 +104,9 @@ NumberReading ParseNumericText(const std::string& text)
 std::optional<Message> CheckCovariateCount(const std::string& label, long double value)
 {
     const long double whole = std::trunc(value);
-    if (IsWhole(value) && whole >= 1 && whole <= kMaxCovariates) return std::nullopt;
+    if (IsWhole(value) && whole >= 0 && whole <= kMaxCovariates) return std::nullopt;
     static const std::string reason =
-        "The value must be a positive integer and be less than " + std::to_string(kMaxCovariates + 1) + ".";
+        "The value must be a whole number from 0 to " + std::to_string(kMaxCovariates) + ".";
     return RangeFailure(label, value, reason.c_str());
 }
 
@@ -118,12 +118,19 @@ static std::optional<Message> CheckSampleSizeFits(const std::string& label, long
 }
 
 const char* const kSampleSizeAbove2Reason = "The value for sample size must be an integer greater than 2.";
+const char* const kSampleSizeAbove3Reason = "The value for sample size must be an integer greater than 3.";
 const char* const kSampleSizeAbove4Reason = "The value for sample size must be an integer greater than 4.";
 
 std::optional<Message> CheckSampleSizeAbove2(const std::string& label, long double value)
 {
     if (IsWhole(value) && std::trunc(value) > 2) return CheckSampleSizeFits(label, value);
     return RangeFailure(label, value, kSampleSizeAbove2Reason);
+}
+
+std::optional<Message> CheckSampleSizeAbove3(const std::string& label, long double value)
+{
+    if (IsWhole(value) && std::trunc(value) > 3) return CheckSampleSizeFits(label, value);
+    return RangeFailure(label, value, kSampleSizeAbove3Reason);
 }
 
 std::optional<Message> CheckSampleSizeAbove4(const std::string& label, long double value)

@@ -35,8 +35,10 @@ std::optional<Message> CheckCovariateCount(const std::string& label, long double
 // The reasons the sample-size checks give, for the standard-theory prior
 // (N above 2) and the calibrated one (N above 4).
 extern const char* const kSampleSizeAbove2Reason;
+extern const char* const kSampleSizeAbove3Reason;
 extern const char* const kSampleSizeAbove4Reason;
 std::optional<Message> CheckSampleSizeAbove2(const std::string& label, long double value);
+std::optional<Message> CheckSampleSizeAbove3(const std::string& label, long double value);
 std::optional<Message> CheckSampleSizeAbove4(const std::string& label, long double value);
 std::optional<Message> CheckPositiveSD(const std::string& label, long double value);
 

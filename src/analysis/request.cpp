@@ -28,8 +28,6 @@ namespace {
 // case's scores after them.
 ValidationOutcome Validate(const WorksheetRecord& w, int lastColumn)
 {
-    const PriorRule& prior = RuleOf(w.prior);
-
     const NumberReading covariates = ReadNumericField(w.fieldTexts[0], w.labelCaptions[0]);
     if (covariates.Refused()) return Fail(*covariates.refusal, FocusTarget::Field1);
     if (auto refusal = CheckCovariateCount(w.labelCaptions[0], covariates.value))
@@ -38,7 +36,7 @@ ValidationOutcome Validate(const WorksheetRecord& w, int lastColumn)
 
     const NumberReading sampleSize = ReadNumericField(w.fieldTexts[1], w.labelCaptions[1]);
     if (sampleSize.Refused()) return Fail(*sampleSize.refusal, FocusTarget::Field2);
-    if (auto refusal = prior.checkSampleSize(w.labelCaptions[1], sampleSize.value))
+    if (auto refusal = SampleSizeFloorOf(w.prior, m).check(w.labelCaptions[1], sampleSize.value))
         return Fail(*refusal, FocusTarget::Field2);
     const int N = static_cast<int>(std::trunc(sampleSize.value));
 

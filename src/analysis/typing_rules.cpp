@@ -75,8 +75,11 @@ std::optional<int> ToWholeNumber(const std::string& text)
 CovariateCountVerdict JudgeCovariateCount(const std::string& text, long double value)
 {
     CovariateCountVerdict verdict;
-    if (value == 0) return verdict;
-    if (const auto n = ToWholeNumber(text)) {
+    const std::optional<int> whole = ToWholeNumber(text);
+    // An empty field, or a start such as "-", reads as 0 without being a
+    // count: the grid stays as it is until one is typed.
+    if (value == 0 && whole != 0) return verdict;
+    if (const auto n = whole) {
         // A count below 0 leaves one row, one above the limit the most rows.
         verdict.gridRows = std::clamp(*n + 2, 1, MaxGridRows);
     } else {

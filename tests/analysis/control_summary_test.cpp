@@ -255,10 +255,9 @@ TEST(ControlSummary, RefusalsSayWhatAndWhere)
          "The column \"c\" appears 2 times in f.csv; its columns are \"y1\", \"y2\", \"c\", \"c\"."},
         {"column chosen twice", good, {"y1", "y2", {"y1"}}, PriorKind::Calibrated,
          "The column \"y1\" is chosen for two variables; each variable needs a column of its own."},
-        {"no covariate", good, {"y1", "y2", {}}, PriorKind::Calibrated, "Choose from 1 to 5 covariates."},
         // Six covariates are refused before their columns are looked for.
         {"six covariates", good, {"y1", "y2", {"c", "d", "e", "f", "g", "h"}}, PriorKind::StandardTheory,
-         "Choose from 1 to 5 covariates."},
+         "Choose from 0 to 5 covariates."},
         {"cell not a number", "y1,y2,c\n1,2,3\n2,x7,1\n", {"y1", "y2", {"c"}}, PriorKind::Calibrated,
          "f.csv, row 3, column \"y2\": \"x7\" is neither a number nor missing (an empty cell, NA or .)."},
         {"decimal comma with the comma as delimiter", "y1,y2,c\n\"1,5\",2,3\n", {"y1", "y2", {"c"}},
@@ -268,6 +267,16 @@ TEST(ControlSummary, RefusalsSayWhatAndWhere)
          {"y1", "y2", {"c"}}, PriorKind::Calibrated,
          "The value for sample size must be an integer greater than 4. (f.csv has 4 usable rows for the columns "
          "chosen.)"},
+        // With no covariate the calibrated prior takes one row fewer.
+        {"too few rows, calibrated, no covariate", "y1,y2,c\n1,2,3\n2,4,1\n3,5,4\n", {"y1", "y2", {}},
+         PriorKind::Calibrated,
+         "The value for sample size must be an integer greater than 3. (f.csv has 3 usable rows for the columns "
+         "chosen.)"},
+        {"too few rows, standard, no covariate", "y1,y2\n1,2\n2,4\n", {"y1", "y2", {}}, PriorKind::StandardTheory,
+         "The value for sample size must be an integer greater than 2. (f.csv has 2 usable rows for the columns "
+         "chosen.)"},
+        {"tasks on a line, no covariate", "y1,y2\n1,3\n2,5\n3,7\n4,9\n", {"y1", "y2", {}}, PriorKind::Calibrated,
+         std::string(kNotPositiveDefiniteMessage) + ". The columns of f.csv: \"y1\", \"y2\"."},
         {"too few rows, standard", "y1,y2,c\n1,2,3\n2,4,1\n", {"y1", "y2", {"c"}}, PriorKind::StandardTheory,
          "The value for sample size must be an integer greater than 2. (f.csv has 2 usable rows for the columns "
          "chosen.)"},
@@ -288,6 +297,14 @@ TEST(ControlSummary, RefusalsSayWhatAndWhere)
         EXPECT_FALSE(o.summary);
         EXPECT_EQ(o.error, c.error);
     }
+    // No covariate: four rows are enough for the calibrated prior.
+    const SummaryOutcome four =
+        SummarizeControls(Parse("y1,y2,c\n1,2,3\n2,4,1\n3,5,4\n4,4,NA\n"), "f.csv", {"y1", "y2", {}},
+                          PriorKind::Calibrated);
+    ASSERT_TRUE(four.summary) << four.error;
+    EXPECT_EQ(four.summary->N, 4);
+    EXPECT_EQ(four.summary->Covariates(), 0);
+    EXPECT_EQ(four.summary->rowsLeftOut, 0);
     // The same data with three covariates allowed by the standard prior.
     EXPECT_TRUE(SummarizeControls(Parse(good), "f.csv", {"y1", "y2", {"c", "d"}}, PriorKind::StandardTheory).summary);
 }

@@ -119,7 +119,7 @@ struct RangeCase {
 
 TEST(RangeChecks, TableOfValues)
 {
-    const char* covariates = "The value must be a positive integer and be less than 6.";
+    const char* covariates = "The value must be a whole number from 0 to 5.";
     const char* above2 = "The value for sample size must be an integer greater than 2.";
     const char* above4 = "The value for sample size must be an integer greater than 4.";
     const char* sd = "Standard deviations must have a positive value.";
@@ -134,7 +134,7 @@ TEST(RangeChecks, TableOfValues)
         {{CheckCovariateCount, 2, true }, ""},
         {{CheckCovariateCount, 5, true }, ""},
         {{CheckCovariateCount, 2.5L, false }, text("2.500", covariates)},
-        {{CheckCovariateCount, 0, false }, text("0.000", covariates)},
+        {{CheckCovariateCount, 0, true }, ""},
         {{CheckCovariateCount, 6, false }, text("6.000", covariates)},
         {{CheckCovariateCount, -1, false }, text("-1.000", covariates)},
         {{CheckSampleSizeAbove2, 2, false }, text("2.000", above2)},

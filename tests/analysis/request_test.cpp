@@ -60,9 +60,9 @@ TEST(ValidateInputs, EachFailureFocusesItsField)
         {"empty covariates", [](WorksheetRecord& w) { w.fieldTexts[0] = ""; }, FocusTarget::Field1, 0, 0,
          "Data have not been entered in this field."},
         {"covariates 6", [](WorksheetRecord& w) { w.fieldTexts[0] = "6"; }, FocusTarget::Field1, 0, 0,
-         "less than 6."},
+         "from 0 to 5."},
         {"covariates 1.5", [](WorksheetRecord& w) { w.fieldTexts[0] = "1.5"; }, FocusTarget::Field1, 0, 0,
-         "less than 6."},
+         "from 0 to 5."},
         {"sample size text", [](WorksheetRecord& w) { w.fieldTexts[1] = "2o"; }, FocusTarget::Field2, 0, 0,
          "Enter numeric data only."},
         {"calibrated N 4", [](WorksheetRecord& w) { w.fieldTexts[1] = "4"; }, FocusTarget::Field2, 0, 0,
@@ -154,6 +154,38 @@ TEST(ValidateInputs, MaximumCovariatesForTheSampleSize)
         ASSERT_TRUE(o.refusal);
         EXPECT_EQ(*o.refusal, (Message{MsgType::Error, c.message}));
     }
+}
+
+// With no covariate the calibrated prior takes N = m + 4 = 4, as it takes
+// N = 5 with one; the standard-theory prior N = 3 as before.
+TEST(ValidateInputs, TheSmallestSampleWithNoCovariate)
+{
+    const struct {
+        PriorKind prior;
+        const char* n;
+        const char* refusalEnd; // null: passes
+    } cases[] = {
+        {PriorKind::Calibrated, "4", nullptr},
+        {PriorKind::Calibrated, "3", "\rThe value for sample size must be an integer greater than 3."},
+        {PriorKind::StandardTheory, "3", nullptr},
+        {PriorKind::StandardTheory, "2", "\rThe value for sample size must be an integer greater than 2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        WorksheetRecord w = Filled(0, c.n);
+        w.prior = c.prior;
+        const ValidationOutcome o = ValidateInputs(w);
+        ASSERT_EQ(o.passed, c.refusalEnd == nullptr);
+        if (o.passed) {
+            EXPECT_EQ(o.m, 0);
+            continue;
+        }
+        EXPECT_EQ(o.focus, FocusTarget::Field2);
+        ASSERT_TRUE(o.refusal);
+        EXPECT_TRUE(o.refusal->text.ends_with(c.refusalEnd)) << o.refusal->text;
+    }
+    // One covariate keeps N > 4.
+    EXPECT_FALSE(ValidateInputs(Filled(1, "4")).passed);
 }
 
 TEST(AssembleRequest, CollectsVariablesInOrderAndClearsTheRest)

@@ -70,6 +70,10 @@ TEST(TypingRules, WholeNumbers)
 TEST(TypingRules, CovariateCount)
 {
     EXPECT_FALSE(JudgeCovariateCount("", 0).gridRows);
+    EXPECT_FALSE(JudgeCovariateCount("-", 0).gridRows);
+    EXPECT_FALSE(JudgeCovariateCount("-", 0).message);
+    // No covariate: the two tasks' rows.
+    EXPECT_EQ(JudgeCovariateCount("0", 0).gridRows, 2);
     EXPECT_EQ(JudgeCovariateCount("3", 3).gridRows, 5);
     // A count below 0 leaves one row; one above the limit the grid's most.
     EXPECT_EQ(JudgeCovariateCount("-5", -5).gridRows, 1);
