@@ -70,14 +70,20 @@ protected:
     // correlations and asks nothing.
     void StartFromExample(const std::map<int, std::string>& edits = {})
     {
-        std::vector<std::string> lines = FileLines(FixturePath("example1.txt"));
+        ASSERT_NO_FATAL_FAILURE(StartFromFixture("example1.txt", edits));
+        ASSERT_EQ(Cell(2, 4), "28");
+    }
+    // The reference fixture `name` kept from a last run, with `edits` to its
+    // lines (line 1 holds N).
+    void StartFromFixture(const std::string& name, const std::map<int, std::string>& edits = {})
+    {
+        std::vector<std::string> lines = FileLines(FixturePath(name));
         for (const auto& [line, text] : edits) lines[static_cast<size_t>(line)] = text;
         {
             std::ofstream out(SavedInputsPath(), std::ios::binary);
             for (const std::string& line : lines) out << line << "\r\n";
         }
         ASSERT_NO_FATAL_FAILURE(StartWorksheet());
-        ASSERT_EQ(Cell(2, 4), "28");
     }
     void TearDown() override
     {

@@ -6,10 +6,10 @@
 // never in the saved inputs.
 
 #include "modal_steps.hpp"
+#include "tool_report.hpp"
 #include "worksheet_x11_fixture.hpp"
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,19 +26,6 @@ std::vector<std::string> Section(const std::vector<std::string>& report)
 {
     const auto title = std::find(report.rbegin(), report.rend(), kSectionTitle);
     return {title == report.rend() ? report.end() : std::prev(title.base()), report.end()};
-}
-
-// The tool's report on the inputs file `inputs`, with `options`.
-std::vector<std::string> ToolReport(const std::filesystem::path& inputs, const QStringList& options)
-{
-    QProcess tool;
-    tool.start(TARNWICK_CLI_BINARY, options + QStringList{QString::fromStdString(inputs.string())});
-    EXPECT_TRUE(tool.waitForFinished(120000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    std::vector<std::string> lines;
-    for (const QByteArray& line : tool.readAllStandardOutput().split('\n')) lines.push_back(line.toStdString());
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
 }
 
 class TaskChoicesX11Test : public WorksheetX11Test {

@@ -236,7 +236,8 @@ TEST_F(WorksheetTest, SizeGridShowsWholeRowsAndColumns)
 {
     MessageRecorder recorder;
     Start();
-    for (const auto& [covariates, rows, visible] : {std::tuple{"4", 6, 6}, {"5", 7, 6}, {"1", 3, 3}, {"12", 14, 6}}) {
+    for (const auto& [covariates, rows, visible] :
+         {std::tuple{"4", 6, 6}, {"5", 7, 6}, {"1", 3, 3}, {"12", 14, 6}, {"0", 2, 2}}) {
         SCOPED_TRACE(covariates);
         Field(1)->setText(covariates);
         QApplication::processEvents();
