@@ -6,6 +6,12 @@
 
 namespace tarnwick {
 
+std::string ScoresNeededText(const ControlSummary& controls)
+{
+    return std::to_string(controls.names.size()) + " are needed " +
+           (controls.Covariates() == 0 ? "(Y1 and Y2)" : "(Y1, Y2 and each covariate)");
+}
+
 namespace {
 
 SeriesOutcome RunOne(const ControlSummary& controls, const SeriesCase& c, PriorKind prior, LimitKind limit,
@@ -16,8 +22,7 @@ SeriesOutcome RunOne(const ControlSummary& controls, const SeriesCase& c, PriorK
     o.request = RequestFromControls(controls, c.scores, prior, limit);
     o.request.tasks = tasks;
     if (c.scores.size() != controls.names.size()) {
-        o.status = "the case has " + std::to_string(c.scores.size()) + " scores; " +
-                   std::to_string(controls.names.size()) + " are needed (Y1, Y2 and each covariate)";
+        o.status = "the case has " + std::to_string(c.scores.size()) + " scores; " + ScoresNeededText(controls);
         return o;
     }
     EngineControl control;

@@ -28,6 +28,10 @@ struct SeriesOutcome {
     bool cancelled = false;
 };
 
+// "K are needed (Y1, Y2 and each covariate)", for a case against these
+// controls; "(Y1 and Y2)" when there is no covariate.
+std::string ScoresNeededText(const ControlSummary& controls);
+
 // The analyses of every case, in the order given, each task's test in the
 // direction `tasks` says is impaired. `jobs` threads (at least one) take the
 // cases in turn. `onDone`, when given, is called as each case

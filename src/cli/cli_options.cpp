@@ -28,8 +28,9 @@ const std::string kCliUsage =
     "missing and leaves its row out) and each case is analysed against them:\n"
     "  --controls      the controls' CSV file\n"
     "  --y1, --y2      the columns of the two tasks\n"
-    "  --covariate     the column of a covariate; repeat for each (1 to ")
-    + std::to_string(kMaxCovariates) + ")\n"
+    "  --covariate     the column of a covariate; repeat for each (up to ")
+    + std::to_string(kMaxCovariates) + ";\n"
+    "                  none for an analysis with no covariate)\n"
     "  --case          one case's scores: Y1, Y2, then each covariate, by commas\n"
     "  --cases         a CSV file of cases, one a row, columns found by the same names\n"
     "  --id            the column of --cases that identifies each case (default: its row)\n"
@@ -61,7 +62,7 @@ const std::string kCliUsage =
     "INPUTS has the layout of the file the desktop program keeps its last inputs\n"
     "in (Tarnwick.txt: in ~/.local/share/Tarnwick/ for an installed program,\n"
     "else beside the program): plain text, one value per line, in this order:\n"
-    "the number of covariates m (1 to " + std::to_string(kMaxCovariates) + "), the control sample size N; four lines\n"
+    "the number of covariates m (0 to " + std::to_string(kMaxCovariates) + "), the control sample size N; four lines\n"
     "for each of Y1, Y2 and covariates 1..m (name, mean, SD, case's score); then\n"
     "the correlations of the m + 2 variables, lower triangle by rows (row i,\n"
     "columns 1..i, the diagonal 1.000).\n"
@@ -238,8 +239,8 @@ bool CheckCombination(const CliOptions& o, bool haveInputs, std::string& error)
         error = "give either INPUTS or --controls, not both";
     } else if (o.y1.empty() || o.y2.empty()) {
         error = "--controls needs --y1 and --y2";
-    } else if (o.covariates.empty() || o.covariates.size() > static_cast<size_t>(kMaxCovariates)) {
-        error = "--controls needs from 1 to " + std::to_string(kMaxCovariates) + " --covariate columns";
+    } else if (o.covariates.size() > static_cast<size_t>(kMaxCovariates)) {
+        error = "--controls takes at most " + std::to_string(kMaxCovariates) + " --covariate columns";
     } else if (o.caseScores.empty() == o.casesPath.empty()) {
         error = "--controls needs either --case or --cases";
     } else if (!o.idColumn.empty() && o.casesPath.empty()) {

@@ -143,8 +143,7 @@ int RunRawData(const CliOptions& o, std::ostream& out, std::ostream& err)
             return kExitRefused;
         }
         if (c.scores.size() != controls.names.size()) {
-            err << "Error: --case gives " << c.scores.size() << " scores; " << controls.names.size()
-                << " are needed (Y1, Y2 and each covariate)\n";
+            err << "Error: --case gives " << c.scores.size() << " scores; " << ScoresNeededText(controls) << '\n';
             return kExitRefused;
         }
         cases.push_back(std::move(c));

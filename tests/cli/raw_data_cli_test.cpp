@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+
+#include <boost/math/distributions/students_t.hpp>
 
 #include <csignal>
 #include <fcntl.h>
@@ -197,7 +200,8 @@ TEST_F(RawDataCliTest, RefusalsAndUsage)
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--y1", "a", "inputs.txt"},
           {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age"},
-          {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--case", "1,2"},
+          {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "a", "--covariate", "b",
+           "--covariate", "c", "--covariate", "d", "--covariate", "e", "--covariate", "f", "--case", "1,2,3,4,5,6,7,8"},
           {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age", "--case", "1,2,3",
            "inputs.txt"},
           {"--controls", kControls, "--y1", "recall", "--y2", "naming", "--covariate", "age", "--case", "1,2,3",
@@ -429,6 +433,90 @@ TEST_F(RawDataCliTest, ASeriesTakesEachTasksDirection)
     // score is impaired, none where a high one is.
     EXPECT_EQ(low[1].at("analysis").at("results").at("tasks")[1].at("deficit"), true);
     EXPECT_EQ(high[1].at("analysis").at("results").at("tasks")[1].at("deficit"), false);
+}
+
+// No covariate column: Y1 and Y2 alone. Each task's probability is the
+// modified t test's, the saved inputs start with 0 and run to the same
+// numbers, a series' row is its case's alone, and the calibrated prior takes
+// four controls but not three.
+TEST_F(RawDataCliTest, NoCovariateColumn)
+{
+    const std::vector<std::vector<double>> scores = {{12, 30}, {15, 34}, {11, 29}, {14, 35}, {16, 31}, {13, 33}};
+    std::string text = "y1,y2\n";
+    for (const auto& row : scores) text += std::to_string(row[0]) + "," + std::to_string(row[1]) + "\n";
+    const std::string controls = Write("controls.csv", text);
+    const std::vector<std::string> columns = {"--controls", controls, "--y1", "y1", "--y2", "y2"};
+    const std::vector<double> caseScores = {8, 33};
+    const std::string inputs = (dir_ / "case.txt").string();
+
+    std::vector<std::string> args = columns;
+    args.insert(args.end(), {"--case", "8,33", "--write-inputs", inputs, "--format", "json"});
+    const CliRun json = RunTool(args);
+    ASSERT_EQ(json.status, kExitDone) << json.err;
+    const nlohmann::json analysis = nlohmann::json::parse(json.out).at("cases")[0].at("analysis");
+    EXPECT_EQ(analysis.at("inputs").at("n_covariates"), 0);
+    EXPECT_EQ(analysis.at("inputs").at("names"), nlohmann::json({"y1", "y2"}));
+    EXPECT_EQ(analysis.at("inputs").at("correlations").size(), 2u);
+
+    const double N = static_cast<double>(scores.size());
+    const boost::math::students_t t(N - 1);
+    for (size_t task = 0; task < 2; ++task) {
+        SCOPED_TRACE(task);
+        double mean = 0, ss = 0;
+        for (const auto& row : scores) mean += row[task] / N;
+        for (const auto& row : scores) ss += (row[task] - mean) * (row[task] - mean);
+        const double tObs = (caseScores[task] - mean) / (std::sqrt(ss / (N - 1)) * std::sqrt((N + 1) / N));
+        const double oneTailed = std::min(cdf(t, tObs), cdf(complement(t, tObs)));
+        const nlohmann::json& result = analysis.at("results").at("tasks")[task];
+        EXPECT_NEAR(result.at("p_one_tailed").get<double>(), oneTailed, 1e-9);
+        EXPECT_NEAR(result.at("p_two_tailed").get<double>(), 2 * oneTailed, 1e-9);
+    }
+
+    std::ifstream saved(inputs);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(saved, line);) lines.push_back(line.substr(0, line.find('\r')));
+    ASSERT_EQ(lines.size(), 2u + 8u + 3u);
+    EXPECT_EQ(lines[0], "0");
+    EXPECT_EQ(lines[1], "6");
+    EXPECT_EQ(lines[10], "1.000");
+    EXPECT_EQ(lines[12], "1.000");
+
+    args = columns;
+    args.insert(args.end(), {"--case", "8,33", "--format", "csv"});
+    const CliRun raw = RunTool(args);
+    const CliRun fromInputs = RunTool({"--format", "csv", inputs});
+    ASSERT_EQ(raw.status, kExitDone) << raw.err;
+    ASSERT_EQ(fromInputs.status, kExitDone) << fromInputs.err;
+    EXPECT_EQ(Results(Lines(fromInputs.out).at(1)), Results(Lines(raw.out).at(1)));
+
+    const std::string cases = Write("cases.csv", "id,y2,y1\nA,33,8\nB,30,14\n");
+    args = columns;
+    args.insert(args.end(), {"--cases", cases, "--id", "id", "--format", "csv"});
+    const CliRun series = RunTool(args);
+    ASSERT_EQ(series.status, kExitDone) << series.err;
+    ASSERT_EQ(Lines(series.out).size(), 3u);
+    EXPECT_EQ(Results(Lines(series.out)[1]), Results(Lines(raw.out).at(1)));
+
+    args = columns;
+    args.insert(args.end(), {"--case", "8,33,1"});
+    EXPECT_NE(RunTool(args).err.find("Error: --case gives 3 scores; 2 are needed (Y1 and Y2)\n"), std::string::npos);
+
+    for (const int rows : {3, 4}) {
+        SCOPED_TRACE(rows);
+        std::string few = "y1,y2\n";
+        for (int r = 0; r < rows; ++r) few += std::to_string(r) + "," + std::to_string(r * r) + "\n";
+        const std::string file = Write("few.csv", few);
+        const CliRun run = RunTool({"--controls", file, "--y1", "y1", "--y2", "y2", "--case", "1,2"});
+        if (rows == 4) {
+            EXPECT_EQ(run.status, kExitDone) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, kExitRefused);
+        EXPECT_NE(run.err.find("The value for sample size must be an integer greater than 3. (" + file +
+                               " has 3 usable rows for the columns chosen.)"),
+                  std::string::npos)
+            << run.err;
+    }
 }
 
 } // namespace
