@@ -115,10 +115,13 @@ std::vector<std::string> ChangedLines(const std::vector<std::string>& base, cons
 }
 
 struct ReportFixture {
+    const char* name;
     const char* report;
     const char* inputs;
+    const char* nCovariates;
     const char* nControls;
     PriorKind prior;
+    size_t lines;
 };
 
 class ReportFixtureTest : public testing::TestWithParam<ReportFixture> {};
@@ -127,7 +130,7 @@ TEST_P(ReportFixtureTest, ReproducesTheReportLineForLine)
 {
     const ReportFixture& f = GetParam();
     const std::vector<std::string> expected = ReadTextLines(FixturePath(f.report));
-    ASSERT_EQ(expected.size(), 68u);
+    ASSERT_EQ(expected.size(), f.lines);
 
     const AnalysisRequest request = ReadFixtureRequest(FixturePath(f.inputs), f.prior, LimitKind::TwoSided);
     ReportLines memo;
@@ -136,27 +139,30 @@ TEST_P(ReportFixtureTest, ReproducesTheReportLineForLine)
     EXPECT_TRUE(results.messages.empty());
     EXPECT_TRUE(memo.empty());
 
-    WorksheetRecord worksheet = WorksheetRecord::Empty(3);
-    worksheet.fieldTexts[0] = "1";
+    WorksheetRecord worksheet = WorksheetRecord::Empty(request.n_covariates + 2);
+    worksheet.fieldTexts[0] = f.nCovariates;
     worksheet.fieldTexts[1] = f.nControls;
     WriteReport(request, *results, worksheet, memo);
 
     // Lines 5 to 7 hold the program's own reference lines.
     EXPECT_EQ(FirstDifference(expected, memo, {5, 6, 7}), "");
     ASSERT_GE(memo.size(), 7u);
-    for (int i = 0; i < PaperReferenceLineCount; ++i) EXPECT_EQ(memo[4 + i], PaperReferenceLines[i]);
+    const char* const* references = request.n_covariates == 0 ? NoCovariateReferenceLines : PaperReferenceLines;
+    for (int i = 0; i < PaperReferenceLineCount; ++i) EXPECT_EQ(memo[4 + i], references[i]);
 }
 
 // The second is the smallest sample the standard-theory prior allows with one
-// covariate, where some trials draw a W that is small in one direction.
+// covariate, where some trials draw a W that is small in one direction; the
+// third has no covariate.
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReportFixtureTest,
-    testing::Values(ReportFixture{"example1.calibrated.two.report.txt", "example1.txt", "20", PriorKind::Calibrated},
-                    ReportFixture{"small_n3.standard.two.report.txt", "small_n3.txt", "3",
-                                  PriorKind::StandardTheory}),
-    [](const testing::TestParamInfo<ReportFixture>& info) {
-        return std::string(info.param.prior == PriorKind::Calibrated ? "Example1Calibrated" : "SmallN3Standard");
-    });
+    testing::Values(ReportFixture{"Example1Calibrated", "example1.calibrated.two.report.txt", "example1.txt", "1",
+                                  "20", PriorKind::Calibrated, 68},
+                    ReportFixture{"SmallN3Standard", "small_n3.standard.two.report.txt", "small_n3.txt", "1", "3",
+                                  PriorKind::StandardTheory, 68},
+                    ReportFixture{"NoCovariateCalibrated", "no_covariate.calibrated.two.report.txt",
+                                  "no_covariate.txt", "0", "20", PriorKind::Calibrated, 57}),
+    [](const testing::TestParamInfo<ReportFixture>& info) { return std::string(info.param.name); });
 
 TEST(Report, WholeReportWithTwoCovariates)
 {

@@ -103,4 +103,49 @@ TEST(NoCovariate, BothEnginesAgreeWithAnIndependentSimulation)
     }
 }
 
+// Inputs of other shapes, built as the worksheet would: the smallest sample
+// each prior takes, a negative and a high correlation, tasks on scales of
+// their own.
+TEST(NoCovariate, OtherSamplesAgreeWithTheIndependentSimulation)
+{
+    const struct {
+        PriorKind prior;
+        int N;
+        double r, y1, y2;
+    } cases[] = {
+        {PriorKind::Calibrated, 4, -0.3, 38, 19},
+        {PriorKind::StandardTheory, 3, 0.2, 62, 14},
+        {PriorKind::Calibrated, 200, 0.9, 41, 21.5},
+    };
+    const double mean1 = 50, sd1 = 10, mean2 = 20, sd2 = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.N);
+        AnalysisRequest request;
+        request.n_covariates = 0;
+        request.n_controls = c.N;
+        request.prior = c.prior;
+        request.means[1] = mean1;
+        request.means[2] = mean2;
+        request.sds[1] = sd1;
+        request.sds[2] = sd2;
+        request.case_scores[1] = c.y1;
+        request.case_scores[2] = c.y2;
+        request.corr(1, 1) = request.corr(2, 2) = 1;
+        request.corr(1, 2) = request.corr(2, 1) = c.r;
+        ReportLines memo;
+        const AnalysisOutcome run = RunAnalysis(request, memo);
+        ASSERT_TRUE(run);
+        const double z1 = (c.y1 - mean1) / sd1, z2 = (c.y2 - mean2) / sd2;
+        EXPECT_NEAR(static_cast<double>(run->results_out[kEffectSize]), (z1 - z2) / std::sqrt(2 - 2 * c.r), 1e-12);
+        const Simulated s = Simulate(c.prior, c.N, c.r, z1, z2, 400000);
+        const double tolerance = 5 * std::hypot(s.oneTailedSE, s.oneTailedSE * std::sqrt(0.4));
+        EXPECT_NEAR(static_cast<double>(run->results_out[kOneTailedP]), s.oneTailed, tolerance);
+        // The limits' spread grows with their distance from the estimate.
+        const double lower = static_cast<double>(run->results_out[kEffectSizeLower]);
+        const double upper = static_cast<double>(run->results_out[kEffectSizeUpper]);
+        EXPECT_NEAR(lower, s.lower, 0.03 + 0.02 * std::fabs(s.lower));
+        EXPECT_NEAR(upper, s.upper, 0.03 + 0.02 * std::fabs(s.upper));
+    }
+}
+
 } // namespace
