@@ -11,6 +11,7 @@
 #include "ui/task_choices.hpp"
 #include "ui/worksheet_internals.hpp"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,10 @@ WorksheetRecord TfrmTemplate::ToRecord() const
 
 void TfrmTemplate::btnclearDataClick()
 {
+    // A cell being typed in keeps the focus when the accelerator presses the
+    // button: its editor is closed first, or it would write its text back
+    // into the cleared grid when the focus moves on.
+    if (QWidget* focus = QApplication::focusWidget(); focus && grdData_->isAncestorOf(focus)) focus->clearFocus();
     for (QLineEdit* f : fields_) f->clear();
     memoComments_->clear();
     if (QFile::exists(savedInputsPath_)) QFile::remove(savedInputsPath_);

@@ -179,6 +179,27 @@ TEST_F(WorksheetX11Test, ButtonsHaveAccelerators)
     EXPECT_TRUE(WaitFor([this] { return Field(1)->hasFocus(); }, true));
 }
 
+// Clear Data from its accelerator while a cell is being typed in clears that
+// cell too, with the rest, at two rows as at more.
+TEST_F(WorksheetX11Test, ClearDataClearsTheCellBeingTyped)
+{
+    for (const char* covariates : {"0", "1"}) {
+        SCOPED_TRACE(covariates);
+        Field(1)->setText(covariates);
+        const int last = Grid()->rowCount() - 1;
+        Grid()->item(0, 2)->setText("100");
+        FocusCell(last, 4);
+        ASSERT_TRUE(WaitForXFocus(sheet_.get()));
+        ASSERT_TRUE(XType("70"));
+        ASSERT_TRUE(XKeys({"alt+l"}));
+        ASSERT_TRUE(WaitFor([this] { return FocusName(); }, std::string("txtInput1")));
+        ASSERT_TRUE(XSettle());
+        EXPECT_EQ(Grid()->rowCount(), last + 1);
+        EXPECT_EQ((QStringList{Cell(0, 2), Cell(last, 4)}), (QStringList{"", ""}));
+        EXPECT_EQ(sheet_->ToRecord().grid[static_cast<size_t>(last)][4], "");
+    }
+}
+
 // Editing shortcuts work in the numeric fields; a paste is checked as typed
 // text would be.
 TEST_F(WorksheetX11Test, CopyPasteAndUndoInNumericFields)
