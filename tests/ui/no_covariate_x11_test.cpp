@@ -8,6 +8,7 @@
 #include "tool_report.hpp"
 #include "worksheet_x11_fixture.hpp"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +56,8 @@ protected:
 // 0 typed in the number of covariates leaves Y1's and Y2's rows; the
 // worksheet typed through them, the matrix asks for one correlation, Tab
 // goes from it to Continue, and the report is the tool's on the same inputs,
-// which are saved as the no-covariate fixture and come back at the next start.
+// which are saved as the no-covariate fixture and come back at the next
+// start; with each task tested the report is the tool's --dissociation.
 TEST_F(NoCovariateX11Test, TypedWorksheetGivesTheToolsReport)
 {
     Field(1)->clear();
@@ -109,6 +111,22 @@ TEST_F(NoCovariateX11Test, TypedWorksheetGivesTheToolsReport)
     EXPECT_EQ(Row(1), (QStringList{"Y2", "50", "10", "55"}));
     EXPECT_TRUE(sheet_->CorrelationsKnown());
     EXPECT_EQ(sheet_->Correlations()(1, 2), 0.6);
+
+    // Each task tested, by the box's accelerator: the tool's --dissociation
+    // report, each task's test the modified t test's.
+    ASSERT_TRUE(WaitForXFocus(sheet_.get()));
+    ASSERT_TRUE(XKeys({"alt+t"}));
+    ASSERT_TRUE(WaitFor([this] { return Find<QCheckBox>("chkEachTask")->isChecked(); }, true));
+    ASSERT_TRUE(RunWithMatrix([](QWidget*, int step) -> std::optional<QStringList> {
+        if (step == 0) return KeyStep({"Return"});
+        return std::nullopt;
+    }, 2));
+    // The viewer's last report, after the line that parts it from the first.
+    const std::vector<std::string> tool = ToolReport(SavedInputsPath(), {"--dissociation"});
+    const ReportLines all = viewer_->Lines();
+    ASSERT_GT(all.size(), tool.size());
+    EXPECT_EQ(ReportLines(all.end() - static_cast<long>(tool.size()), all.end()), tool);
+    EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front();
 }
 
 // Import Controls with "(none)" chosen from the keyboard for both covariates
