@@ -263,9 +263,10 @@ TEST_P(MatrixDialogScrollTest, ScrollBarsOnlyWhenTheMatrixDoesNotFit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MatrixDialogScrollTest,
-                         ::testing::Values(ScrollCase{7, false, false}, ScrollCase{11, false, false},
-                                           ScrollCase{12, true, false}, ScrollCase{17, true, false},
-                                           ScrollCase{18, true, true}, ScrollCase{50, true, true}));
+                         ::testing::Values(ScrollCase{2, false, false}, ScrollCase{7, false, false},
+                                           ScrollCase{11, false, false}, ScrollCase{12, true, false},
+                                           ScrollCase{17, true, false}, ScrollCase{18, true, true},
+                                           ScrollCase{50, true, true}));
 
 TEST_F(MatrixDialogTest, IdentityAsksTheZeroQuestionOncePerCellInColumnOrder)
 {
