@@ -105,6 +105,7 @@ test('each task\'s test gives the tool\'s results.tasks within 1e-9, and --disso
     { inputs: 'example1.txt', options: { highIsImpaired: 2 }, args: ['--high-is-impaired', '2'] },
     { inputs: 'small_n3.txt', options: { highIsImpaired: [1, 2], prior: 'standard', limit: 'lower' },
       args: ['--high-is-impaired', '1', '--high-is-impaired', '2', '--prior', 'standard', '--limit', 'lower'] },
+    { inputs: 'no_covariate.txt', options: { prior: 'standard' }, args: ['--prior', 'standard'] },
   ];
   for (const run of runs) {
     await t.test(`${run.inputs} ${run.args.join(' ')}`, async () => {
@@ -258,4 +259,45 @@ test('a series with a refused case, columns named by row, and refused files, as 
     });
   }
   fs.rmSync(dir, { recursive: true, force: true });
+});
+
+// With no covariate the calibrated prior's smallest sample, four controls,
+// gives the tool's numbers, and three are refused with its message; a series
+// whose files hold the two tasks alone gives the tool's CSV and JSON.
+test('with no covariate four controls run and three are refused as by the tool; a series of the two tasks alone', async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-no-covariate-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const withControls = (n) => {
+    const lines = fs.readFileSync(path.join(FIXTURES, 'no_covariate.txt'), 'latin1').split(/\r?\n/);
+    lines[1] = String(n);
+    const file = path.join(dir, `controls_${n}.txt`);
+    fs.writeFileSync(file, lines.join('\n'), 'latin1');
+    return { file, text: lines.join('\n') };
+  };
+  const four = withControls(4);
+  const tool = native(four.file, 'calibrated', 'two-sided');
+  assert.strictEqual(tool.status, 0, tool.stderr);
+  assertClose(await Tarnwick.run(four.text, { name: four.file }), JSON.parse(tool.stdout), TOLERANCE);
+  const three = withControls(3);
+  const refused = native(three.file, 'calibrated', 'two-sided');
+  assert.strictEqual(refused.status, 1);
+  assert.match(refused.stderr, /The value for sample size must be an integer greater than 3\./);
+  await assert.rejects(Tarnwick.run(three.text, { name: three.file }), (e) => {
+    assert.strictEqual(e.status, refused.status);
+    assert.strictEqual(e.message, refused.stderr.replace(/\n+$/, ''));
+    return true;
+  });
+
+  const casesFile = path.join(dir, 'tasks.csv');
+  fs.writeFileSync(casesFile, 'id,recall,naming\npatient A,12,44\npatient B,24,30\npatient C,15,33.5\n');
+  const controls = fs.readFileSync(path.join(EXAMPLES, 'controls.csv'));
+  for (const format of ['csv', 'json']) {
+    const expected = spawnSync(CLI, ['--controls', 'controls.csv', '--y1', 'recall', '--y2', 'naming', '--cases', casesFile,
+      '--id', 'id', '--format', format], { cwd: EXAMPLES, encoding: 'utf8' });
+    assert.strictEqual(expected.status, 0, expected.stderr);
+    const web = await Tarnwick.series(controls, fs.readFileSync(casesFile, 'utf8'), { y1: 'recall', y2: 'naming', id: 'id',
+      format, casesName: casesFile });
+    if (format === 'csv') assertClose(csvCells(web), csvCells(expected.stdout), TOLERANCE, 'csv');
+    else assertClose(JSON.parse(web), JSON.parse(expected.stdout), TOLERANCE, 'json');
+  }
 });
