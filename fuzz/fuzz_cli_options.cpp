@@ -40,7 +40,7 @@ void CheckCalibrateOptions(const std::vector<std::string>& args)
         FUZZ_CHECK(out.str() == kCalibrateUsage && err.str().empty());
         return;
     }
-    FUZZ_CHECK(!options->m || (*options->m >= 1 && *options->m <= 5));
+    FUZZ_CHECK(!options->m || (*options->m >= 0 && *options->m <= 5));
     FUZZ_CHECK(!options->N || (*options->N >= 3 && *options->N <= 100000));
     FUZZ_CHECK(options->trials >= 100 && options->trials <= 1000000);
     FUZZ_CHECK(options->reps >= 1 && options->reps <= 10000000);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const StudyDesign& d = file->design;
-    FUZZ_CHECK(d.population.m >= 1 && d.population.m <= 5 && !d.priors.empty());
+    FUZZ_CHECK(d.population.m >= 0 && d.population.m <= 5 && !d.priors.empty());
     FUZZ_CHECK(file->records.size() == static_cast<size_t>(ShardRange(d.reps, file->shard, file->shards).Size()));
     for (const ReplicationRecord& r : file->records) FUZZ_CHECK(r.priors.size() == d.priors.size());
     FUZZ_CHECK(Summarise(d, file->records).size() == d.priors.size());

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(prepared.details.Complete() && !prepared.details.empty);
     const ValidationOutcome& v = prepared.valid;
     FUZZ_CHECK(v.passed);
-    FUZZ_CHECK(v.m >= 1 && v.m <= kMaxCovariates);
+    FUZZ_CHECK(v.m >= 0 && v.m <= kMaxCovariates);
     FUZZ_CHECK(v.m <= v.N - RuleOf(options.prior).reserve);
     const int n = v.m + 2;
     FUZZ_CHECK(static_cast<int>(prepared.worksheet.grid.size()) == n);

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The calibration grid of docs/METHOD.md: both priors, m = 1, 3 and 5
+# The calibration grid of docs/METHOD.md: both priors, m = 0, 1, 3 and 5
 # covariates, N = the calibrated prior's smallest N + 1 (m + 5), 10, 20 and
 # 50 controls, 2000 replications each. Writes one CSV table, a row per
 # condition and prior, and the time taken to standard error.
@@ -12,7 +12,7 @@ start=$(date +%s)
 header=yes
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
-for m in 1 3 5; do
+for m in 0 1 3 5; do
     seen=
     for n in $((m + 5)) 10 20 50; do
         # m + 5 is 10 when m is 5: each condition once.

@@ -173,7 +173,7 @@ bool ReadDesignLine(LineReader& in, ShardFile& f, bool& sawShard)
     const std::string key = in.line.substr(0, comma);
     const std::string value = comma == std::string::npos ? std::string() : in.line.substr(comma + 1);
     bool ok = comma != std::string::npos;
-    if (key == "m") ok = ok && ReadWhole(value, d.population.m) && d.population.m >= 1 && d.population.m <= 5;
+    if (key == "m") ok = ok && ReadWhole(value, d.population.m) && d.population.m >= 0 && d.population.m <= 5;
     else if (key == "N") ok = ok && ReadWhole(value, d.N) && d.N > 0;
     else if (key == "trials") ok = ok && ReadWhole(value, d.trials) && d.trials > 0;
     else if (key == "reps") ok = ok && ReadWhole(value, d.reps) && d.reps > 0 && d.reps <= kMaxReplications;

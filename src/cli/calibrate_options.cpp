@@ -27,7 +27,7 @@ const std::string kCalibrateUsage =
     "(its standardized difference given its covariates, known from the population),\n"
     "and the intervals' mean widths.\n"
     "\n"
-    "  --m               covariates, 1 to ")
+    "  --m               covariates, 0 to ")
     + std::to_string(kMaxCovariates) + "\n"
     "  --n               controls in each sample\n"
     "  --r-tasks         population correlation of Y1 and Y2 (default 0.6)\n"
@@ -89,8 +89,8 @@ bool ReadOptionValue(const std::string& name, const std::string& v, CalibrateOpt
     };
     if (name == "--m") {
         int m = 0;
-        if (!ParseWholeNumber(v, 1, kMaxCovariates, m))
-            return bad("a whole number of covariates from 1 to " + std::to_string(kMaxCovariates));
+        if (!ParseWholeNumber(v, 0, kMaxCovariates, m))
+            return bad("a whole number of covariates from 0 to " + std::to_string(kMaxCovariates));
         o.m = m;
     } else if (name == "--n") {
         int n = 0;

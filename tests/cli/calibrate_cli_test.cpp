@@ -118,6 +118,42 @@ TEST_F(CalibrateCliTest, ThreeShardsMergedGiveTheWholeStudy)
     EXPECT_DOUBLE_EQ(table[1]["effect_coverage"].get<double>(), 0.9475);
 }
 
+// No covariate: the study runs at the calibrated prior's smallest sample,
+// N = 4, with its rates near the nominal under the null, and its shards
+// merge to the whole; N = 3 is refused for that prior and taken by the other.
+TEST_F(CalibrateCliTest, NoCovariateDownToTheSmallestSample)
+{
+    const std::vector<std::string> study = {"calibrate", "--m", "0", "--n", "4", "--reps", "400",
+                                            "--trials", "2000", "--prior", "calibrated"};
+    const CliRun whole = RunTool(study);
+    ASSERT_EQ(whole.status, kExitDone) << whole.err;
+    const auto& calibrated = TableRows(whole.out).at("calibrated");
+    EXPECT_EQ(Value(calibrated, "m"), 0);
+    EXPECT_EQ(Value(calibrated, "analysed"), 400);
+    EXPECT_GE(Value(calibrated, "rejection_rate"), 0.01);
+    EXPECT_LE(Value(calibrated, "rejection_rate"), 0.12);
+    EXPECT_GE(Value(calibrated, "effect_coverage"), 0.88);
+
+    std::vector<std::string> merge = {"calibrate", "--merge"};
+    for (const char* k : {"1", "2"}) {
+        const std::string file = Path(std::string("m0-") + k + ".csv");
+        const CliRun shard = RunTool(With(study, {"--shard", std::string(k) + "/2", "--output", file}));
+        ASSERT_EQ(shard.status, kExitDone) << shard.err;
+        merge.push_back(file);
+    }
+    const CliRun merged = RunTool(merge);
+    ASSERT_EQ(merged.status, kExitDone) << merged.err;
+    EXPECT_EQ(merged.out, whole.out);
+
+    const CliRun three = RunTool({"calibrate", "--m", "0", "--n", "3", "--reps", "10", "--trials", "1000"});
+    EXPECT_EQ(three.status, kExitRefused);
+    EXPECT_NE(three.err.find("The value for sample size must be an integer greater than 3."), std::string::npos)
+        << three.err;
+    const CliRun standard =
+        RunTool({"calibrate", "--m", "0", "--n", "3", "--reps", "10", "--trials", "1000", "--prior", "standard"});
+    EXPECT_EQ(standard.status, kExitDone) << standard.err;
+}
+
 // A case drawn 3 SDs off on the difference: both priors reject nearly always.
 TEST_F(CalibrateCliTest, ACaseFarFromTheControlsIsMostlyRejected)
 {
@@ -171,7 +207,7 @@ TEST_F(CalibrateCliTest, OptionsAndShardsThatAreRefused)
         std::string error;
     } cases[] = {
         {{"calibrate", "--n", "10"}, kExitUsage, "calibrate needs --m and --n (or --population)"},
-        {{"calibrate", "--m", "6", "--n", "10"}, kExitUsage, "--m takes a whole number of covariates from 1 to 5; \"6\""},
+        {{"calibrate", "--m", "6", "--n", "10"}, kExitUsage, "--m takes a whole number of covariates from 0 to 5; \"6\""},
         {{"calibrate", "--m", "1", "--n", "10", "--reps", "0"}, kExitUsage, "--reps takes a whole number from 1"},
         {{"calibrate", "--m", "1", "--n", "10", "--trials", "10"}, kExitUsage, "--trials takes a whole number from 100"},
         {{"calibrate", "--m", "1", "--n", "10", "--prior", "jeffreys"}, kExitUsage, "calibrated, standard or both"},

@@ -42,8 +42,8 @@ fi
 export SLURM_CONF=$cluster/slurm.conf
 export PATH=$tool_dir:$PATH
 grid=$source/tools/calibration_grid_slurm.sh
-# The small grid: tasks 1-3 are m = 1, N = 6, tasks 4-6 m = 3, N = 8.
-export CONDITIONS="1 6,3 8" SHARDS=3 REPS=12 TRIALS=1000 SEED=7
+# The small grid: tasks 1-3 are m = 0, N = 5 (no covariate), tasks 4-6 m = 3, N = 8.
+export CONDITIONS="0 5,3 8" SHARDS=3 REPS=12 TRIALS=1000 SEED=7
 
 work=$cluster/work-$check
 rm -rf "$work"
@@ -51,7 +51,7 @@ mkdir -p "$work"
 cd "$work"
 
 # The table of one run of each condition, joined as the merge joins them.
-tarnwick-cli calibrate --m 1 --n 6 --reps $REPS --trials $TRIALS --prior both --seed $SEED > one-run.csv
+tarnwick-cli calibrate --m 0 --n 5 --reps $REPS --trials $TRIALS --prior both --seed $SEED > one-run.csv
 tarnwick-cli calibrate --m 3 --n 8 --reps $REPS --trials $TRIALS --prior both --seed $SEED | tail -n +2 >> one-run.csv
 [ "$(wc -l < one-run.csv)" -eq 5 ] || fail "one run of the two conditions is not a header and four rows"
 
@@ -98,7 +98,7 @@ merged)
     [ "$(field "$merge" JobState)" = COMPLETED ] || fail "merge job $merge: $(field "$merge" JobState)"
     states=$(task_states "$array")
     [ "$states" = "$(printf '%s:COMPLETED:0:0\n' 1 2 3 4 5 6)" ] || fail "the array's tasks: $states"
-    [ "$(ls shards)" = "$(printf '%s\n' m1-n6-1.csv m1-n6-2.csv m1-n6-3.csv m3-n8-1.csv m3-n8-2.csv m3-n8-3.csv)" ] ||
+    [ "$(ls shards)" = "$(printf '%s\n' m0-n5-1.csv m0-n5-2.csv m0-n5-3.csv m3-n8-1.csv m3-n8-2.csv m3-n8-3.csv)" ] ||
         fail "the shards: $(ls shards)"
     expect_same_bytes
     ;;
