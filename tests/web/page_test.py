@@ -200,15 +200,12 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda d: self.visible("results"), RUN_WAIT)
         return self.driver.execute_script("return document.getElementById('report').textContent")
 
-    def reference_lines(self):
-        """The program's own reference lines, which the fixtures hold as placeholders."""
-        report = subprocess.run([CLI, str(FIXTURES / "example1.txt")], check=True, capture_output=True,
-                                text=True).stdout.splitlines()
-        return report[4:7]
-
     def fixture_report(self, name):
+        """NAME.PRIOR.LIMIT.report.txt with the program's own reference lines for NAME.txt, which the
+        fixtures hold as placeholders."""
+        inputs, prior = name.split(".")[:2]
         lines = (FIXTURES / name).read_text().splitlines()
-        lines[4:7] = self.reference_lines()
+        lines[4:7] = self.tool_report(FIXTURES / f"{inputs}.txt", "--prior", prior)[4:7]
         return lines
 
     def tool_report(self, inputs, *options):
@@ -1206,6 +1203,127 @@ class PageTest(unittest.TestCase):
         self.assertIn("Error: " + refusal, tool.stderr)
         self.by_id("message-ok").click()
         self.wait_for(lambda d: self.active_id() == "case-series")
+
+    # ---- no covariate ------------------------------------------------------------------
+
+    NO_COVARIATE_GRID = [["Y1", "100", "15", "70"], ["Y2", "50", "10", "55"]]
+
+    def grid_rows(self):
+        return len(self.driver.find_elements(By.CSS_SELECTOR, "#grid-body tr"))
+
+    def type_without_covariates(self, controls):
+        """no_covariate.txt's worksheet typed by keyboard with `controls` as N: 0 covariates leave the grid
+        two rows, Y1 and Y2, whose names Tab passes over."""
+        self.by_id("field1").click()
+        self.keys("0", Keys.TAB, controls, Keys.TAB,
+                  Keys.TAB, "100", Keys.TAB, "15", Keys.TAB, "70", Keys.TAB,
+                  Keys.TAB, "50", Keys.TAB, "10", Keys.TAB, "55")
+        self.wait_for_value(lambda: self.grid_values(2), self.NO_COVARIATE_GRID)
+        self.assertEqual(self.grid_rows(), 2)
+
+    def test_a_worksheet_without_covariates_gives_the_tools_report(self):
+        self.type_without_covariates("20")
+        # The two rows are kept as typed: a reload brings back two.
+        self.reload_page()
+        self.wait_for_value(lambda: self.grid_values(2), self.NO_COVARIATE_GRID)
+        self.assertEqual(self.grid_rows(), 2)
+        self.assertEqual([self.by_id(i).get_attribute("value") for i in ("field1", "field2")], ["0", "20"])
+        # The matrix is 2 x 2: one correlation to type, then Tab reaches Continue.
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.wait_for_value(self.active_id, "mat1x2")
+        self.assertEqual([th.text for th in self.driver.find_elements(By.CSS_SELECTOR, "#matrix-table th")],
+                         ["1 Y1", "2 Y2", "1 Y1", "2 Y2"])
+        self.assertEqual([e.get_attribute("id") for e in self.driver.find_elements(By.CSS_SELECTOR, "#matrix-table input")],
+                         ["mat1x1", "mat1x2", "mat2x2"])
+        self.keys("0.6", Keys.TAB)
+        self.wait_for_value(self.active_id, "matrix-continue")
+        self.keys(Keys.ENTER)
+        report = self.wait_for_report().split("\n")
+        self.assertEqual(report, self.fixture_report("no_covariate.calibrated.two.report.txt"))
+        self.assertEqual(report, self.tool_report(FIXTURES / "no_covariate.txt"))
+        # The figure names the two tasks and nothing controlled for.
+        caption = self.driver.execute_script(
+            "return [...document.querySelector('#figures svg.figure-wide').querySelectorAll('text')]"
+            ".map((t) => t.textContent).join(' ')")
+        self.assertIn("Y1: Y1; Y2: Y2. N = 20 controls; calibrated prior; two-sided", caption)
+        self.assertNotIn("controlling", caption)
+        # Saved, the inputs are the fixture's: 0, the two rows, the 2 x 2 lower triangle.
+        self.alt("r")
+        self.wait_for(lambda d: self.visible("worksheet"))
+        self.by_id("save-inputs").click()
+        self.assertEqual(self.wait_for_download("tarnwick-inputs-*.txt").splitlines(),
+                         (FIXTURES / "no_covariate.txt").read_text().splitlines())
+        # Clear Data leaves the two rows, named as the grid offers them; a block of two rows pasted fills
+        # them, one of three does not fit.
+        self.by_id("clear-data").click()
+        self.wait_for_message()
+        self.by_id("message-yes").click()
+        self.wait_for_value(lambda: self.grid_values(2), [["Y1", "", "", ""], ["Y2", "", "", ""]])
+        self.assertEqual(self.grid_rows(), 2)
+        self.paste("cell-0-2", "100\t15\t70\r\n50\t10\t55\r\n")
+        self.wait_for_value(lambda: self.grid_values(2), self.NO_COVARIATE_GRID)
+        self.paste("cell-0-4", "70\n55\n1")
+        self.wait_for_value(lambda: self.by_id("grid-note").text,
+                            "Score of Y1: The pasted block of 3 rows and 1 column does not fit in the grid from the "
+                            "Score of Y1 (row 1): the grid has 2 rows and ends at the Score column. Nothing was pasted.")
+        self.assertEqual(self.grid_values(2), self.NO_COVARIATE_GRID)
+
+    def test_without_covariates_the_calibrated_prior_refuses_three_controls_and_runs_four(self):
+        self.type_without_covariates("3")
+        self.alt("c")
+        title, text = self.wait_for_message()
+        self.assertEqual(title, "Warning")
+        self.assertTrue(text.endswith("The value for sample size must be an integer greater than 3."), text)
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda d: not self.message_open())
+        self.wait_for_value(self.active_id, "field2")
+        self.assertFalse(self.visible("matrix"))
+        self.keys(Keys.END, Keys.BACKSPACE, "4")
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys("0.6", Keys.ENTER)
+        lines = (FIXTURES / "no_covariate.txt").read_text().splitlines()
+        lines[1] = "4"
+        four = self.downloads / "four.txt"
+        four.write_text("\n".join(lines) + "\n")
+        self.assertEqual(self.wait_for_report().split("\n"), self.tool_report(four))
+
+    def test_imported_controls_without_a_covariate_give_the_tools_report_and_series(self):
+        self.by_id("import-file").send_keys(str(EXAMPLES / "controls.csv"))
+        self.wait_for(lambda d: d.execute_script("return document.getElementById('import-dialog').open"))
+        # No column for any covariate: Y1 and Y2 alone.
+        for k in range(2, 7):
+            Select(self.by_id(f"import-choice-{k}")).select_by_value("")
+        self.by_id("import-ok").click()
+        self.wait_for_message()
+        self.by_id("message-ok").click()
+        self.wait_for_value(self.active_id, "cell-0-4")
+        self.assertEqual([self.by_id(f"field{k}").get_attribute("value") for k in (1, 2)], ["0", "29"])
+        self.assertEqual([row[0] for row in self.grid_values(2)], ["recall", "naming"])
+        self.assertEqual(self.grid_rows(), 2)
+        self.keys("20", Keys.TAB * 4, "40")
+        self.alt("c")
+        self.wait_for(lambda d: self.visible("matrix"))
+        self.keys(Keys.ENTER)
+        report = self.wait_for_report().split("\n")
+        tool = subprocess.run([CLI, "--controls", "controls.csv", "--y1", "recall", "--y2", "naming", "--case", "20,40"],
+                              cwd=EXAMPLES, check=True, capture_output=True, text=True).stdout.splitlines()
+        self.assertEqual(report, tool)
+        # A series whose cases have the two tasks' columns and no covariate's.
+        shutil.copy(EXAMPLES / "controls.csv", self.downloads / "controls.csv")
+        (self.downloads / "tasks.csv").write_text("id,recall,naming\npatient A,12,44\npatient B,24,30\n"
+                                                  "patient C,15,33.5\n")
+        self.alt("r")
+        self.wait_for(lambda d: self.visible("worksheet"))
+        self.by_id("case-series-file").send_keys(str(self.downloads / "tasks.csv"))
+        self.wait_for_series(3)
+        tool = self.tool_series(self.downloads, "tasks.csv", "--y1", "recall", "--y2", "naming", "--id", "id")
+        self.by_id("series-csv").click()
+        self.assert_same_csv(self.wait_for_download("tarnwick-series-*.csv"), tool["csv"])
+        self.by_id("series-json").click()
+        self.assert_same_numbers(json.loads(self.wait_for_download("tarnwick-series-*.json")), json.loads(tool["json"]),
+                                 "json")
 
     def test_accessibility_of_each_view(self):
         if not AXE_JS:
