@@ -25,6 +25,7 @@ std::string DescriptionText(bool thesisCitation)
     t += " The program tests whether the standardized difference between a case's scores on two tasks (Y1 and Y2) "
          "is significantly different from the standardized differences between these tasks in a control sample, "
          "while controlling for the effects of covariates.";
+    t += "  With the number of covariates set to 0 it makes the same test with no covariate.";
     t += "  For example, it could be used to test whether a case's standardized difference between two tasks is "
          "significantly greater than the standardized differences in controls when controlling for a measure of "
          "processing speed.";

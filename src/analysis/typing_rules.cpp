@@ -75,11 +75,11 @@ std::optional<int> ToWholeNumber(const std::string& text)
 CovariateCountVerdict JudgeCovariateCount(const std::string& text, long double value)
 {
     CovariateCountVerdict verdict;
-    const std::optional<int> whole = ToWholeNumber(text);
-    // An empty field, or a start such as "-", reads as 0 without being a
-    // count: the grid stays as it is until one is typed.
-    if (value == 0 && whole != 0) return verdict;
-    if (const auto n = whole) {
+    // An empty field, or a start such as "-", reads as 0 without a digit:
+    // the grid stays as it is until a count is typed.
+    const bool hasDigit = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (value == 0 && !hasDigit) return verdict;
+    if (const auto n = ToWholeNumber(text)) {
         // A count below 0 leaves one row, one above the limit the most rows.
         verdict.gridRows = std::clamp(*n + 2, 1, MaxGridRows);
     } else {

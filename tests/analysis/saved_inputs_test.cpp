@@ -616,7 +616,8 @@ TEST_F(SavedInputsTest, WriteFailureLeavesThePreviousFileUntouched)
 
 TEST_F(SavedInputsTest, ReferenceInputsLoadAndSaveBackUnchanged)
 {
-    for (const auto& [name, covariates] : {std::pair{"example1.txt", 1}, std::pair{"reversed5.txt", 5}}) {
+    for (const auto& [name, covariates] :
+         {std::pair{"no_covariate.txt", 0}, std::pair{"example1.txt", 1}, std::pair{"reversed5.txt", 5}}) {
         SCOPED_TRACE(name);
         const std::vector<std::string> lines = Lines(ReadBytes(FixturePath(name)));
         const int n = covariates + 2;

@@ -53,6 +53,9 @@ TEST(Settings, TitlesCaptionsAndDescription)
               0u);
     EXPECT_NE(text.find("(METHOD.md) that comes with the program.  The program tests"), std::string::npos);
     EXPECT_NE(text.find("(a) a significance test,"), std::string::npos);
+    EXPECT_NE(text.find("effects of covariates.  With the number of covariates set to 0 it makes the same test with "
+                        "no covariate.  For example"),
+              std::string::npos);
     for (const std::string joint :
          {std::string("more extreme standardized difference).    This program takes SUMMARY data"),
           std::string("correlation matrix). Its command Import Controls reads the controls' raw data instead, from a "

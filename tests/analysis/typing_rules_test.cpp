@@ -72,8 +72,10 @@ TEST(TypingRules, CovariateCount)
     EXPECT_FALSE(JudgeCovariateCount("", 0).gridRows);
     EXPECT_FALSE(JudgeCovariateCount("-", 0).gridRows);
     EXPECT_FALSE(JudgeCovariateCount("-", 0).message);
-    // No covariate: the two tasks' rows.
+    // No covariate: the two tasks' rows; "0.0" is no whole number, as "4.0" is not.
     EXPECT_EQ(JudgeCovariateCount("0", 0).gridRows, 2);
+    EXPECT_EQ(JudgeCovariateCount("0.0", 0).message, (Message{MsgType::Error, "'0.0' is not a valid integer value"}));
+    EXPECT_EQ(JudgeCovariateCount("4.0", 4).message, (Message{MsgType::Error, "'4.0' is not a valid integer value"}));
     EXPECT_EQ(JudgeCovariateCount("3", 3).gridRows, 5);
     // A count below 0 leaves one row; one above the limit the grid's most.
     EXPECT_EQ(JudgeCovariateCount("-5", -5).gridRows, 1);

@@ -39,9 +39,9 @@ protected:
     CliTest() : ScratchFolderTest("tarnwick-cli-test-") {}
 
     // The example with line `lineNo` (from 1) replaced.
-    std::string ExampleWith(int lineNo, const std::string& text)
+    std::string ExampleWith(int lineNo, const std::string& text, const std::string& example = kExample)
     {
-        std::vector<std::string> lines = Lines(ReadFile(kExample));
+        std::vector<std::string> lines = Lines(ReadFile(example));
         lines.at(static_cast<size_t>(lineNo - 1)) = text;
         const std::string path = (dir_ / ("inputs" + std::to_string(++files_) + ".txt")).string();
         std::ofstream out(path, std::ios::binary);
@@ -182,6 +182,37 @@ TEST_F(CliTest, RefusedInputsExitWithStatusOneAndNoOutput)
             std::ofstream out(path, std::ios::binary);
             for (const auto& l : lines) out << l << "\n";
         }
+        const CliRun run = RunTool({path});
+        EXPECT_EQ(run.status, kExitRefused);
+        EXPECT_EQ(run.out, "");
+        std::string message = c.message;
+        message.replace(message.find("FILE"), 4, path);
+        EXPECT_EQ(run.err, message);
+    }
+}
+
+// With no covariate: the calibrated prior's smallest sample is 4, and a
+// correlation of one is refused as with covariates.
+TEST_F(CliTest, TheSmallestSampleAndACorrelationOfOneWithNoCovariate)
+{
+    const std::string noCovariate = FixturePath("no_covariate.txt");
+    const CliRun four = RunTool({"--format", "csv", ExampleWith(2, "4", noCovariate)});
+    EXPECT_EQ(four.status, kExitDone) << four.err;
+    const struct {
+        int line;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {2, "3",
+         "Warning: INPUT ERROR\n(  Sample size (N) of control sample:  3.000  )\nThe value for sample size must be an "
+         "integer greater than 3.\nWhere: FILE line 2: the control sample size\n"},
+        {12, "1.000",
+         "Information: Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values\n"
+         "Where: FILE line 12: the correlation of variable 2 \"Y2\" with variable 1 \"Y1\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = ExampleWith(c.line, c.text, noCovariate);
         const CliRun run = RunTool({path});
         EXPECT_EQ(run.status, kExitRefused);
         EXPECT_EQ(run.out, "");
