@@ -156,10 +156,11 @@ async function alt(page, key) {
   await page.keyboard.up('Alt');
 }
 
-// The fixture's report with the program's own reference lines, which the
-// fixtures hold as placeholders.
+// The fixture's report (NAME.PRIOR.LIMIT.report.txt) with the program's own
+// reference lines for NAME.txt, which the fixtures hold as placeholders.
 function fixtureReport(name) {
-  const tool = spawnSync(CLI, [path.join(FIXTURES, 'example1.txt')], { encoding: 'utf8' });
+  const [inputs, prior] = name.split('.');
+  const tool = spawnSync(CLI, ['--prior', prior, path.join(FIXTURES, `${inputs}.txt`)], { encoding: 'utf8' });
   assert.strictEqual(tool.status, 0, tool.stderr);
   const lines = fs.readFileSync(path.join(FIXTURES, name), 'utf8').replace(/\r?\n$/, '').split(/\r?\n/);
   lines.splice(4, 3, ...tool.stdout.split('\n').slice(4, 7));
@@ -725,5 +726,114 @@ test('a case series whose columns are chosen by hand gives the tool\'s run with 
     '--cases', 'hand.csv', '--id', 'Patient', '--format', 'csv'], { cwd: dir, encoding: 'utf8' });
   assert.strictEqual(tool.status, 0, tool.stderr);
   assertClose(csvCells((await download(page, 'series-csv')).text), csvCells(tool.stdout), 'csv');
+  page.checkQuiet();
+});
+
+// No covariate: 0 typed leaves the grid two rows, Y1 and Y2, and the matrix
+// one correlation.
+const NO_COVARIATE_GRID = ['Y1', '100', '15', '70', 'Y2', '50', '10', '55'];
+const gridValues = (page) => page.$$eval('#grid-body input', (inputs) => inputs.map((i) => i.value));
+
+// no_covariate.txt's worksheet typed by keyboard, with `controls` as N.
+async function typeWithoutCovariates(page, controls) {
+  await page.click('#field1');
+  await keys(page, '0', 'Tab', controls, 'Tab',
+    'Tab', '100', 'Tab', '15', 'Tab', '70', 'Tab',
+    'Tab', '50', 'Tab', '10', 'Tab', '55');
+  await waitForValue(() => gridValues(page), NO_COVARIATE_GRID);
+}
+
+test('a worksheet without covariates gives the tool\'s report, and its two rows are kept and saved', async (t) => {
+  const page = await openPage(t);
+  await typeWithoutCovariates(page, '20');
+  await reloadPage(page);
+  await waitForValue(() => gridValues(page), NO_COVARIATE_GRID);
+  assert.deepStrictEqual([await value(page, 'field1'), await value(page, 'field2')], ['0', '20']);
+  await alt(page, 'c');
+  await waitInPage(page, () => !document.getElementById('matrix').hidden);
+  await waitForValue(() => activeId(page), 'mat1x2');
+  assert.deepStrictEqual(await page.$$eval('#matrix-table th', (ths) => ths.map((th) => th.textContent)),
+    ['1 Y1', '2 Y2', '1 Y1', '2 Y2']);
+  assert.deepStrictEqual(await page.$$eval('#matrix-table input', (inputs) => inputs.map((i) => i.id)),
+    ['mat1x1', 'mat1x2', 'mat2x2']);
+  await keys(page, '0.6', 'Tab');
+  await waitForValue(() => activeId(page), 'matrix-continue');
+  await keys(page, 'Enter');
+  await waitInPage(page, () => !document.getElementById('results').hidden, RUN_WAIT);
+  const report = (await text(page, 'report')).split('\n');
+  assert.deepStrictEqual(report, fixtureReport('no_covariate.calibrated.two.report.txt'));
+  assert.deepStrictEqual(report, toolReport('no_covariate.txt'));
+  // Saved, the inputs are the fixture's: 0, the two rows, the 2 x 2 lower triangle.
+  await alt(page, 'r');
+  await waitInPage(page, () => !document.getElementById('worksheet').hidden);
+  await keepDownloads(page);
+  const saved = (await download(page, 'save-inputs')).text.replace(/\r\n$/, '').split('\r\n');
+  assert.deepStrictEqual(saved, fs.readFileSync(path.join(FIXTURES, 'no_covariate.txt'), 'utf8').trimEnd().split(/\r?\n/));
+  page.checkQuiet();
+});
+
+test('without covariates the calibrated prior refuses three controls, focusing the sample size, and runs four', async (t) => {
+  const page = await openPage(t);
+  await typeWithoutCovariates(page, '3');
+  await alt(page, 'c');
+  await waitInPage(page, () => document.getElementById('message-dialog').open);
+  assert.strictEqual(await text(page, 'message-title'), 'Warning');
+  assert.match(await text(page, 'message-text'), /The value for sample size must be an integer greater than 3\.$/);
+  await keys(page, 'Enter');
+  await waitInPage(page, () => !document.getElementById('message-dialog').open);
+  await waitForValue(() => activeId(page), 'field2');
+  await keys(page, 'End', 'Backspace', '4');
+  await alt(page, 'c');
+  await waitInPage(page, () => !document.getElementById('matrix').hidden);
+  await keys(page, '0.6', 'Enter');
+  await waitInPage(page, () => !document.getElementById('results').hidden, RUN_WAIT);
+  const dir = tempDir(t);
+  const lines = fs.readFileSync(path.join(FIXTURES, 'no_covariate.txt'), 'utf8').split(/\r?\n/);
+  lines[1] = '4';
+  fs.writeFileSync(path.join(dir, 'four.txt'), lines.join('\n'));
+  const tool = spawnSync(CLI, [path.join(dir, 'four.txt')], { encoding: 'utf8' });
+  assert.strictEqual(tool.status, 0, tool.stderr);
+  assert.deepStrictEqual((await text(page, 'report')).split('\n'), tool.stdout.replace(/\n$/, '').split('\n'));
+  page.checkQuiet();
+});
+
+test('imported controls without a covariate column give the tool\'s report, and a series of the two tasks its CSV and JSON', async (t) => {
+  const dir = tempDir(t);
+  fs.copyFileSync(path.join(EXAMPLES, 'controls.csv'), path.join(dir, 'controls.csv'));
+  fs.writeFileSync(path.join(dir, 'tasks.csv'), 'id,recall,naming\npatient A,12,44\npatient B,24,30\npatient C,15,33.5\n');
+  const page = await openPage(t);
+  await keepDownloads(page);
+  await (await page.$('#import-file')).uploadFile(path.join(EXAMPLES, 'controls.csv'));
+  await waitInPage(page, () => document.getElementById('import-dialog').open);
+  for (let k = 2; k <= 6; ++k) await page.select(`#import-choice-${k}`, '');
+  await page.click('#import-ok');
+  await waitInPage(page, () => document.getElementById('message-dialog').open);
+  await page.click('#message-ok');
+  await waitForValue(() => activeId(page), 'cell-0-4');
+  assert.deepStrictEqual([await value(page, 'field1'), await value(page, 'field2')], ['0', '29']);
+  assert.deepStrictEqual((await gridValues(page)).filter((v, k) => k % 4 === 0), ['recall', 'naming']);
+  await keys(page, '20', 'Tab', 'Tab', 'Tab', 'Tab', '40');
+  await alt(page, 'c');
+  await waitInPage(page, () => !document.getElementById('matrix').hidden);
+  await keys(page, 'Enter');
+  await waitInPage(page, () => !document.getElementById('results').hidden, RUN_WAIT);
+  const tool = (...args) => spawnSync(CLI, ['--controls', 'controls.csv', '--y1', 'recall', '--y2', 'naming', ...args],
+    { cwd: dir, encoding: 'utf8' });
+  const report = tool('--case', '20,40');
+  assert.strictEqual(report.status, 0, report.stderr);
+  assert.deepStrictEqual((await text(page, 'report')).split('\n'), report.stdout.replace(/\n$/, '').split('\n'));
+  // The cases' file has the two tasks' columns alone.
+  await alt(page, 'r');
+  await waitInPage(page, () => !document.getElementById('worksheet').hidden);
+  await caseSeries(page, path.join(dir, 'tasks.csv'));
+  await waitForSeries(page);
+  assert.strictEqual(await text(page, 'series-summary'), 'tasks.csv: 3 cases.');
+  for (const [id, format] of [['series-csv', 'csv'], ['series-json', 'json']]) {
+    const expected = tool('--cases', 'tasks.csv', '--id', 'id', '--format', format);
+    assert.strictEqual(expected.status, 0, expected.stderr);
+    const shown = (await download(page, id)).text;
+    if (format === 'csv') assertClose(csvCells(shown), csvCells(expected.stdout), 'csv');
+    else assertClose(JSON.parse(shown), JSON.parse(expected.stdout), 'json');
+  }
   page.checkQuiet();
 });
