@@ -871,7 +871,7 @@ class PageTest(unittest.TestCase):
         targets = self.driver.execute_script(
             "return [...document.querySelectorAll('#method-text a[href^=\"#\"]')]"
             ".map((a) => !!document.getElementById(a.getAttribute('href').slice(1)))")
-        self.assertEqual(len(targets), 9)
+        self.assertEqual(len(targets), 10)
         self.assertTrue(all(targets))
         self.by_id("method-return").click()
         self.wait_for(lambda d: self.visible("worksheet"))
