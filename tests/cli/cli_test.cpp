@@ -139,6 +139,7 @@ TEST_F(CliTest, RefusedInputsExitWithStatusOneAndNoOutput)
         int line;
         const char* text;
         const char* message;
+        bool noCovariate = false; // the inputs of no_covariate.txt, not the example's
     } cases[] = {
         {"SD of zero", 5, "0",
          "Warning: INPUT ERROR\n(  SD  0.000  )\nStandard deviations must have a positive value.\n"
@@ -170,10 +171,19 @@ TEST_F(CliTest, RefusedInputsExitWithStatusOneAndNoOutput)
          "Error: Analysis cannot proceed as the correlation matrix is not positive definite: check that you entered "
          "the correct values for the correlations (alternatively it may be that one variable is linearly dependent "
          "on other variables and should be dropped)\nWhere: FILE lines 15 to 20: the correlation matrix\n"},
+        // With no covariate the calibrated prior's smallest sample is 4.
+        {"no covariate, three controls", 2, "3",
+         "Warning: INPUT ERROR\n(  Sample size (N) of control sample:  3.000  )\nThe value for sample size must be an "
+         "integer greater than 3.\nWhere: FILE line 2: the control sample size\n",
+         true},
+        {"no covariate, a correlation of one", 12, "1.000",
+         "Information: Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values\n"
+         "Where: FILE line 12: the correlation of variable 2 \"Y2\" with variable 1 \"Y1\"\n",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string path = ExampleWith(c.line, c.text);
+        std::string path = ExampleWith(c.line, c.text, c.noCovariate ? FixturePath("no_covariate.txt") : kExample);
         if (std::string(c.what) == "not positive definite") {
             // r12 .9, r13 .9, r23 -.9: each possible, jointly impossible
             std::vector<std::string> lines = Lines(ReadFile(path));
@@ -191,35 +201,12 @@ TEST_F(CliTest, RefusedInputsExitWithStatusOneAndNoOutput)
     }
 }
 
-// With no covariate: the calibrated prior's smallest sample is 4, and a
-// correlation of one is refused as with covariates.
-TEST_F(CliTest, TheSmallestSampleAndACorrelationOfOneWithNoCovariate)
+// With no covariate four controls are enough for the calibrated prior.
+TEST_F(CliTest, FourControlsRunWithNoCovariate)
 {
-    const std::string noCovariate = FixturePath("no_covariate.txt");
-    const CliRun four = RunTool({"--format", "csv", ExampleWith(2, "4", noCovariate)});
+    const CliRun four = RunTool({"--format", "csv", ExampleWith(2, "4", FixturePath("no_covariate.txt"))});
     EXPECT_EQ(four.status, kExitDone) << four.err;
-    const struct {
-        int line;
-        const char* text;
-        const char* message;
-    } cases[] = {
-        {2, "3",
-         "Warning: INPUT ERROR\n(  Sample size (N) of control sample:  3.000  )\nThe value for sample size must be an "
-         "integer greater than 3.\nWhere: FILE line 2: the control sample size\n"},
-        {12, "1.000",
-         "Information: Valid matrix values are BETWEEN -1 and +1. Please re-enter matrix values\n"
-         "Where: FILE line 12: the correlation of variable 2 \"Y2\" with variable 1 \"Y1\"\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string path = ExampleWith(c.line, c.text, noCovariate);
-        const CliRun run = RunTool({path});
-        EXPECT_EQ(run.status, kExitRefused);
-        EXPECT_EQ(run.out, "");
-        std::string message = c.message;
-        message.replace(message.find("FILE"), 4, path);
-        EXPECT_EQ(run.err, message);
-    }
+    EXPECT_EQ(Lines(four.out).at(1).substr(Lines(four.out).at(1).size() - 3), ",ok");
 }
 
 TEST_F(CliTest, UsageErrorsExitWithStatusTwo)
