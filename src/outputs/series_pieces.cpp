@@ -104,13 +104,15 @@ std::string CsvRow(const AnalysisOutput& o, LimitKind limit)
     return row + "," + CsvField(o.status);
 }
 
-std::vector<std::string> SeriesTableHeaders(LimitKind limit)
+std::vector<std::string> SeriesTableHeaders(LimitKind limit, int covariates)
 {
     const bool both = RuleOf(limit).hasLower && RuleOf(limit).hasUpper;
     const std::string limits = both ? " (95% credible interval)" : " (95% credible limit)";
+    // With no covariate nothing is conditioned on.
+    const std::string z = covariates == 0 ? "z, " : "Conditional z, ";
     return {"Case",
-            "Conditional z, Y1",
-            "Conditional z, Y2",
+            z + "Y1",
+            z + "Y2",
             "One-tailed p",
             "Two-tailed p",
             "Effect size (Z-DCCC)" + limits,

@@ -28,11 +28,11 @@ std::string CsvHeader();
 std::string CsvRow(const AnalysisOutput& analysis, LimitKind limit);
 
 // The columns of a series' table on the page, and one case's texts in them:
-// the id, the conditional z scores, both probabilities, the effect size and
+// the id, the conditional z scores (the z scores with no covariate), both probabilities, the effect size and
 // the percentage (each with the limits the kind of limit gives), and "ok" or
 // the reason, then the dissociation's pattern ("classical (naming)",
 // "strong", "none").
-std::vector<std::string> SeriesTableHeaders(LimitKind limit);
+std::vector<std::string> SeriesTableHeaders(LimitKind limit, int covariates);
 std::vector<std::string> SeriesTableRow(const AnalysisOutput& analysis, LimitKind limit);
 
 // Every piece of one analysis, or, with `only`, that format's piece alone (a

@@ -193,12 +193,12 @@ std::string JoinSeries(const std::string& formatName, const val& worksheet, int 
     return JoinSeriesPieces(format, ControlsJson(controls), list);
 }
 
-val SeriesTexts(int limitIndex)
+val SeriesTexts(int limitIndex, int covariates)
 {
     val texts = val::object();
     texts.set("title", std::string(kSeriesResultsTitle));
     const LimitRule& limit = LimitRules()[limitIndex];
-    const std::vector<std::string> headers = SeriesTableHeaders(limit.kind);
+    const std::vector<std::string> headers = SeriesTableHeaders(limit.kind, covariates);
     texts.set("headers", StringArray(headers));
     // The columns a narrow screen keeps in view, the others a tap away: the
     // case, the p that goes with the limit chosen (two-tailed for an

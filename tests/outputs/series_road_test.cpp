@@ -99,7 +99,9 @@ TEST(SeriesRoad, ARefusedCaseIsARowOfItsIdAndItsReason)
     EXPECT_EQ(JoinSeriesPieces(OutputFormat::Report, "{}", {piece, piece}), "");
     EXPECT_EQ(JoinSeriesPieces(OutputFormat::Json, "{}", {piece, piece}),
               "{\n\"controls\": {},\n\"cases\": [\n" + piece.jsonCase + ",\n" + piece.jsonCase + "\n]\n}\n");
-    EXPECT_EQ(SeriesTableHeaders(LimitKind::OneSidedLower)[5], "Effect size (Z-DCCC) (95% credible limit)");
+    EXPECT_EQ(SeriesTableHeaders(LimitKind::OneSidedLower, 1)[5], "Effect size (Z-DCCC) (95% credible limit)");
+    EXPECT_EQ(SeriesTableHeaders(LimitKind::TwoSided, 2)[1], "Conditional z, Y1");
+    EXPECT_EQ(SeriesTableHeaders(LimitKind::TwoSided, 0)[2], "z, Y2");
 }
 
 TEST(SeriesTexts, ProgressAndSummary)

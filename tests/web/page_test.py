@@ -1318,6 +1318,10 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda d: self.visible("worksheet"))
         self.by_id("case-series-file").send_keys(str(self.downloads / "tasks.csv"))
         self.wait_for_series(3)
+        # Nothing is conditioned on: the table's z scores are plain ones.
+        headers = self.driver.execute_script(
+            "return [...document.querySelectorAll('#series-table thead th')].map((th) => th.textContent);")
+        self.assertEqual(headers[1:3], ["z, Y1", "z, Y2"])
         tool = self.tool_series(self.downloads, "tasks.csv", "--y1", "recall", "--y2", "naming", "--id", "id")
         self.by_id("series-csv").click()
         self.assert_same_csv(self.wait_for_download("tarnwick-series-*.csv"), tool["csv"])

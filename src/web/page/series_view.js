@@ -20,7 +20,7 @@ export function showSeries(run) {
   const kept = [];
   run.outcomes.forEach((outcome, index) => { if (outcome) kept.push({ index, ...outcome }); });
   const refused = kept.filter((c) => !c.figure).length;
-  const seriesTexts = core.seriesTexts(run.limit);
+  const seriesTexts = core.seriesTexts(run.limit, run.m);
   series = {
     ...run, kept, first: 0, saved: false,
     headers: seriesTexts.headers, keyColumns: seriesTexts.keyColumns, statusColumn: seriesTexts.statusColumn,
