@@ -33,7 +33,8 @@ extern const char* const kInvalidEntryNote;
 using RangeCheck = std::optional<Message> (*)(const std::string& label, long double value);
 std::optional<Message> CheckCovariateCount(const std::string& label, long double value);
 // The reasons the sample-size checks give, for the standard-theory prior
-// (N above 2) and the calibrated one (N above 4).
+// (N above 2) and the calibrated one (N above 4, or above 3 with no
+// covariate).
 extern const char* const kSampleSizeAbove2Reason;
 extern const char* const kSampleSizeAbove3Reason;
 extern const char* const kSampleSizeAbove4Reason;
