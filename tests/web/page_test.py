@@ -21,7 +21,7 @@ import unittest
 from xml.etree import ElementTree
 
 from selenium import webdriver
-from selenium.common.exceptions import NoAlertPresentException, TimeoutException
+from selenium.common.exceptions import NoAlertPresentException, StaleElementReferenceException, TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -128,7 +128,8 @@ class PageTest(unittest.TestCase):
     def wait_for(self, condition, timeout=WAIT):
         """Waits for condition(driver) to hold; on the deadline, fails saying what the page showed."""
         try:
-            return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(condition)
+            return WebDriverWait(self.driver, timeout, poll_frequency=0.05,
+                                 ignored_exceptions=[StaleElementReferenceException]).until(condition)
         except TimeoutException:
             self.fail(f"waited {timeout} s in vain; the page: {self.page_state()}")
 
@@ -141,7 +142,8 @@ class PageTest(unittest.TestCase):
             return seen[0] == expected
 
         try:
-            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(arrived)
+            WebDriverWait(self.driver, timeout, poll_frequency=0.05,
+                          ignored_exceptions=[StaleElementReferenceException]).until(arrived)
         except TimeoutException:
             self.fail(f"waited {timeout} s for {expected!r}, last saw {seen[0] if seen else None!r}; "
                       f"the page: {self.page_state()}")
@@ -623,7 +625,14 @@ class PageTest(unittest.TestCase):
             .perform()
 
     def grid_values(self, rows):
-        return [[self.by_id(f"cell-{r}-{c}").get_attribute("value") for c in range(1, 5)] for r in range(rows)]
+        """Reads the grid in one script, so a grid rebuilt between two cells' reads cannot mix two states."""
+        return self.driver.execute_script(
+            "const rows = arguments[0], values = [];"
+            "for (let r = 0; r < rows; ++r) { const row = [];"
+            "  for (let c = 1; c < 5; ++c) { const cell = document.getElementById(`cell-${r}-${c}`);"
+            "    row.push(cell ? cell.value : null); }"
+            "  values.push(row); }"
+            "return values;", rows)
 
     def test_a_pasted_block_fills_the_grid_and_a_refused_paste_changes_nothing(self):
         self.by_id("field1").send_keys("1")
